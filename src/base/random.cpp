@@ -1,0 +1,43 @@
+#include "base/random.hpp"
+
+#include <bit>
+#include <chrono>
+#include <ctime>
+
+namespace nib {
+namespace {
+
+// splitmix64: a full-period step with strong mixing; enough for creatures on a screen.
+std::uint64_t splitmix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+float SystemClock::secondsSinceMidnight() const {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    const auto sub = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(sub) / 1e6;
+    return static_cast<float>(seconds);
+}
+
+SeededRandom::SeededRandom(const Clock& clock, std::uint64_t seed) : clock_(clock), state_(seed) {}
+
+double SeededRandom::draw() {
+    const auto reading = std::bit_cast<std::uint32_t>(clock_.secondsSinceMidnight());
+    state_ ^= std::uint64_t{reading} * 0xD6E8FEB86659FD93ull;
+    const std::uint64_t bits = splitmix(state_);
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
+}  // namespace nib

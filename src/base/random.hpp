@@ -1,0 +1,51 @@
+#pragma once
+// Time of day and random draws. The core reads no clock of its own: the shells hand it a Clock,
+// tests hand it a fixed one, and every draw of the saver goes through a RandomSource.
+#include <cstdint>
+
+namespace nib {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since local midnight, single precision (the resolution the saver reseeds from).
+    virtual float secondsSinceMidnight() const = 0;
+};
+
+// The machine's local time of day.
+class SystemClock final : public Clock {
+public:
+    float secondsSinceMidnight() const override;
+};
+
+// A clock that always reads the same value; for reproducible runs.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(float seconds = 0.0f) : seconds_(seconds) {}
+    float secondsSinceMidnight() const override { return seconds_; }
+    void set(float seconds) { seconds_ = seconds; }
+
+private:
+    float seconds_;
+};
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // One draw: reseed from the clock, then a uniform u with 0 <= u < 1.
+    virtual double draw() = 0;
+};
+
+// Reseeds from the clock before every draw by mixing the reading into its state, so an unchanged
+// reading (all nibblers act within one clock tick) continues the sequence instead of restarting it.
+class SeededRandom final : public RandomSource {
+public:
+    SeededRandom(const Clock& clock, std::uint64_t seed);
+    double draw() override;
+
+private:
+    const Clock& clock_;
+    std::uint64_t state_;
+};
+
+}  // namespace nib
