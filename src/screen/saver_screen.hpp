@@ -1,0 +1,73 @@
+#pragma once
+// The running saver, without its window: start-up, the tick, eating, collisions, composition.
+// A shell captures the desktop, builds one of these, calls animate() on every timer tick and
+// puts the returned rectangles of frame() on screen.
+//
+// (Contract shared by the shells; the implementation fills in the private side.)
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings.hpp"
+#include "base/random.hpp"
+#include "engine/sprite_host.hpp"
+#include "graphics/picture_loader.hpp"
+#include "graphics/surface.hpp"
+
+namespace nib {
+
+class Sprite;
+
+struct SaverEnvironment {
+    const PictureLoader& pictures;
+    const Clock& clock;
+    RandomSource& random;                                 // every draw of the run
+    std::function<bool(const std::string&)> fileExists;  // an ordinary file of that name exists
+    std::int32_t desktopColor = 0;                        // the system's desktop colour, red in the low byte
+};
+
+class SaverScreen final : public SpriteHost {
+public:
+    // The whole start-up: eaten layer, kinds and population, working desktop, back buffer.
+    // `desktop` is the captured screen; its size is the screen's size.
+    SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env);
+    ~SaverScreen() override;
+    SaverScreen(const SaverScreen&) = delete;
+    SaverScreen& operator=(const SaverScreen&) = delete;
+
+    // One timer tick. Returns the rectangles of frame() that differ from the previous frame
+    // (clipped to the screen); the shell puts exactly those on screen.
+    const std::vector<Rect>& animate();
+    // The last composed frame; before the first tick, the captured desktop.
+    const Surface& frame() const;
+
+    std::int32_t screenWidth() const override;
+    std::int32_t screenHeight() const override;
+    void eat(std::int16_t cx, std::int16_t cy, std::int16_t r) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// When input asks the saver to close: every key, every click, and the sixth counted movement.
+class EndingRules {
+public:
+    bool keyDown() { return true; }
+    bool click() { return true; }
+    // Pointer position in pixels; true when this movement asks the saver to close.
+    bool mouseMove(float x, float y);
+
+    std::int16_t mouseX() const { return mouseX_; }
+    std::int16_t mouseY() const { return mouseY_; }
+    std::int32_t mouseMoves() const { return mouseMoves_; }
+
+private:
+    std::int16_t mouseX_ = 0;
+    std::int16_t mouseY_ = 0;
+    std::int32_t mouseMoves_ = 0;
+};
+
+}  // namespace nib

@@ -1,0 +1,46 @@
+#include "base/numeric.hpp"
+
+#include <gtest/gtest.h>
+
+namespace nib {
+namespace {
+
+TEST(RoundHalfEven, TiesGoToEvenOtherwiseNearest) {
+    const struct { double in; double out; } cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {97.5, 98}, {98.5, 98}, {0.49999999999999994, 0},
+        {1.4, 1}, {1.6, 2}, {-1.6, -2}, {0.5, 0}, {-0.5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(roundHalfEven(c.in), c.out);
+    }
+}
+
+TEST(RoundToInt16, ReportsOverflowAtTheEdges) {
+    EXPECT_EQ(tryRoundToInt16(32767.4), 32767);
+    EXPECT_EQ(tryRoundToInt16(32766.5), 32766);
+    EXPECT_FALSE(tryRoundToInt16(32767.5));
+    EXPECT_EQ(tryRoundToInt16(-32768.5), -32768);
+    EXPECT_FALSE(tryRoundToInt16(-32769.0));
+    EXPECT_THROW(roundToInt16(1e9), OverflowError);
+    EXPECT_EQ(tryRoundToInt32(2147483647.0), 2147483647);
+    EXPECT_FALSE(tryRoundToInt32(2147483647.5));
+}
+
+TEST(Floor, TakesTheIntegerPartDownwards) {
+    EXPECT_EQ(floorToInt16(2.99), 2);
+    EXPECT_EQ(floorToInt16(-0.01), -1);
+    EXPECT_EQ(floorToInt16(15.999999), 15);
+}
+
+TEST(Arithmetic16, ReportsOverflowInsteadOfWrapping) {
+    EXPECT_EQ(tryAdd16(32766, 1), 32767);
+    EXPECT_FALSE(tryAdd16(32767, 1));
+    EXPECT_FALSE(trySub16(-32768, 1));
+    EXPECT_FALSE(tryMul16(200, 200));
+    EXPECT_EQ(mul16(-181, 181), -32761);
+    EXPECT_THROW(add16(32767, 32767), OverflowError);
+}
+
+}  // namespace
+}  // namespace nib
