@@ -1,0 +1,17 @@
+#pragma once
+// The configure mode's settings dialog. Modal: returns when the user has closed it. The settings
+// change only when the dialog ends with Ok; the caller saves them however it ended.
+#include <windows.h>
+
+#include "app/settings.hpp"
+
+namespace nib::win32 {
+
+// owner is the window given by "/c:<handle>" (the dialog is then modal to it), or null.
+void showSettingsDialog(HWND owner, nib::Settings& settings);
+
+}  // namespace nib::win32
+
+namespace nib {
+using win32::showSettingsDialog;
+}  // namespace nib
