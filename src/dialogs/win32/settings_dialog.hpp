@@ -5,13 +5,9 @@
 
 #include "app/settings.hpp"
 
-namespace nib::win32 {
+namespace nib {
 
 // owner is the window given by "/c:<handle>" (the dialog is then modal to it), or null.
-void showSettingsDialog(HWND owner, nib::Settings& settings);
+void showSettingsDialog(HWND owner, Settings& settings);
 
-}  // namespace nib::win32
-
-namespace nib {
-using win32::showSettingsDialog;
 }  // namespace nib
