@@ -1,0 +1,114 @@
+#pragma once
+// Nibbler kinds: the nibbler file and its image strip, the division of the population among the
+// kinds, the start positions just outside the screen, and the strips rotated to every heading.
+//
+// A nibbler image holds two rows of equal height: the animation frames side by side on top
+// (black is transparent), and beneath each frame its mask (black where opaque, white elsewhere).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/random.hpp"
+#include "graphics/picture_loader.hpp"
+#include "graphics/surface.hpp"
+
+namespace nib {
+
+inline constexpr std::int16_t kDefaultMouthDist = 20;
+inline constexpr std::int16_t kDefaultMinDist = 25;
+
+// Pictures beyond these sizes are refused as nibbler strips: every heading holds a copy of the
+// whole strip, so an accidental photograph would exhaust memory.
+inline constexpr std::int32_t kMaxStripSide = 8192;
+inline constexpr std::int64_t kMaxStripPixels = 16 * 1024 * 1024;
+
+// Frame count and frame size, derived from the picture's size alone.
+struct StripLayout {
+    std::int16_t frames = 0;       // kindNHor
+    std::int16_t frameWidth = 0;   // a nibbler's Width
+    std::int16_t frameHeight = 0;  // a nibbler's Height
+    bool operator==(const StripLayout&) const = default;
+};
+
+// The layout of a width x height picture, or nothing when the picture cannot serve as a strip
+// (a zero or absurd size, or one that gives no whole frame).
+std::optional<StripLayout> stripLayout(std::int32_t width, std::int32_t height);
+
+struct NibblerKind {
+    Surface image;                 // the strip as loaded: frames on top, masks beneath
+    std::int16_t frames = 0;       // kindNHor
+    std::int16_t frameWidth = 0;   // the Width of the kind's nibblers
+    std::int16_t frameHeight = 0;  // the Height of the kind's nibblers
+    std::int16_t mouthDist = kDefaultMouthDist;
+    std::int16_t minDist = kDefaultMinDist;
+    bool builtIn = false;          // the built-in picture: asked for, or a broken kind's fallback
+    std::string problem;           // why a kind fell back to the built-in picture; empty otherwise
+    std::vector<Surface> strips;   // per heading, the rotated image; left empty by loadNibblerKind
+
+    StripLayout layout() const { return {frames, frameWidth, frameHeight}; }
+};
+
+using FileExists = std::function<bool(const std::string&)>;
+
+// Loads one kind from its entry in nibblerFiles ("<default nibbler>" or a nibbler file's path).
+// Never fails: a missing nibbler file, an image that does not load or whose size cannot serve
+// gives the built-in picture, with the distances that were read (else 20 and 25).
+NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
+                            const FileExists& fileExists);
+
+// The fields of a nibbler file. Fields that are missing or not numbers keep these values.
+struct NibblerFileFields {
+    std::string imageName;
+    std::int16_t mouthDist = kDefaultMouthDist;
+    std::int16_t minDist = kDefaultMinDist;
+    bool opened = false;
+};
+NibblerFileFields readNibblerFile(const std::string& path);
+
+// The image path of a nibbler file: the nibbler file's folder followed by the image name.
+// "\" and "/" both separate folders, in the nibbler file's path and in the image name; the
+// result uses the platform's separator. A path without a separator gives the image name alone
+// (relative to the current folder, like the nibbler file's path itself).
+std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName);
+
+// Nibbler indices per kind: kind i owns first[i] .. last[i]; first > last means none.
+struct PopulationDivision {
+    std::vector<std::int16_t> kindFirst;
+    std::vector<std::int16_t> kindLast;
+    bool empty(std::size_t kind) const { return kindFirst[kind] > kindLast[kind]; }
+    std::int32_t count(std::size_t kind) const {
+        return empty(kind) ? 0 : kindLast[kind] - kindFirst[kind] + 1;
+    }
+};
+
+// Divides numberOfNibblers among the kinds by their ratios; nibbler n goes to the first kind whose
+// running ratio total reaches (n + 1/2) x share, the last kind takes the rest, and all-zero
+// ratios give everyone to kind 0. The ratios' sum is taken in 32 bits (each ratio may be 32767).
+PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::vector<std::int16_t>& ratios);
+
+struct EdgePosition {
+    std::int16_t left = 0;
+    std::int16_t top = 0;
+    bool operator==(const EdgePosition&) const = default;
+};
+
+// A start just outside the screen edge that lies in the direction of a random point as seen from
+// the screen's centre. Two draws: the point's x, then its y.
+EdgePosition randomEdgePosition(RandomSource& random, std::int32_t screenWidth, std::int32_t screenHeight,
+                                std::int16_t width, std::int16_t height);
+// The same, for a given point (the draws already made).
+EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
+                             std::int32_t screenHeight, std::int16_t width, std::int16_t height);
+
+// The whole strip turned to each heading a (counter-clockwise on screen by a x 360 / numberOfAngles
+// degrees), frames and masks alike, each of the image's size. Only the disc of radius
+// (frameWidth / 2, rounded) - 1 around each frame's centre is used; outside it the frame is black
+// and the mask white. A sampled pixel outside its own frame's cell (one column past an odd-width
+// frame, or beyond a frame that is not square) reads as transparent. No headings for
+// numberOfAngles < 1.
+std::vector<Surface> rotateStrips(const NibblerKind& kind, std::int16_t numberOfAngles);
+std::vector<Surface> rotateStrips(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles);
+
+}  // namespace nib
