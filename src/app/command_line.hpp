@@ -1,0 +1,27 @@
+#pragma once
+// What the system asks of the saver, read from the program's argument string (the command line
+// without the program's own path): "/s" or nothing runs it, "/p <handle>" previews it inside
+// another window, "/c" (also "/c:<handle>") configures it, "/a <handle>" changes the password.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nib {
+
+enum class Mode { run, preview, configure, changePassword, none };
+
+// Trims spaces, lower-cases and compares the first two characters; anything unknown is
+// Mode::none, on which the program ends quietly.
+Mode chooseMode(std::string_view arguments);
+
+struct WindowHandleArgument {
+    std::int32_t handle = 0;
+    std::string error;  // empty when `handle` was read; otherwise a message for the user
+    bool ok() const { return error.empty(); }
+};
+
+// The window handle of "/p" and "/a": the text after the first three characters of the
+// untrimmed argument string, a decimal 32-bit integer (blanks around it allowed).
+WindowHandleArgument windowHandleArgument(std::string_view arguments);
+
+}  // namespace nib

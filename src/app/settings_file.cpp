@@ -1,0 +1,140 @@
+#include "app/settings_file.hpp"
+
+#include <fstream>
+#include <system_error>
+
+#include "app/project_info.hpp"
+#include "base/fields.hpp"
+
+namespace nib {
+namespace {
+
+std::string displayName(const std::filesystem::path& p) {
+    const auto utf8 = p.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+SaveResult failure(std::string detail) { return SaveResult{false, std::move(detail)}; }
+
+bool read(FieldReader& r, std::int16_t& out) {
+    const auto v = r.readInt16();
+    if (v) out = *v;
+    return v.has_value();
+}
+
+bool read(FieldReader& r, std::int32_t& out) {
+    const auto v = r.readInt32();
+    if (v) out = *v;
+    return v.has_value();
+}
+
+bool read(FieldReader& r, std::string& out) {
+    auto v = r.readText();
+    if (v) out = std::move(*v);
+    return v.has_value();
+}
+
+}  // namespace
+
+std::string settingsHeader() {
+    return "This file contains settings for the nibblers screensaver (" + std::string(kProjectWebAddress) +
+           "). You may delete this file without trouble.";
+}
+
+std::optional<std::string> formatSettings(const Settings& s) {
+    const auto count = static_cast<std::size_t>(s.nibblerKindCount > 0 ? s.nibblerKindCount : 0);
+    if (s.nibblerFiles.size() < count || s.nibblerRatios.size() < count) return std::nullopt;
+
+    FieldWriter w;
+    w.writeText(settingsHeader());
+    w.writeNumber(s.numberOfNibblers);
+    w.writeNumber(s.numberOfAngles);
+    w.writeNumber(s.eatMode);
+    w.writeNumber(s.colorMode);
+    w.writeNumber(s.backgroundColor);
+    w.writeText(s.imageFilename);
+    w.writeNumber(s.imageMode);
+    w.writeNumber(s.hunger);
+    w.writeNumber(s.collisionDetection);
+    w.writeNumber(s.interval);
+    w.writeNumber(s.nibblerKindCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        w.writeText(s.nibblerFiles[i]);
+        w.writeNumber(s.nibblerRatios[i]);
+    }
+    return w.text();
+}
+
+std::optional<Settings> parseSettings(std::string_view text) {
+    FieldReader r(text);
+    Settings s;
+    std::string header;
+    const bool complete = read(r, header) && read(r, s.numberOfNibblers) && read(r, s.numberOfAngles) &&
+                          read(r, s.eatMode) && read(r, s.colorMode) && read(r, s.backgroundColor) &&
+                          read(r, s.imageFilename) && read(r, s.imageMode) && read(r, s.hunger) &&
+                          read(r, s.collisionDetection) && read(r, s.interval) && read(r, s.nibblerKindCount);
+    if (!complete || s.nibblerKindCount < 1) return std::nullopt;
+
+    const auto count = static_cast<std::size_t>(s.nibblerKindCount);
+    s.nibblerFiles.assign(count, std::string());
+    s.nibblerRatios.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!read(r, s.nibblerFiles[i]) || !read(r, s.nibblerRatios[i])) return std::nullopt;
+    }
+    s.nibblerFiles[0] = kDefaultNibblerName;
+    return s;
+}
+
+Settings loadSettings(const std::filesystem::path& file) {
+    try {
+        const auto bytes = readFileBytes(file);
+        if (!bytes) return Settings{};
+        return parseSettings(*bytes).value_or(Settings{});
+    } catch (const std::exception&) {
+        return Settings{};
+    }
+}
+
+std::filesystem::path temporaryFileFor(const std::filesystem::path& file) {
+    auto temporary = file;
+    temporary += ".tmp";
+    return temporary;
+}
+
+SaveResult saveSettings(const Settings& settings, const std::filesystem::path& file) {
+    try {
+        const auto text = formatSettings(settings);
+        if (!text) return failure("the nibbler kind lists hold fewer entries than nibblerKindCount");
+
+        std::error_code ec;
+        const auto folder = file.parent_path();
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder, ec);
+            if (ec) return failure("cannot create " + displayName(folder) + ": " + ec.message());
+        }
+
+        const auto temporary = temporaryFileFor(file);
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            if (!out) return failure("cannot open " + displayName(temporary) + " for writing");
+            out.write(text->data(), static_cast<std::streamsize>(text->size()));
+            out.close();
+            if (!out) {
+                std::filesystem::remove(temporary, ec);
+                return failure("cannot write " + displayName(temporary));
+            }
+        }
+        // Replaces an existing file in one step (MoveFileEx with replace on Windows).
+        std::filesystem::rename(temporary, file, ec);
+        if (ec) {
+            const auto reason = ec.message();
+            std::filesystem::remove(temporary, ec);
+            return failure("cannot replace " + displayName(file) + ": " + reason);
+        }
+        return SaveResult{};
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+}  // namespace nib

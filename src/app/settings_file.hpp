@@ -1,0 +1,50 @@
+#pragma once
+// The settings file, "nibblersConfig.cfg": a header line, then one value per line in the order
+// of Settings, then a path and a ratio per nibbler kind (the field format of base/fields.hpp).
+//
+// Reading never fails: a missing, short or malformed file gives all defaults. Saving goes
+// through a temporary file beside the target that replaces it only once complete, so a failed
+// save leaves the previous file whole.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/settings.hpp"
+
+namespace nib {
+
+inline constexpr std::string_view kSettingsFileName = "nibblersConfig.cfg";
+
+// What the shells show when a save fails.
+inline constexpr std::string_view kSaveErrorMessage = "An error occurred while writing the settings file";
+inline constexpr std::string_view kSaveErrorTitle = "Error!";
+
+// Line 1 of the file. It holds no comma, so the reader takes it as one field.
+std::string settingsHeader();
+
+// The file's content for `settings`, written as the values stand; nullopt when the kind lists
+// hold fewer than nibblerKindCount entries (such settings cannot be written faithfully).
+std::optional<std::string> formatSettings(const Settings& settings);
+
+// The settings held by a file's content; nullopt when it is not a complete settings file (it
+// ends early, a number is not a whole number or does not fit its setting, the kind count is
+// below 1). Lines after the last ratio are ignored; kind 0's path is always the built-in one.
+// No range is checked beyond that.
+std::optional<Settings> parseSettings(std::string_view text);
+
+// The settings in `file`, or the defaults when it cannot be read as a settings file.
+Settings loadSettings(const std::filesystem::path& file);
+
+struct SaveResult {
+    bool ok = true;
+    std::string detail;  // for a failure, which step failed and why; not meant for the user
+};
+
+// Writes `settings` to `file`, creating its folder if needed.
+SaveResult saveSettings(const Settings& settings, const std::filesystem::path& file);
+
+// The temporary file a save of `file` writes first.
+std::filesystem::path temporaryFileFor(const std::filesystem::path& file);
+
+}  // namespace nib

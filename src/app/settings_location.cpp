@@ -1,0 +1,81 @@
+#include "app/settings_location.hpp"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace nib {
+namespace {
+
+std::optional<std::filesystem::path> perUserFolder(Platform platform, const EnvironmentLookup& environment) {
+    if (platform == Platform::windows) {
+        if (const auto appData = environment("APPDATA")) return *appData / "Nibblers";
+        return std::nullopt;
+    }
+    // The XDG rules ignore a relative XDG_CONFIG_HOME. Checked on the text, so that the rule is
+    // the same whichever system runs the tests.
+    if (const auto config = environment("XDG_CONFIG_HOME"); config && !config->empty() && config->native().front() == '/') {
+        return *config / "nibblers";
+    }
+    if (const auto home = environment("HOME")) return *home / ".config" / "nibblers";
+    return std::nullopt;
+}
+
+}  // namespace
+
+SettingsLocation settingsLocation(Platform platform, const EnvironmentLookup& environment,
+                                  const std::filesystem::path& executableFolder) {
+    if (const auto chosen = environment("NIBBLERS_CONFIG")) return SettingsLocation{*chosen, std::nullopt};
+    const auto besideProgram = executableFolder / kSettingsFileName;
+    if (const auto folder = perUserFolder(platform, environment)) {
+        return SettingsLocation{*folder / kSettingsFileName, besideProgram};
+    }
+    // No per-user folder can be named: keep the file beside the program, as earlier versions did.
+    return SettingsLocation{besideProgram, std::nullopt};
+}
+
+Platform hostPlatform() {
+#if defined(_WIN32)
+    return Platform::windows;
+#else
+    return Platform::posix;
+#endif
+}
+
+std::optional<std::filesystem::path> processEnvironment(std::string_view name) {
+#if defined(_WIN32)
+    // The wide form, so that a user folder outside the ANSI code page keeps its name.
+    const std::wstring wideName(name.begin(), name.end());
+    const wchar_t* value = _wgetenv(wideName.c_str());
+#else
+    const char* value = std::getenv(std::string(name).c_str());
+#endif
+    if (value == nullptr || *value == 0) return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+SettingsLocation settingsLocation(const std::filesystem::path& executableFolder) {
+    return settingsLocation(hostPlatform(), processEnvironment, executableFolder);
+}
+
+std::filesystem::path fileToRead(const SettingsLocation& location) {
+    std::error_code ec;
+    if (location.legacy && !std::filesystem::exists(location.file, ec) && std::filesystem::exists(*location.legacy, ec)) {
+        return *location.legacy;
+    }
+    return location.file;
+}
+
+Settings loadSettings(const SettingsLocation& location) {
+    try {
+        return loadSettings(fileToRead(location));
+    } catch (const std::exception&) {
+        return Settings{};
+    }
+}
+
+SaveResult saveSettings(const Settings& settings, const SettingsLocation& location) {
+    return saveSettings(settings, location.file);
+}
+
+}  // namespace nib

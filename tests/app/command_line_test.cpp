@@ -1,0 +1,70 @@
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace nib {
+namespace {
+
+TEST(ChooseMode, FirstTwoCharactersOfTheTrimmedLowerCasedArguments) {
+    const struct { const char* arguments; Mode mode; } cases[] = {
+        {"", Mode::run},
+        {"   ", Mode::run},
+        {"/s", Mode::run},
+        {"/S", Mode::run},
+        {"  /s  ", Mode::run},
+        {"/scr", Mode::run},
+        {"/s:123", Mode::run},
+        {"/p 1234", Mode::preview},
+        {"/P:1234", Mode::preview},
+        {"/c", Mode::configure},
+        {"/c:1234", Mode::configure},
+        {"  /C  ", Mode::configure},
+        {"/a 99", Mode::changePassword},
+        {"/x", Mode::none},
+        {"s", Mode::none},
+        {"-s", Mode::none},
+        {"/", Mode::none},
+        {"\t/s", Mode::none},  // only spaces are trimmed
+        {"//s", Mode::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.arguments + "\"");
+        EXPECT_EQ(chooseMode(c.arguments), c.mode);
+    }
+}
+
+TEST(WindowHandleArgument, ReadsTheDecimalNumberAfterTheFirstThreeCharacters) {
+    const struct { const char* arguments; std::int32_t handle; } cases[] = {
+        {"/p 1234", 1234},
+        {"/a 99", 99},
+        {"/p:1234", 1234},
+        {"/P 0", 0},
+        {"/p  77  ", 77},
+        {"/p 2147483647", 2147483647},
+        {"/p -2147483648", -2147483647 - 1},
+        {"/p1234", 234},  // the third character is taken for the separator, whatever it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto result = windowHandleArgument(c.arguments);
+        EXPECT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.handle, c.handle);
+    }
+}
+
+TEST(WindowHandleArgument, MissingOrMalformedHandleIsAClearError) {
+    const char* const cases[] = {
+        "", "/p", "/p ", "/a:", "/p    ", "/p abc", "/p 12ab", "/p 1.5", "/p 0x10", "/p 2147483648",
+        "/p -2147483649", "/p 99999999999999999999", "/p -",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const auto result = windowHandleArgument(arguments);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find("window handle"), std::string::npos);
+        EXPECT_NE(result.error.find(arguments), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace nib

@@ -1,0 +1,281 @@
+#include "app/settings_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "app/temp_folder.hpp"
+
+namespace nib {
+namespace {
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+const std::filesystem::path kFixtures = std::filesystem::path(NIBBLERS_FIXTURES) / "settings";
+
+std::string crlfLines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+const char* const kHeader =
+    "This file contains settings for the nibblers screensaver (https://github.com/nibblers-saver/nibblers). "
+    "You may delete this file without trouble.";
+
+Settings someSettings() {
+    Settings s;
+    s.numberOfNibblers = 120;
+    s.numberOfAngles = 32;
+    s.eatMode = 1;
+    s.colorMode = 1;
+    s.backgroundColor = 0x00FF8040;
+    s.imageFilename = "C:\\Pictures\\lunch.jpg";
+    s.imageMode = 2;
+    s.hunger = 0;
+    s.collisionDetection = 0;
+    s.interval = 65535;
+    s.nibblerKindCount = 3;
+    s.nibblerFiles = {kDefaultNibblerName, "C:\\Kinds\\ant.nibbler", "D:\\bugs\\beetle.nibbler"};
+    s.nibblerRatios = {0, 32767, 5};
+    return s;
+}
+
+TEST(SettingsHeader, NamesTheProjectAndHoldsNoComma) {
+    EXPECT_EQ(settingsHeader(), kHeader);
+    EXPECT_EQ(settingsHeader().find(','), std::string::npos);
+}
+
+TEST(SaveSettings, DefaultsWithNoFileGiveTheFourteenLinesByteForByte) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    const auto result = saveSettings(Settings{}, file);
+    ASSERT_TRUE(result.ok) << result.detail;
+    const std::string expected = readBytes(kFixtures / "defaults.cfg");
+    ASSERT_EQ(expected.size(), 228u) << "the fixture must keep its CR LF line ends";
+    EXPECT_EQ(readBytes(file), expected);
+}
+
+TEST(LoadSettings, TheDefaultsFileGivesTheDefaults) {
+    EXPECT_EQ(loadSettings(kFixtures / "defaults.cfg"), Settings{});
+}
+
+TEST(LoadSettings, WhatWasSavedReadsBack) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    EXPECT_EQ(loadSettings(file), someSettings());
+}
+
+TEST(LoadSettings, NoFileGivesTheDefaults) {
+    TempFolder folder;
+    EXPECT_EQ(loadSettings(folder / "missing.cfg"), Settings{});
+}
+
+// Each of these reads part of the settings before failing; all of them must give the defaults.
+TEST(LoadSettings, AnyFaultInTheFileGivesAllDefaults) {
+    const struct { const char* fault; std::string text; } cases[] = {
+        {"empty file", ""},
+        {"header only", crlfLines({kHeader})},
+        {"cut short before the kinds",
+         crlfLines({kHeader, " 5 ", " 8 ", " 1 ", " 1 ", " 255 ", "x.bmp", " 1 ", " 10 ", " 0 ", " 50 "})},
+        {"cut short inside the kinds",
+         crlfLines({kHeader, " 5 ", " 8 ", " 1 ", " 1 ", " 255 ", "", " 1 ", " 10 ", " 0 ", " 50 ", " 2 ",
+                    "<default nibbler>", " 100 ", "C:\\ant.nibbler"})},
+        {"16-bit setting too wide",
+         crlfLines({kHeader, " 32768 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
+                    "<default nibbler>", " 100 "})},
+        {"32-bit setting too wide",
+         crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 4294967296 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
+                    " 1 ", "<default nibbler>", " 100 "})},
+        {"ratio too wide",
+         crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
+                    "<default nibbler>", " 40000 "})},
+        {"kind count 0",
+         crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 0 "})},
+        {"kind count negative",
+         crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", "-1 ",
+                    "<default nibbler>", " 100 "})},
+        {"letters in a number",
+         crlfLines({kHeader, " 5 ", " sixteen ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
+                    "<default nibbler>", " 100 "})},
+        {"empty number line",
+         crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", "", " 50 ", " 1 ", " 100 ", " 1 ",
+                    "<default nibbler>", " 100 "})},
+        {"unterminated quoted path",
+         crlfLines({kHeader, " 5 ", " 16 ", " 1 ", " 0 ", " 0 ", "\"C:\\a,b.bmp", " 0 ", " 50 ", " 1 ", " 100 ",
+                    " 1 ", "<default nibbler>", " 100 "})},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const auto file = folder / "nibblersConfig.cfg";
+        writeBytes(file, c.text);
+        EXPECT_EQ(loadSettings(file), Settings{});
+    }
+}
+
+TEST(LoadSettings, TakesValuesAsTheyStandWithoutRangeChecks) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    writeBytes(file, crlfLines({"Any other header wording is fine", " 0 ", " 40 ", " 7 ", "-3 ", "-1 ", "", " 9 ",
+                                " 1000 ", " 2 ", " 0 ", " 1 ", "<default nibbler>", "-100 "}));
+    const Settings s = loadSettings(file);
+    EXPECT_EQ(s.numberOfNibblers, 0);
+    EXPECT_EQ(s.numberOfAngles, 40);
+    EXPECT_EQ(s.eatMode, 7);
+    EXPECT_EQ(s.colorMode, -3);
+    EXPECT_EQ(s.backgroundColor, -1);
+    EXPECT_EQ(s.imageFilename, "");
+    EXPECT_EQ(s.imageMode, 9);
+    EXPECT_EQ(s.hunger, 1000);
+    EXPECT_EQ(s.collisionDetection, 2);
+    EXPECT_EQ(s.interval, 0);
+    EXPECT_EQ(s.nibblerRatios, std::vector<std::int16_t>{-100});
+}
+
+TEST(LoadSettings, IgnoresLinesAfterTheLastRatio) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
+                                " 2 ", "<default nibbler>", " 100 ", "C:\\ant.nibbler", " 30 ", "C:\\extra.nibbler",
+                                " 70 ", "garbage, and more"}));
+    Settings expected;
+    expected.nibblerKindCount = 2;
+    expected.nibblerFiles = {kDefaultNibblerName, "C:\\ant.nibbler"};
+    expected.nibblerRatios = {100, 30};
+    EXPECT_EQ(loadSettings(file), expected);
+
+    ASSERT_TRUE(saveSettings(loadSettings(file), file).ok);
+    EXPECT_EQ(readBytes(file).find("extra"), std::string::npos);
+}
+
+TEST(LoadSettings, FirstKindIsAlwaysTheBuiltInOneWithTheRatioAsRead) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
+                                " 1 ", "C:\\somewhere\\else.nibbler", " 25 "}));
+    const Settings s = loadSettings(file);
+    EXPECT_EQ(s.nibblerFiles, std::vector<std::string>{kDefaultNibblerName});
+    EXPECT_EQ(s.nibblerRatios, std::vector<std::int16_t>{25});
+}
+
+TEST(LoadSettings, AcceptsLfLineEndsOfHandEditedFiles) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    std::string text = readBytes(kFixtures / "defaults.cfg");
+    for (auto pos = text.find('\r'); pos != std::string::npos; pos = text.find('\r')) text.erase(pos, 1);
+    writeBytes(file, text);
+    EXPECT_EQ(loadSettings(file), Settings{});
+}
+
+TEST(SaveSettings, EmptyImageNameIsAnEmptyLineAndReadsBackEmpty) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    ASSERT_TRUE(saveSettings(Settings{}, file).ok);
+    EXPECT_NE(readBytes(file).find("\r\n 0 \r\n\r\n 0 \r\n"), std::string::npos);
+    EXPECT_EQ(loadSettings(file).imageFilename, "");
+}
+
+TEST(SaveSettings, PathsWithCommasAreQuotedAndReadBackWhole) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    Settings s;
+    s.imageFilename = "C:\\My Pictures\\lunch, dinner.jpg";
+    s.nibblerKindCount = 2;
+    s.nibblerFiles = {kDefaultNibblerName, "C:\\Kinds,odd\\ant.nibbler"};
+    s.nibblerRatios = {100, 50};
+    ASSERT_TRUE(saveSettings(s, file).ok);
+    const std::string text = readBytes(file);
+    EXPECT_NE(text.find("\r\n\"C:\\My Pictures\\lunch, dinner.jpg\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n\"C:\\Kinds,odd\\ant.nibbler\"\r\n"), std::string::npos);
+    EXPECT_EQ(loadSettings(file), s);
+}
+
+TEST(SaveSettings, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    writeBytes(file, "an older, longer file that must disappear completely\r\n");
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    ASSERT_TRUE(saveSettings(Settings{}, file).ok);
+    EXPECT_EQ(readBytes(file), readBytes(kFixtures / "defaults.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryFileFor(file)));
+}
+
+TEST(SaveSettings, CreatesTheMissingFolder) {
+    TempFolder folder;
+    const auto file = folder.path() / "nibblers" / "deeper" / "nibblersConfig.cfg";
+    ASSERT_TRUE(saveSettings(Settings{}, file).ok);
+    EXPECT_EQ(loadSettings(file), Settings{});
+}
+
+// A save that cannot complete reports it and leaves the previous file whole.
+TEST(SaveSettings, FailureLeavesTheOldFileWholeAndIsReported) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    const std::string before = readBytes(file);
+
+    // The temporary file's place is taken by a folder, so the new content cannot be written.
+    std::filesystem::create_directories(temporaryFileFor(file) / "blocker");
+    const auto result = saveSettings(Settings{}, file);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.detail.empty());
+    EXPECT_EQ(readBytes(file), before);
+}
+
+TEST(SaveSettings, FolderThatCannotBeCreatedIsReported) {
+    TempFolder folder;
+    writeBytes(folder / "plainfile", "not a folder");
+    const auto result = saveSettings(Settings{}, folder.path() / "plainfile" / "nibblersConfig.cfg");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.detail.find("plainfile"), std::string::npos);
+}
+
+TEST(SaveSettings, FolderWithoutWritePermissionIsReported) {
+    TempFolder folder;
+    const auto locked = folder.path() / "locked";
+    std::filesystem::create_directories(locked);
+    const auto file = locked / "nibblersConfig.cfg";
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    const std::string before = readBytes(file);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        std::ofstream probe(locked / "probe");
+        if (probe) {
+            std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "permissions do not bind here (running as an administrator)";
+        }
+    }
+    const auto result = saveSettings(Settings{}, file);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(readBytes(file), before);
+}
+
+TEST(SaveSettings, KindListsShorterThanTheCountAreRefusedWithoutTouchingTheFile) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    Settings s;
+    s.nibblerKindCount = 3;
+    EXPECT_FALSE(saveSettings(s, file).ok);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(SaveSettings, KindCountBelowOneIsWrittenAsItStandsAndReadsBackAsDefaults) {
+    TempFolder folder;
+    const auto file = folder / "nibblersConfig.cfg";
+    Settings s;
+    s.numberOfNibblers = 50;
+    s.nibblerKindCount = 0;
+    ASSERT_TRUE(saveSettings(s, file).ok);
+    EXPECT_EQ(readBytes(file), crlfLines({kHeader, " 50 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ",
+                                          " 100 ", " 0 "}));
+    EXPECT_EQ(loadSettings(file), Settings{});
+}
+
+}  // namespace
+}  // namespace nib
