@@ -1,0 +1,250 @@
+#include "screen/win32/saver_window.hpp"
+
+#include <windowsx.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/win32/resources.hpp"
+#include "base/random.hpp"
+#include "graphics/win32/capture.hpp"
+#include "graphics/win32/gdi.hpp"
+#include "graphics/win32/system_picture_loader.hpp"
+#include "screen/saver_screen.hpp"
+#include "system/win32/saver_services.hpp"
+#include "system/win32/text.hpp"
+
+namespace nib::win32 {
+
+namespace {
+
+const wchar_t* const kClassName = L"NibblersScreen";
+constexpr UINT_PTR kAnimationTimer = 1;
+
+bool fileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::uint64_t freshSeed() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    return static_cast<std::uint64_t>(counter.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
+}
+
+// The system hears "a saver runs" from construction on. The orderly close gives the task-switch
+// keys back; a start-up that fails half-way gives them back through the destructor.
+class TaskKeys {
+public:
+    TaskKeys() { disableTaskKeys(false); }
+    ~TaskKeys() { restore(); }
+    TaskKeys(const TaskKeys&) = delete;
+    TaskKeys& operator=(const TaskKeys&) = delete;
+    void restore() {
+        if (std::exchange(running_, false)) disableTaskKeys(true);
+    }
+
+private:
+    bool running_ = true;
+};
+
+// The window handle; destroying it from here sends its messages to nobody, since its owner is
+// going away.
+class OwnedWindow {
+public:
+    OwnedWindow() = default;
+    ~OwnedWindow() { destroy(); }
+    OwnedWindow(const OwnedWindow&) = delete;
+    OwnedWindow& operator=(const OwnedWindow&) = delete;
+    HWND get() const { return hwnd_; }
+    void set(HWND hwnd) { hwnd_ = hwnd; }
+    void forget() { hwnd_ = nullptr; }
+    void destroy() {
+        if (!hwnd_) return;
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(std::exchange(hwnd_, nullptr));
+    }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+class SaverWindow {
+public:
+    SaverWindow(HINSTANCE instance, const Settings& settings);
+    SaverWindow(const SaverWindow&) = delete;
+    SaverWindow& operator=(const SaverWindow&) = delete;
+
+    // The saver's life: returns when the window has closed.
+    void run();
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void createWindow(HINSTANCE instance);
+    void tick();
+    void paint();
+    void requestClose();
+
+    TaskKeys taskKeys_;  // first: telling the system comes before everything else
+    SystemPictureLoader pictures_;
+    SystemClock clock_;
+    SeededRandom random_;
+    SaverEnvironment environment_;
+    std::int32_t interval_;
+    Rect desktop_;
+    OwnedWindow window_;
+    HCURSOR pointer_ = nullptr;
+    std::unique_ptr<SaverScreen> screen_;
+    DibSection frame_;
+    EndingRules rules_;
+    bool askingPassword_ = false;
+};
+
+SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
+    : random_(clock_, freshSeed()),
+      environment_{pictures_, clock_, random_, fileExists, static_cast<std::int32_t>(GetSysColor(COLOR_BACKGROUND))},
+      interval_(settings.interval),
+      desktop_(virtualDesktop()) {
+    createWindow(instance);
+    setTopmost(window_.get(), true);
+    // Still hidden, so the photograph shows the desktop and not us.
+    Surface desktop = captureScreen();
+    screen_ = std::make_unique<SaverScreen>(settings, std::move(desktop), environment_);
+    {
+        const WindowDC screenDC(window_.get());
+        frame_ = DibSection(desktop_.w, desktop_.h, screenDC.get());
+    }
+    if (!frame_) throw std::runtime_error("Screen: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
+                                          std::to_string(desktop_.h) + " pixels");
+    frame_.copyFrom(screen_->frame(), screen_->frame().bounds());
+}
+
+void SaverWindow::createWindow(HINSTANCE instance) {
+    pointer_ = LoadCursorW(instance, MAKEINTRESOURCEW(IDC_INVISIBLE));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = pointer_;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_NIBBLERS));
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
+
+    // A tool window stays out of the taskbar and the task switcher.
+    const HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"Nibblers!", WS_POPUP, desktop_.x,
+                                      desktop_.y, desktop_.w, desktop_.h, nullptr, nullptr, instance, this);
+    if (!hwnd) throw std::runtime_error("Screen: the saver window could not be created (error " +
+                                        std::to_string(GetLastError()) + ")");
+    window_.set(hwnd);
+}
+
+void SaverWindow::run() {
+    ShowWindow(window_.get(), SW_SHOW);
+    SetForegroundWindow(window_.get());
+    UpdateWindow(window_.get());
+    SetTimer(window_.get(), kAnimationTimer, static_cast<UINT>(interval_ > 0 ? interval_ : 1), nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK SaverWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self || !self->screen_) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = window_.get();
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == kAnimationTimer) tick();
+        return 0;
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the frame covers everything
+    case WM_SETCURSOR:
+        SetCursor(pointer_);  // null when the resource is missing: no pointer either way
+        return TRUE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (rules_.keyDown()) requestClose();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        if (rules_.click()) requestClose();
+        return 0;
+    case WM_MOUSEMOVE:
+        if (rules_.mouseMove(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)))) {
+            requestClose();
+        }
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;  // this is the saver already
+        break;
+    case WM_CLOSE:
+        requestClose();
+        return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd, kAnimationTimer);
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        window_.forget();
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void SaverWindow::tick() {
+    const std::vector<Rect>& damaged = screen_->animate();
+    if (damaged.empty()) return;
+    const Surface& frame = screen_->frame();
+    for (const Rect& r : damaged) frame_.copyFrom(frame, r);
+    const WindowDC dc(window_.get());
+    for (const Rect& r : damaged) BitBlt(dc.get(), r.x, r.y, r.w, r.h, frame_.dc(), r.x, r.y, SRCCOPY);
+}
+
+void SaverWindow::paint() {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(window_.get(), &ps);
+    const RECT& r = ps.rcPaint;
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, frame_.dc(), r.left, r.top, SRCCOPY);
+    EndPaint(window_.get(), &ps);
+}
+
+void SaverWindow::requestClose() {
+    // Input that arrives while the password dialog is open does not ask again.
+    if (askingPassword_ || !window_.get()) return;
+    askingPassword_ = true;
+    const bool mayClose = mayCloseSaver(window_.get());
+    askingPassword_ = false;
+    if (!mayClose) return;  // refused: the saver carries on
+    taskKeys_.restore();
+    DestroyWindow(window_.get());
+}
+
+}  // namespace
+
+void runSaver(HINSTANCE instance, const Settings& settings) {
+    SaverWindow saver(instance, settings);
+    saver.run();
+}
+
+}  // namespace nib::win32

@@ -1,0 +1,14 @@
+#pragma once
+// The saver's full-screen window (frmScreen): shows the desktop being eaten until input ends it.
+#include <windows.h>
+
+#include "app/settings.hpp"
+
+namespace nib::win32 {
+
+// Runs the saver over the whole virtual desktop and returns when it has closed (the input asked
+// to, and the password check, where one is in use, let it). Start-up failures throw
+// std::runtime_error naming the subsystem.
+void runSaver(HINSTANCE instance, const Settings& settings);
+
+}  // namespace nib::win32

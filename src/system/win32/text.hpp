@@ -1,0 +1,14 @@
+#pragma once
+// Text at the edge between the core (UTF-8 std::string) and the wide Windows API.
+#include <string>
+#include <string_view>
+
+namespace nib::win32 {
+
+// UTF-8 to UTF-16. Text that is not valid UTF-8 (a file written by an older, ANSI program) is
+// read in the ANSI code page instead, so no name is ever lost.
+std::wstring widen(std::string_view text);
+// UTF-16 to UTF-8.
+std::string narrow(std::wstring_view text);
+
+}  // namespace nib::win32

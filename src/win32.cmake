@@ -1,0 +1,25 @@
+# The Windows program: nibblers.scr, one self-contained executable (static runtime, no DLLs beyond
+# the system's). Every src/*/win32/*.cpp is shell code; main.cpp holds WinMain and stays out of
+# the library so that tests can link the rest.
+nibblers_platform_sources(win32_sources win32)
+list(FILTER win32_sources EXCLUDE REGEX "/app/win32/main\\.cpp$")
+
+add_library(nibblers_win32 STATIC ${win32_sources})
+target_compile_options(nibblers_win32 PRIVATE ${NIBBLERS_WARNINGS})
+# Unicode Win32 calls throughout; the ANSI ones the saver needs are named explicitly.
+target_compile_definitions(nibblers_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(nibblers_win32 PUBLIC nibblers_core
+  ole32 oleaut32 uuid windowscodecs gdi32 user32 advapi32 comdlg32 comctl32 shell32)
+
+add_executable(nibblers_scr WIN32
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/main.cpp
+  ${PROJECT_SOURCE_DIR}/resources/nibblers.rc)
+set_target_properties(nibblers_scr PROPERTIES OUTPUT_NAME nibblers SUFFIX .scr
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_compile_options(nibblers_scr PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_scr PRIVATE nibblers_win32)
+# The resource compiler finds the resource ids in src/ and the pictures beside the script.
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY INCLUDE_DIRECTORIES
+  ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY OBJECT_DEPENDS
+  ${PROJECT_SOURCE_DIR}/resources/nibblers.manifest)
