@@ -92,6 +92,8 @@ public:
     void moveForward(double n);
 
     const SpriteContext& context() const { return context_; }
+    // Hands a copied sprite to another host and random source (a copy of a running screen).
+    void setContext(const SpriteContext& context) { context_ = context; }
 
 private:
     double draw();
