@@ -1,0 +1,108 @@
+#pragma once
+// The settings dialog as data: what every control shows, the form's own state and the working
+// copy of the nibbler kinds, and every rule of the dialog (filling, correcting, storing, the
+// kinds list). A platform dialog binds its widgets to one SettingsForm: before a call it copies
+// what the user changed into the members, after it shows the members again.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings.hpp"
+
+namespace nib {
+
+inline constexpr std::string_view kNoFileSpecified = "No file specified";
+inline constexpr std::string_view kHighCountWarningTitle = "Warning!";
+inline constexpr std::string_view kHighCountWarningText =
+    "It is not recommended that you use a high number of nibblers. Proceed at your own risk.";
+
+// Open-dialog filters: pairs of description and pattern, separated by "|".
+inline constexpr std::string_view kImageFilter =
+    "All Picture Files|*.bmp;*.dib;*.jpg;*.gif;*.wmf;*.emf;*.ico;*.cur|"
+    "Bitmap Files (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|JPEG Images (*.jpg)|*.jpg|"
+    "Metafiles (*.wmf;*.emf)|*.wmf;*.emf|Icons (*.ico;*.cur)|*.ico;*.cur";
+inline constexpr std::string_view kNibblerFilter = "Nibbler Files (*.nibbler)|*.nibbler";
+
+enum class NumericField { NumberOfNibblers, Hunger, Angles, Interval, NibblerRatio };
+
+// What a key seen before any control asks of the dialog.
+enum class FormAction { None, Ok, Cancel };
+
+// What the shell has to show after the fields were checked.
+struct CheckOutcome {
+    bool showHighCountWarning = false;
+};
+
+// Whether a path names an existing ordinary file: not hidden, not a system file, not a folder.
+using PlainFileTest = std::function<bool(const std::string& path)>;
+
+class SettingsForm {
+public:
+    // ---- What the controls show. ----
+    std::string numberOfNibblersText = "9";
+    std::string hungerText = "50";
+    std::string anglesText = "16";
+    std::string intervalText = "100";
+    std::string nibblerRatioText;
+    bool collisionChecked = true;
+    int eatChoice = 0;    // index of the selected "Eating" option
+    int colorChoice = 0;  // index of the selected "Background color" option
+    int imageChoice = 0;  // index of the selected "Image options" option
+    std::int32_t swatchColor = 0;  // the colour swatch, red in the low byte
+    std::string imageFilenameText{kNoFileSpecified};
+    std::vector<std::string> listEntries;  // the entries of the nibbler list
+    int listIndex = -1;                    // its selected entry, -1 for none
+    std::string nibblerPathText;
+    bool nibblerPathEnabled = false;    // "Bro&wse..." beside the nibbler file
+    bool nibblerRemoveEnabled = false;  // "Remove &nibbler"
+
+    // ---- The form's own state. ----
+    std::string editImageFilename;
+    bool highCountWarned = false;
+    std::int16_t editKindCount = 0;
+    std::vector<std::string> editNibblerFiles;
+    std::vector<std::int16_t> editNibblerRatios;
+
+    // Fills the controls and the working copy from the settings (once, when the dialog opens).
+    void fillFields(const Settings& settings, const PlainFileTest& isPlainFile);
+
+    // Corrects the five numeric fields, asks for the high-count warning once per opening, writes
+    // the ratio field into the working copy and rebuilds the list.
+    CheckOutcome checkFields();
+
+    // Writes the controls and the working copy into the settings. Call checkFields first.
+    void storeFields(Settings& settings) const;
+
+    std::string& text(NumericField field);
+
+    // A numeric field lost the focus.
+    CheckOutcome fieldLostFocus(NumericField field);
+
+    // The form sees every key first: Escape cancels, Enter is Ok, from any control.
+    static FormAction keyDown(int keyCode);
+
+    // Ok (the button, or Enter): check, then store. The dialog closes afterwards.
+    CheckOutcome ok(Settings& settings);
+
+    // The colour dialog is about to open: "Use this co&lor:" is selected whatever comes of it.
+    void colorDialogOpening();
+    void colorChosen(std::int32_t color);
+    void imageChosen(const std::string& path);
+
+    // ---- The nibbler list. ----
+    static std::string nibblerName(std::string_view path);
+    std::string listEntryText(std::int16_t index) const;
+    void refreshList();
+    // An entry was selected, by the user or by code (-1: none): shows its path and ratio.
+    void selectEntry(int index);
+    // "Add &nibbler..." after the open dialog gave `path`; false when no further kind fits.
+    bool nibblerAdded(const std::string& path);
+    void removeNibbler();
+    // Whether "Bro&wse..." beside the nibbler file may open its dialog at all.
+    bool canChangeNibblerFile() const { return listIndex >= 0; }
+    void nibblerFileChosen(const std::string& path);
+};
+
+}  // namespace nib

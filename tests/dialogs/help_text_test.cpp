@@ -1,0 +1,130 @@
+#include "dialogs/help_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nib {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(HelpText, EndsEveryLineWithCarriageReturnAndLineFeed) {
+    for (const std::string* text : {&helpText(), &aboutText()}) {
+        for (std::size_t i = 0; i < text->size(); ++i) {
+            if ((*text)[i] == '\n') {
+                ASSERT_TRUE(i > 0 && (*text)[i - 1] == '\r') << i;
+            }
+            if ((*text)[i] == '\r') {
+                ASSERT_TRUE(i + 1 < text->size() && (*text)[i + 1] == '\n') << i;
+            }
+        }
+    }
+}
+
+TEST(HelpText, OpensWithTheBannerAndTheContents) {
+    const auto lines = linesOf(helpText());
+    const std::vector<std::string> opening = {
+        std::string(33, '*'),
+        std::string(17, ' ') + "Nibblers!",
+        std::string(33, '*'),
+        "",
+        "Contents:",
+        "-About the program, copyright, etc.",
+        "-How to install/un-install",
+        "-How to use",
+        "-Setting the settings",
+        "-How to create your own nibblers",
+    };
+    ASSERT_GE(lines.size(), opening.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(opening.size())), opening);
+}
+
+TEST(HelpText, HasTheSectionsInOrder) {
+    const std::string& text = helpText();
+    const std::string stars(9, '*');
+    const std::vector<std::string> headings = {
+        stars + "  About the program, copyright, etc.  " + stars,
+        stars + "  How to install/un-install  " + stars,
+        stars + "  How to use  " + stars,
+        stars + "  Setting the settings  " + stars,
+        "--- General settings ---", "--- Nibblers ---", "--- Eating ---", "--- Background color ---",
+        "--- Image options ---",
+        stars + "  How to create your own nibblers " + stars,
+        "--- The nibbler file ---", "--- The nibbler image file ---",
+        "--Image file format", "--Image layout", "--Nibbler and mask images",
+    };
+    std::size_t at = 0;
+    for (const auto& heading : headings) {
+        SCOPED_TRACE(heading);
+        const std::size_t found = text.find("\r\n" + heading + "\r\n", at);
+        ASSERT_NE(found, std::string::npos);
+        at = found + 1;
+    }
+}
+
+TEST(HelpText, NamesEverySettingAndQuotesTheRules) {
+    const std::string& text = helpText();
+    const char* expected[] = {
+        "\r\n*Number of nibblers - ", "\r\n*Number of angles - ", "\r\n*Hunger - ", "\r\n*Interval - ",
+        "\r\n*Enable collision detection - ", "\r\n*Add nibbler - ", "\r\n*Remove nibbler - ",
+        "\r\n*The nibbler list - ", "\r\n*Nibbler file - ", "\r\n*Ratio - ", "\r\n*Eat to background color - ",
+        "\r\n*Eat to image - ", "\r\n*Use desktop background color - ", "\r\n*Use this color: - ",
+        "\r\n*Image file: - ", "\r\n*Center - ", "\r\n*Stretch - ", "\r\n*Tile - ",
+        "\r\n-Image name - ", "\r\n-Mouth distance - ", "\r\n-Minimum distance around nibbler - ",
+        "Minimum is 4, maximum is 32, 16 works best.",
+        "Influences the time a nibbler spends eating.",
+        "Specifies the interval in milliseconds between each move.",
+        "If the ratio is 0, the nibbler won't be used. If all ratios are 0, the default nibbler will be used.",
+        "image can only be in the same directory as the nibbler file or in a sub-directory.",
+        "The following formats are supported: bmp, dib, jpg, gif, wmf, emf, ico and cur.",
+        "So if there are 3 images, the sequence is 1-2-3-2-1-2-...",
+        "nibblers.scr", "nibblersConfig.cfg",
+    };
+    for (const char* part : expected) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(text.find(part), std::string::npos);
+    }
+    EXPECT_NE(text.find(std::string(emailText())), std::string::npos);
+    EXPECT_NE(text.find(std::string(homepageText())), std::string::npos);
+}
+
+TEST(AboutText, HasSevenLinesEndingWithTheLinkLabels) {
+    const std::string& text = aboutText();
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    const auto lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Nibblers!");
+    EXPECT_EQ(lines[1], "version 2.0.2 - May 2003");
+    EXPECT_FALSE(lines[2].empty());
+    EXPECT_FALSE(lines[3].empty());
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "Homepage:");
+    EXPECT_EQ(lines[6], "E-mail:");
+}
+
+TEST(HelpLinks, OpenWhatTheyShow) {
+    EXPECT_EQ(homepageTarget(), homepageText());
+    EXPECT_EQ(std::string(emailTarget()), "mailto:" + std::string(emailText()));
+    EXPECT_EQ(homepageText().find(','), std::string_view::npos);
+}
+
+TEST(HelpKeys, OnlyEscapeCloses) {
+    EXPECT_TRUE(helpClosesOnKey(27));
+    for (int key : {13, 9, 32, 65, 112}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(helpClosesOnKey(key));
+    }
+}
+
+}  // namespace
+}  // namespace nib
