@@ -1,0 +1,63 @@
+#pragma once
+// The built-in nibbler, drawn from shapes: a scarab-like beetle seen from above, head up. Shapes
+// are given in "design units" around the body's centre (x to the right, y down); one design unit
+// is one pixel of the 48 x 48 frame.
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace nibdraw {
+
+struct Vec {
+    double x = 0;
+    double y = 0;
+};
+inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
+inline double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+inline double length(Vec a) { return std::sqrt(dot(a, a)); }
+
+struct Rgb {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+};
+
+// Line widths never get thinner than `minStroke` design units (small icons need fatter legs).
+struct Style {
+    double minStroke = 0.0;
+    double outline = 0.62;
+};
+
+class Beetle {
+public:
+    // frame 0..3 of the walking cycle (played 0,1,2,3,2,1): legs of one tripod swing forward
+    // while the other swings back; the antennae sway with them.
+    Beetle(int frame, Style style);
+    // The colour at a point, or nothing where the beetle is not.
+    std::optional<Rgb> sample(Vec p) const;
+
+private:
+    struct Segment {
+        Vec a;
+        Vec b;
+        double radius;
+    };
+    struct Limb {
+        std::vector<Segment> segments;
+        Rgb colour;
+    };
+    void addLeg(Vec attach, Vec knee, Vec ankle, Vec tip, double swing, bool mirrored);
+    void addAntenna(Vec base, Vec bend, Vec tip, double sway, bool mirrored);
+    std::optional<Rgb> limbs(Vec p, double outline) const;
+    double stroke(double r) const;
+
+    Style style_;
+    std::vector<Limb> legs_;
+    std::vector<Limb> antennae_;
+    std::vector<Vec> clubs_;  // the antennae's club-shaped tips
+    double mandibleSpread_ = 0;
+};
+
+}  // namespace nibdraw

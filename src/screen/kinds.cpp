@@ -1,0 +1,308 @@
+#include "screen/kinds.hpp"
+
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include "app/settings.hpp"
+#include "base/numeric.hpp"
+#include "graphics/builtin_pictures.hpp"
+
+namespace nib {
+
+// ---------------------------------------------------------------------------------------------
+// Layout of a strip
+
+std::optional<StripLayout> stripLayout(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0 || width > kMaxStripSide || height > kMaxStripSide) return std::nullopt;
+    if (std::int64_t{width} * height > kMaxStripPixels) return std::nullopt;
+    const double half = height / 2.0;
+    const double frames = roundHalfEven(width / half);
+    const double frameHeight = roundHalfEven(half);
+    if (frames < 1.0 || frameHeight < 1.0) return std::nullopt;
+    const double frameWidth = roundHalfEven(width / frames);
+    if (frameWidth < 1.0) return std::nullopt;
+    return StripLayout{static_cast<std::int16_t>(frames), static_cast<std::int16_t>(frameWidth),
+                       static_cast<std::int16_t>(frameHeight)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The nibbler file
+
+namespace {
+
+// Fields as the settings file has them: a field ends at a comma or at the end of its line,
+// blanks in front of it are skipped; a text may be quoted so that it can hold a comma.
+class FieldScanner {
+public:
+    explicit FieldScanner(std::string text) : text_(std::move(text)) {}
+
+    std::optional<std::string> text() {
+        skipBlanks();
+        if (atEnd()) return std::nullopt;
+        std::string field;
+        if (text_[pos_] == '"') {
+            const auto close = text_.find('"', pos_ + 1);
+            const auto end = close == std::string::npos ? text_.size() : close;
+            field = text_.substr(pos_ + 1, end - pos_ - 1);
+            pos_ = close == std::string::npos ? end : close + 1;
+            skipToDelimiter();
+        } else {
+            const auto start = pos_;
+            skipToDelimiter();
+            field = text_.substr(start, pos_ - start);
+            while (!field.empty() && isBlank(field.back())) field.pop_back();
+        }
+        consumeDelimiter();
+        return field;
+    }
+
+    // A number field: the token up to the first blank, comma or line end.
+    std::optional<std::string> numberToken() {
+        skipBlanks();
+        if (atEnd()) return std::nullopt;
+        const auto start = pos_;
+        while (!atEnd() && !isBlank(text_[pos_]) && !isDelimiter(text_[pos_])) ++pos_;
+        std::string token = text_.substr(start, pos_ - start);
+        skipBlanks();
+        if (!atEnd() && isDelimiter(text_[pos_])) consumeDelimiter();
+        return token;
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+    static bool isDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
+    bool atEnd() const { return pos_ >= text_.size(); }
+
+    void skipBlanks() {
+        while (!atEnd() && isBlank(text_[pos_])) ++pos_;
+    }
+    void skipToDelimiter() {
+        while (!atEnd() && !isDelimiter(text_[pos_])) ++pos_;
+    }
+    // One comma, or one line end (CR LF, LF or CR).
+    void consumeDelimiter() {
+        if (atEnd()) return;
+        if (text_[pos_] == '\r') {
+            ++pos_;
+            if (!atEnd() && text_[pos_] == '\n') ++pos_;
+        } else {
+            ++pos_;
+        }
+    }
+
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+// A decimal number (sign, digits, optional fraction) rounded into 16 bits, or nothing.
+std::optional<std::int16_t> parseInt16(const std::string& token) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    double value = 0.0;
+    bool digits = false;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10.0 + (token[i] - '0');
+        digits = true;
+        if (value > 1e6) return std::nullopt;
+    }
+    if (i < token.size() && token[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i, scale /= 10.0) {
+            value += (token[i] - '0') * scale;
+            digits = true;
+        }
+    }
+    if (!digits || i != token.size()) return std::nullopt;
+    return tryRoundToInt16(negative ? -value : value);
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+#if defined(_WIN32)
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+std::string withPlatformSeparators(std::string path) {
+    for (char& c : path) {
+        if (isSeparator(c)) c = kPathSeparator;
+    }
+    return path;
+}
+
+}  // namespace
+
+NibblerFileFields readNibblerFile(const std::string& path) {
+    NibblerFileFields fields;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fields;
+    fields.opened = true;
+    FieldScanner scan{std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    if (auto name = scan.text()) fields.imageName = *name;
+    // A field that is missing or no 16-bit number leaves its distance as it was.
+    if (auto token = scan.numberToken()) {
+        if (auto mouth = parseInt16(*token)) fields.mouthDist = *mouth;
+    }
+    if (auto token = scan.numberToken()) {
+        if (auto minimum = parseInt16(*token)) fields.minDist = *minimum;
+    }
+    return fields;
+}
+
+std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName) {
+    // The folder ends at the last separator before the path's last character.
+    std::string folder;
+    for (std::size_t i = nibblerFile.size() >= 2 ? nibblerFile.size() - 1 : 0; i-- > 0;) {
+        if (isSeparator(nibblerFile[i])) {
+            folder = nibblerFile.substr(0, i + 1);
+            break;
+        }
+    }
+    return withPlatformSeparators(folder + imageName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading a kind
+
+namespace {
+
+void useBuiltInPicture(NibblerKind& kind, std::string problem) {
+    kind.image = builtinNibbler();
+    const auto layout = stripLayout(kind.image.width(), kind.image.height());
+    kind.frames = layout->frames;
+    kind.frameWidth = layout->frameWidth;
+    kind.frameHeight = layout->frameHeight;
+    kind.builtIn = true;
+    kind.problem = std::move(problem);
+}
+
+}  // namespace
+
+NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
+                            const FileExists& fileExists) {
+    NibblerKind kind;
+    if (nibblerFile == kDefaultNibblerName) {
+        useBuiltInPicture(kind, {});
+        return kind;
+    }
+    if (!fileExists || !fileExists(nibblerFile)) {
+        useBuiltInPicture(kind, "nibbler kind: no file " + nibblerFile);
+        return kind;
+    }
+    const NibblerFileFields fields = readNibblerFile(nibblerFile);
+    kind.mouthDist = fields.mouthDist;
+    kind.minDist = fields.minDist;
+    if (!fields.opened) {
+        useBuiltInPicture(kind, "nibbler kind: cannot open " + nibblerFile);
+        return kind;
+    }
+
+    const std::string imagePath = imagePathFor(nibblerFile, fields.imageName);
+    LoadedPicture loaded;
+    try {
+        loaded = pictures.load(imagePath);
+    } catch (const std::exception& e) {
+        loaded.error = e.what();
+    }
+    if (!loaded.ok()) {
+        useBuiltInPicture(kind, "nibbler kind: image " + imagePath + " did not load" +
+                                    (loaded.error.empty() ? std::string{} : ": " + loaded.error));
+        return kind;
+    }
+    const auto layout = stripLayout(loaded.picture.width(), loaded.picture.height());
+    if (!layout) {
+        useBuiltInPicture(kind, "nibbler kind: image " + imagePath + " is " +
+                                    std::to_string(loaded.picture.width()) + " x " +
+                                    std::to_string(loaded.picture.height()) +
+                                    " pixels, not a usable strip");
+        return kind;
+    }
+    kind.image = std::move(loaded.picture);
+    kind.frames = layout->frames;
+    kind.frameWidth = layout->frameWidth;
+    kind.frameHeight = layout->frameHeight;
+    return kind;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Population
+
+PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::vector<std::int16_t>& ratios) {
+    const std::size_t kinds = ratios.size();
+    PopulationDivision division;
+    division.kindFirst.assign(kinds, 0);
+    division.kindLast.assign(kinds, 0);
+    if (kinds == 0) return division;
+
+    const std::int32_t n = numberOfNibblers;
+    std::int32_t sum = 0;
+    for (const std::int16_t ratio : ratios) sum += ratio;
+    const double share = static_cast<double>(sum) / n;
+    double cum = 0.0;
+    double next = 0.0;
+    std::int32_t last = -1;
+    for (std::size_t i = 0; i < kinds; ++i) {
+        const std::int32_t first = last + 1;
+        last = first - 1;
+        if (share > 0.0) {
+            cum += ratios[i];
+            while (cum - share * 0.5 >= next) {
+                ++last;
+                next += share;
+            }
+        }
+        if (i + 1 == kinds) last = n - 1;
+        division.kindFirst[i] = narrow16(first);
+        division.kindLast[i] = narrow16(last);
+    }
+    if (sum == 0) {
+        division.kindFirst[0] = 0;
+        division.kindLast[0] = narrow16(n - 1);
+        for (std::size_t i = 1; i < kinds; ++i) {
+            division.kindFirst[i] = numberOfNibblers;
+            division.kindLast[i] = narrow16(n - 1);
+        }
+    }
+    return division;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start positions
+
+EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
+                             std::int32_t screenHeight, std::int16_t width, std::int16_t height) {
+    const std::int32_t cx = roundToInt32(screenWidth / 2.0);
+    const std::int32_t cy = roundToInt32(screenHeight / 2.0);
+    const std::int32_t dx = left - cx;
+    const std::int32_t dy = cy - top;
+    double g;
+    if (dx == 0) {
+        g = dy >= 0 ? kHalfPi : -kHalfPi;
+    } else {
+        g = std::atan(static_cast<double>(dy) / dx);
+        if (dx < 0) g += kPi;
+    }
+    const double s = (15.70796326794895 / 4 + g) * 4 / kTwoPi;
+    const auto q = static_cast<std::int32_t>(std::floor(s));
+    EdgePosition p{left, top};
+    switch (((q % 4) + 4) % 4) {
+        case 0: p.left = narrow16(-std::int32_t{width}); break;
+        case 1: p.top = narrow16(screenHeight); break;
+        case 2: p.left = narrow16(screenWidth); break;
+        default: p.top = narrow16(-std::int32_t{height}); break;
+    }
+    return p;
+}
+
+EdgePosition randomEdgePosition(RandomSource& random, std::int32_t screenWidth, std::int32_t screenHeight,
+                                std::int16_t width, std::int16_t height) {
+    const std::int16_t left = floorToInt16(random.draw() * screenWidth);
+    const std::int16_t top = floorToInt16(random.draw() * screenHeight);
+    return edgePositionFor(left, top, screenWidth, screenHeight, width, height);
+}
+
+}  // namespace nib
