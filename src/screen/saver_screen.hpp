@@ -3,7 +3,6 @@
 // A shell captures the desktop, builds one of these, calls animate() on every timer tick and
 // puts the returned rectangles of frame() on screen.
 //
-// (Contract shared by the shells; the implementation fills in the private side.)
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +18,7 @@
 namespace nib {
 
 class Sprite;
+struct SaverModel;
 
 struct SaverEnvironment {
     const PictureLoader& pictures;
@@ -37,15 +37,30 @@ public:
     SaverScreen(const SaverScreen&) = delete;
     SaverScreen& operator=(const SaverScreen&) = delete;
 
-    // One timer tick. Returns the rectangles of frame() that differ from the previous frame
-    // (clipped to the screen); the shell puts exactly those on screen.
+    // One timer tick: every nibbler's action in array order, collision avoidance when
+    // collisionDetection is 1, then screen_refresh. Returns the rectangles of frame() that may
+    // differ from the previous frame (inside the screen, not overlapping); the shell puts exactly
+    // those on screen.
     const std::vector<Rect>& animate();
+    // Composes the frame from the working desktop and the nibblers as they are now; the
+    // rectangles are those of animate().
+    const std::vector<Rect>& screen_refresh();
     // The last composed frame; before the first tick, the captured desktop.
     const Surface& frame() const;
 
     std::int32_t screenWidth() const override;
     std::int32_t screenHeight() const override;
+    // Replaces the disc of radius r around (cx, cy) of the working desktop (rim included, cut
+    // off at the screen's edges) by the eat colour or the eaten layer; nothing for an eatMode
+    // outside 0 and 1. Shows with the next frame.
     void eat(std::int16_t cx, std::int16_t cy, std::int16_t r) override;
+
+    // For tests, benchmarks and tools: the eat mode of this run (0 when the image to eat to is
+    // missing or does not load), the eat colour, the nibblers, and the whole state of the run.
+    std::int16_t eatMode() const;
+    std::int32_t eatColor() const;
+    const std::vector<Sprite>& nibblers() const;
+    const SaverModel& model() const;
 
 private:
     struct State;

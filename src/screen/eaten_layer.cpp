@@ -1,0 +1,82 @@
+#include "screen/eaten_layer.hpp"
+
+#include <exception>
+
+namespace nib {
+namespace {
+
+std::int32_t floorHalf(std::int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+}  // namespace
+
+std::int32_t eatColorFor(const Settings& settings, std::int32_t desktopColor) {
+    return settings.colorMode != 0 ? settings.backgroundColor : desktopColor;
+}
+
+std::vector<Rect> imagePlacements(std::int16_t imageMode, std::int32_t canvasWidth, std::int32_t canvasHeight,
+                                  std::int32_t imageWidth, std::int32_t imageHeight) {
+    std::vector<Rect> copies;
+    if (imageWidth <= 0 || imageHeight <= 0 || canvasWidth <= 0 || canvasHeight <= 0) return copies;
+    switch (imageMode) {
+    case kImageCentre:
+        copies.push_back({floorHalf(canvasWidth - imageWidth), floorHalf(canvasHeight - imageHeight), imageWidth,
+                          imageHeight});
+        break;
+    case kImageStretch:
+        copies.push_back({0, 0, canvasWidth, canvasHeight});
+        break;
+    case kImageTile:
+        for (std::int32_t i = 0; i <= canvasHeight / imageHeight; ++i) {
+            for (std::int32_t j = 0; j <= canvasWidth / imageWidth; ++j) {
+                copies.push_back({j * imageWidth, i * imageHeight, imageWidth, imageHeight});
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return copies;
+}
+
+EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::int32_t height,
+                             const PictureLoader& pictures, const FileExistsTest& fileExists,
+                             std::int32_t desktopColor) {
+    EatenLayer eaten;
+    eaten.eatColor = eatColorFor(settings, desktopColor);
+    eaten.eatMode = settings.eatMode;
+    if (settings.eatMode != kEatToImage) return eaten;
+
+    const std::string& name = settings.imageFilename;
+    if (name.empty() || !fileExists || !fileExists(name)) {
+        eaten.eatMode = kEatToColor;
+        eaten.problem = name.empty() ? "eaten layer: no image named" : "eaten layer: no file " + name;
+        return eaten;
+    }
+    LoadedPicture loaded;
+    try {
+        loaded = pictures.load(name);
+    } catch (const std::exception& e) {
+        loaded.error = e.what();
+    }
+    if (!loaded.ok()) {
+        // A picture that does not decode, or has no pixels, eats to the colour like a missing one.
+        eaten.eatMode = kEatToColor;
+        eaten.problem = "eaten layer: " + name + " did not load" +
+                        (loaded.error.empty() ? std::string{} : ": " + loaded.error);
+        return eaten;
+    }
+
+    const Surface& image = loaded.picture;
+    eaten.layer = Surface(width, height, eaten.eatPixel());
+    const Rect whole = image.bounds();
+    for (const Rect& to : imagePlacements(settings.imageMode, width, height, image.width(), image.height())) {
+        if (to.w == image.width() && to.h == image.height()) {
+            eaten.layer.copyFrom(image, whole, to.x, to.y);
+        } else {
+            eaten.layer.stretchFrom(image, whole, to);
+        }
+    }
+    return eaten;
+}
+
+}  // namespace nib

@@ -1,0 +1,115 @@
+#include "screen/nibbler_sheets.hpp"
+
+#include <algorithm>
+
+#include "screen/saver_model.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace nib {
+namespace {
+
+constexpr Pixel kAllOnes = 0xFFFFFFFFu;
+constexpr Pixel kColorBits = 0x00FFFFFFu;
+
+bool changesNothing(Pixel andBits, Pixel orBits) { return (andBits & kColorBits) == kColorBits && orBits == 0; }
+
+// d = (d & a) | o over a row, whole vectors where the machine has them.
+void blendRow(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(dv, av), ov));
+    }
+#endif
+    for (; i < n; ++i) d[i] = (d[i] & a[i]) | o[i];
+}
+
+}  // namespace
+
+FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t width, std::int32_t height) {
+    FrameCell cell;
+    cell.width = std::max(width, 0);
+    cell.height = std::max(height, 0);
+    const auto pixels = static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height);
+    cell.andBits.assign(pixels, kAllOnes);
+    cell.orBits.assign(pixels, 0);
+    cell.spanStart.assign(static_cast<std::size_t>(cell.height), 0);
+    cell.spanEnd.assign(static_cast<std::size_t>(cell.height), 0);
+
+    std::int32_t boxLeft = cell.width, boxRight = 0, boxTop = cell.height, boxBottom = 0;
+    for (std::int32_t y = 0; y < cell.height; ++y) {
+        const bool frameRow = y < strip.height();
+        const bool maskRow = std::int64_t{height} + y < strip.height();
+        std::int32_t first = cell.width, last = -1;
+        for (std::int32_t x = 0; x < cell.width; ++x) {
+            const std::int64_t px = std::int64_t{sx} + x;
+            if (px < 0 || px >= strip.width()) continue;  // both blits are cut off here
+            const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width) + static_cast<std::size_t>(x);
+            const auto col = static_cast<std::int32_t>(px);
+            if (maskRow) cell.andBits[at] = strip.get(col, height + y);
+            if (frameRow) cell.orBits[at] = strip.get(col, y);
+            if (!changesNothing(cell.andBits[at], cell.orBits[at])) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        if (last >= first) {
+            cell.spanStart[static_cast<std::size_t>(y)] = first;
+            cell.spanEnd[static_cast<std::size_t>(y)] = last + 1;
+            boxLeft = std::min(boxLeft, first);
+            boxRight = std::max(boxRight, last + 1);
+            boxTop = std::min(boxTop, y);
+            boxBottom = y + 1;
+        }
+    }
+    if (boxRight > boxLeft) cell.box = {boxLeft, boxTop, boxRight - boxLeft, boxBottom - boxTop};
+    return cell;
+}
+
+void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip) {
+    const Rect& b = cell.box;
+    const std::int32_t y0 = std::max(b.y, clip.y - top);
+    const std::int32_t y1 = std::min(b.bottom(), clip.bottom() - top);
+    const std::int32_t xMin = clip.x - left;
+    const std::int32_t xMax = clip.right() - left;
+    for (std::int32_t y = y0; y < y1; ++y) {
+        const auto row = static_cast<std::size_t>(y);
+        const std::int32_t x0 = std::max(cell.spanStart[row], xMin);
+        const std::int32_t x1 = std::min(cell.spanEnd[row], xMax);
+        if (x1 <= x0) continue;
+        const std::size_t at = row * static_cast<std::size_t>(cell.width) + static_cast<std::size_t>(x0);
+        blendRow(target.row(top + y) + left + x0, cell.andBits.data() + at, cell.orBits.data() + at, x1 - x0);
+    }
+}
+
+NibblerSheets::NibblerSheets(const SaverModel& model) {
+    kinds_.resize(model.kinds.size());
+    for (std::size_t k = 0; k < model.kinds.size(); ++k) {
+        const NibblerKind& kind = model.kinds[k];
+        if (kind.strips.empty()) continue;
+        KindCells& out = kinds_[k];
+        out.headings = static_cast<std::int32_t>(kind.strips.size());
+        out.columns = std::max<std::int32_t>(kind.frames, 1);
+        out.cells.reserve(static_cast<std::size_t>(out.headings) * static_cast<std::size_t>(out.columns));
+        for (const Surface& strip : kind.strips) {
+            for (std::int32_t c = 0; c < out.columns; ++c) {
+                out.cells.push_back(makeFrameCell(strip, c * kind.frameWidth, kind.frameWidth, kind.frameHeight));
+            }
+        }
+    }
+}
+
+const FrameCell* NibblerSheets::cell(std::size_t kind, std::int32_t heading, std::int32_t column) const {
+    if (kind >= kinds_.size()) return nullptr;
+    const KindCells& k = kinds_[kind];
+    if (heading < 0 || heading >= k.headings || column < 0 || column >= k.columns) return nullptr;
+    return &k.cells[static_cast<std::size_t>(heading) * static_cast<std::size_t>(k.columns) + static_cast<std::size_t>(column)];
+}
+
+}  // namespace nib

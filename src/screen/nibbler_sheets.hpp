@@ -1,0 +1,55 @@
+#pragma once
+// The rotated strips prepared for drawing. Composing a frame draws each nibbler with two blits
+// from its kind's strip for its heading: the mask at (sx, Height) combined by AND, then the
+// frame at (sx, 0) combined by OR, sx = curNHor x Width, both cut off by the strip and the
+// screen. A cell holds both operands of one kind, heading and frame fused per pixel, so one
+// pass does both blits, and records which pixels change anything at all: outside the disc a
+// rotated frame is black and its mask white, which leaves the screen as it is.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/surface.hpp"
+
+namespace nib {
+
+struct SaverModel;
+
+struct FrameCell {
+    std::int32_t width = 0;    // the nibbler's Width
+    std::int32_t height = 0;   // the nibbler's Height
+    std::vector<Pixel> andBits;  // per pixel: the mask where the mask blit reaches, else all ones
+    std::vector<Pixel> orBits;   // per pixel: the frame where the frame blit reaches, else 0
+    std::vector<std::int32_t> spanStart;  // per row: first pixel that changes anything
+    std::vector<std::int32_t> spanEnd;    // per row: one past the last; start >= end: none
+    Rect box;  // bounding box of the changing pixels, relative to the nibbler's top-left corner
+};
+
+// The cell for a `width` x `height` nibbler drawn from column sx of `strip`. Only the colour
+// bits of the drawn surface are kept by the blits' identities, so every surface the cells are
+// drawn on must hold 0x00RRGGBB pixels (the start-up makes it so).
+FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t width, std::int32_t height);
+
+// Draws a cell with its top-left corner at (left, top) of `target`, touching only pixels inside
+// `clip` (which must lie inside the target): the same pixels as the mask blit and frame blit.
+void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip);
+
+// Every cell of every kind that has nibblers: per kind, heading and frame column.
+class NibblerSheets {
+public:
+    NibblerSheets() = default;
+    explicit NibblerSheets(const SaverModel& model);
+
+    // The cell a nibbler of `kind` shows at `heading` and `column`; nullptr when there is none
+    // (a heading or column out of range draws nothing).
+    const FrameCell* cell(std::size_t kind, std::int32_t heading, std::int32_t column) const;
+
+private:
+    struct KindCells {
+        std::int32_t headings = 0;
+        std::int32_t columns = 0;
+        std::vector<FrameCell> cells;  // heading-major
+    };
+    std::vector<KindCells> kinds_;
+};
+
+}  // namespace nib

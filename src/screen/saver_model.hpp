@@ -1,0 +1,50 @@
+#pragma once
+// Everything one run of the saver owns, and the start-up that fills it. The saver screen's fast
+// tick and the literal reference tick both work on this state, so a run can be continued by
+// either and the two compared.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app/settings.hpp"
+#include "engine/sprite.hpp"
+#include "graphics/surface.hpp"
+#include "screen/eaten_layer.hpp"
+#include "screen/kinds.hpp"
+#include "screen/saver_screen.hpp"
+
+namespace nib {
+
+struct SaverModel {
+    Settings settings;                 // as given; the run's eat mode lives in `eaten`
+    std::int32_t width = 0;            // screenWidth
+    std::int32_t height = 0;           // screenHeight
+    std::int16_t headings = 0;         // heading count of every nibbler and every kind's strips
+    EatenLayer eaten;
+    std::vector<NibblerKind> kinds;    // strips built for every kind that has nibblers
+    PopulationDivision division;
+    std::vector<std::int16_t> kindOf;  // the kind of each nibbler
+    std::vector<Sprite> nibblers;      // in creation order; kinds in consecutive index ranges
+    Surface desktop;                   // the working copy that eating changes
+    Surface back;                      // the back buffer: the last composed frame
+};
+
+// Turns a kind's strip to every heading; the start-up takes it as a parameter so that a
+// reference can plug in the literal rotation.
+using StripRotation = std::function<std::vector<Surface>(const NibblerKind&, std::int16_t headings)>;
+
+// The kinds the settings list: the first nibblerKindCount entries that have both a file and a
+// ratio; the built-in kind alone when none is left.
+std::size_t usableKindCount(const Settings& settings);
+
+// The start-up, in this order: eat colour and eaten layer; kinds, population and rotated strips
+// (every random draw of the start-up, kind by kind, nibbler by nibbler); the working copy of the
+// desktop; the back buffer (a copy of the desktop: nothing is drawn before the first tick).
+// Sprites are created with `host` and env.random. Pixels keep only their colour bits.
+void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
+                SpriteHost& host, const StripRotation& rotate);
+
+// Hands every nibbler of a copied model to another host and random source.
+void rebindNibblers(SaverModel& model, SpriteHost& host, RandomSource& random);
+
+}  // namespace nib
