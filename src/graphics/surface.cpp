@@ -48,7 +48,8 @@ void Surface::fill(const Rect& area, Pixel p) {
 namespace {
 
 // Clips a transfer of `from` (in src) to (dx, dy) (in dst) against both surfaces and calls
-// op(dstRow, srcRow, count) once per visible row.
+// op(dstRow, srcRow, count) once per visible row. A transfer within one surface reads a copy of
+// the source first, so overlapping rectangles give what separate surfaces would.
 template <typename RowOp>
 void transfer(Surface& dst, const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy, RowOp op) {
     // Source rectangle clipped to the source surface, destination shifted to match.
@@ -61,9 +62,30 @@ void transfer(Surface& dst, const Surface& src, const Rect& from, std::int32_t d
     if (d.empty()) return;
     s.x += d.x - tx;
     s.y += d.y - ty;
+    if (&dst == &src) {
+        Surface copy(d.w, d.h);
+        for (std::int32_t row = 0; row < d.h; ++row) std::copy_n(src.row(s.y + row) + s.x, d.w, copy.row(row));
+        for (std::int32_t row = 0; row < d.h; ++row) op(dst.row(d.y + row) + d.x, copy.row(row), d.w);
+        return;
+    }
     for (std::int32_t row = 0; row < d.h; ++row) {
         op(dst.row(d.y + row) + d.x, src.row(s.y + row) + s.x, d.w);
     }
+}
+
+// Four pixels per step: whole 128-bit words where the compiler can make them.
+template <typename PixelOp>
+void combineRow(Pixel* d, const Pixel* s, std::int32_t n, PixelOp op) {
+    std::int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Pixel s0 = s[i], s1 = s[i + 1], s2 = s[i + 2], s3 = s[i + 3];
+        const Pixel d0 = d[i], d1 = d[i + 1], d2 = d[i + 2], d3 = d[i + 3];
+        d[i] = op(d0, s0);
+        d[i + 1] = op(d1, s1);
+        d[i + 2] = op(d2, s2);
+        d[i + 3] = op(d3, s3);
+    }
+    for (; i < n; ++i) d[i] = op(d[i], s[i]);
 }
 
 }  // namespace
@@ -76,26 +98,47 @@ void Surface::copyFrom(const Surface& src, const Rect& from, std::int32_t dx, st
 
 void Surface::andFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy) {
     transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
-        for (std::int32_t i = 0; i < n; ++i) d[i] &= s[i];
+        combineRow(d, s, n, [](Pixel a, Pixel b) { return a & b; });
     });
 }
 
 void Surface::orFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy) {
     transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
-        for (std::int32_t i = 0; i < n; ++i) d[i] |= s[i];
+        combineRow(d, s, n, [](Pixel a, Pixel b) { return a | b; });
     });
 }
 
 void Surface::stretchFrom(const Surface& src, const Rect& from, const Rect& to) {
     if (from.empty() || to.empty() || src.empty()) return;
+    if (&src == this) {
+        const Surface copy = src;
+        stretchFrom(copy, from, to);
+        return;
+    }
     const Rect visible = intersect(to, bounds());
+    if (visible.empty()) return;
+    // Pixel centres map to pixel centres; integer arithmetic keeps it exact on every platform.
+    auto sourceOf = [](std::int32_t t, std::int32_t toStart, std::int32_t toSize, std::int32_t fromStart, std::int32_t fromSize) {
+        return static_cast<std::int64_t>(fromStart) +
+               (2 * (static_cast<std::int64_t>(t) - toStart) + 1) * fromSize / (2 * static_cast<std::int64_t>(toSize));
+    };
+    // Source column of every visible column, or -1 where it lies outside the source (reads as 0).
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(visible.w));
+    for (std::int32_t x = 0; x < visible.w; ++x) {
+        const std::int64_t sx = sourceOf(visible.x + x, to.x, to.w, from.x, from.w);
+        columns[static_cast<std::size_t>(x)] = sx >= 0 && sx < src.width() ? static_cast<std::int32_t>(sx) : -1;
+    }
     for (std::int32_t y = visible.y; y < visible.bottom(); ++y) {
-        // Pixel centres map to pixel centres; integer arithmetic keeps it exact on every platform.
-        const std::int64_t sy = from.y + (static_cast<std::int64_t>(2 * (y - to.y) + 1) * from.h) / (2 * static_cast<std::int64_t>(to.h));
-        Pixel* out = row(y);
-        for (std::int32_t x = visible.x; x < visible.right(); ++x) {
-            const std::int64_t sx = from.x + (static_cast<std::int64_t>(2 * (x - to.x) + 1) * from.w) / (2 * static_cast<std::int64_t>(to.w));
-            out[x] = src.get(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+        const std::int64_t sy = sourceOf(y, to.y, to.h, from.y, from.h);
+        Pixel* out = row(y) + visible.x;
+        if (sy < 0 || sy >= src.height()) {
+            std::fill_n(out, visible.w, Pixel{0});
+            continue;
+        }
+        const Pixel* in = src.row(static_cast<std::int32_t>(sy));
+        for (std::int32_t x = 0; x < visible.w; ++x) {
+            const std::int32_t sx = columns[static_cast<std::size_t>(x)];
+            out[x] = sx < 0 ? 0 : in[sx];
         }
     }
 }

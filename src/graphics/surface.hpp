@@ -59,10 +59,12 @@ public:
 
     // Block transfers of the rectangle `from` of src to (dx, dy) of this surface. Both ends are
     // clipped: pixels outside either surface are neither read nor written, and nothing wraps.
+    // Source and destination may be the same surface, even overlapping.
     void copyFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy);  // plain copy
     void andFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy);   // dst &= src
     void orFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy);    // dst |= src
-    // The rectangle `from` of src scaled to `to` of this surface, nearest neighbour, clipped.
+    // The rectangle `from` of src scaled to `to` of this surface, nearest neighbour (pixel centres
+    // to pixel centres), clipped to this surface; samples outside src read as black.
     void stretchFrom(const Surface& src, const Rect& from, const Rect& to);
 
     bool operator==(const Surface&) const = default;
