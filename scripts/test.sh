@@ -34,18 +34,25 @@ if ! bash "$root/scripts/setup.sh"; then
 fi
 mkdir -p "$logs"
 
-# Output goes to a log; the end of the log is shown when the step fails.
+# Output goes to a log; the end of the log is shown when the step fails. The build goes on past
+# a failing target (ninja -k 0), so the tests whose programs did build still run and report.
+# Returns 0 when the preset is configured, whether or not all of it built.
 build_preset() {
   local preset=$1 t
   t=$(date +%s)
   echo "== build $preset"
-  if { cmake --preset "$preset" && nice cmake --build --preset "$preset" -j "$jobs"; } >"$logs/build-$preset.log" 2>&1; then
-    record "build $preset" ok "$(elapsed "$t")"
-    return 0
+  if ! cmake --preset "$preset" >"$logs/build-$preset.log" 2>&1; then
+    tail -n 60 "$logs/build-$preset.log"
+    record "configure $preset" FAILED "$(elapsed "$t"), log: build/logs/build-$preset.log"
+    return 1
   fi
-  tail -n 60 "$logs/build-$preset.log"
-  record "build $preset" FAILED "$(elapsed "$t"), log: build/logs/build-$preset.log"
-  return 1
+  if nice cmake --build --preset "$preset" -j "$jobs" -- -k 0 >>"$logs/build-$preset.log" 2>&1; then
+    record "build $preset" ok "$(elapsed "$t")"
+  else
+    grep -E -A 12 '^FAILED: ' "$logs/build-$preset.log" | head -n 80
+    record "build $preset" FAILED "$(elapsed "$t"), log: build/logs/build-$preset.log"
+  fi
+  return 0
 }
 
 # Runs ctest with the given arguments, shows its output and adds its counts to the totals.
@@ -75,30 +82,35 @@ run_tests() {
   fi
 }
 
-built=()
+configured=()
 for preset in linux asan win64 win32; do
-  build_preset "$preset" && built+=("$preset")
+  build_preset "$preset" && configured+=("$preset")
 done
-is_built() { [[ " ${built[*]} " == *" $1 "* ]]; }
+is_configured() { [[ " ${configured[*]} " == *" $1 "* ]]; }
 
 # One virtual display and one Wine prefix for every test that needs them (tests/e2e/README.md).
 export WINEPREFIX="$root/build/wineprefix"
 display_ok=1
-nibblers_init_wine "$root" || record "wine prefix" FAILED "log: none; run wineboot --init by hand"
+t=$(date +%s)
+if nibblers_init_wine "$root"; then
+  record "wine prefix" ok "$(elapsed "$t")"
+else
+  record "wine prefix" FAILED "wineboot --init failed in $WINEPREFIX"
+fi
 if ! nibblers_start_display; then
   record "virtual display" FAILED
   display_ok=0
 fi
 trap 'nibblers_stop_display; wineserver -k >/dev/null 2>&1 || true' EXIT
 
-if is_built linux; then
+if is_configured linux; then
   run_tests "linux unit" --preset linux -L unit -j "$jobs"
   if [ "$display_ok" -eq 1 ]; then
     run_tests "linux others (e2e)" --preset linux -LE unit
   fi
 fi
-is_built asan && run_tests "asan unit" --preset asan -j "$jobs"
-is_built win64 && run_tests "win64 under Wine" --preset win64 -j "$jobs"
+is_configured asan && run_tests "asan unit" --preset asan -j "$jobs"
+is_configured win64 && run_tests "win64 under Wine" --preset win64 -j "$jobs"
 
 echo
 echo "== summary ($(elapsed "$started"))"

@@ -60,6 +60,7 @@ TEST(SaveSettings, DefaultsWithNoFileGiveTheFourteenLinesByteForByte) {
 }
 
 TEST(LoadSettings, TheDefaultsFileGivesTheDefaults) {
+    ASSERT_TRUE(std::filesystem::exists(kFixtures / "defaults.cfg"));
     EXPECT_EQ(loadSettings(kFixtures / "defaults.cfg"), Settings{});
 }
 
