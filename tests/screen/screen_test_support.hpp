@@ -74,3 +74,21 @@ inline std::int64_t countDifferences(const Surface& a, const Surface& b) {
 }
 
 }  // namespace nib::testing
+
+namespace nib::testing {
+
+// The first pixel where two surfaces differ, for failure messages.
+inline std::string firstDifference(const Surface& a, const Surface& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
+    for (std::int32_t y = 0; y < a.height(); ++y) {
+        for (std::int32_t x = 0; x < a.width(); ++x) {
+            if (a.get(x, y) != b.get(x, y)) {
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.get(x, y)) +
+                       " vs " + std::to_string(b.get(x, y));
+            }
+        }
+    }
+    return "none";
+}
+
+}  // namespace nib::testing

@@ -1,0 +1,312 @@
+#include "screen/saver_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "app/temp_folder.hpp"
+#include "engine/sprite.hpp"
+#include "reference/reference_screen.hpp"
+#include "screen/kinds.hpp"
+#include "screen/saver_model.hpp"
+#include "screen/screen_test_support.hpp"
+
+namespace nib {
+namespace {
+
+using testing::FixedWorld;
+using testing::patterned;
+using testing::TempFolder;
+
+// A nibbler strip drawn on the spot: per frame an oval body with a stripe that moves with the
+// frame, on black, and its mask beneath. `height` may be odd: the mask's last row then lies
+// outside the picture.
+Surface drawnStrip(std::int32_t frameWidth, std::int32_t frames, std::int32_t height, Pixel body) {
+    const std::int32_t h = height / 2;
+    Surface strip(frameWidth * frames, height, 0x000000);
+    for (std::int32_t f = 0; f < frames; ++f) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            for (std::int32_t x = 0; x < frameWidth; ++x) {
+                const double dx = (x - frameWidth / 2.0) / (frameWidth * 0.3);
+                const double dy = (y - h / 2.0) / (h * 0.45);
+                const bool opaque = dx * dx + dy * dy <= 1.0;
+                const Pixel stripe = ((y + 3 * f) % 5 == 0) ? 0x202020 : 0;
+                strip.set(f * frameWidth + x, y, opaque ? (body | stripe) + static_cast<Pixel>(x) : 0x000000);
+                strip.set(f * frameWidth + x, h + y, opaque ? 0x000000 : 0xFFFFFF);
+            }
+        }
+    }
+    return strip;
+}
+
+// Nibbler files and their pictures in a temporary folder, served by the world's loader.
+class KindFiles {
+public:
+    explicit KindFiles(FixedWorld& world) : world_(world) {}
+
+    std::string add(const std::string& name, Surface picture, int mouthDist, int minDist) {
+        const std::string file = (folder_ / (name + ".nibbler")).string();
+        std::ofstream(file) << name << ".bmp\n" << mouthDist << "\n" << minDist << "\n";
+        world_.files.insert(file);
+        const std::string image = imagePathFor(file, name + ".bmp");
+        world_.files.insert(image);
+        world_.loader.pictures[image] = std::move(picture);
+        return file;
+    }
+
+private:
+    FixedWorld& world_;
+    TempFolder folder_;
+};
+
+void expectSameNibblers(const std::vector<Sprite>& a, const std::vector<Sprite>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "nibbler " << i);
+        const Sprite& x = a[i];
+        const Sprite& y = b[i];
+        ASSERT_EQ(x.left, y.left);
+        ASSERT_EQ(x.top, y.top);
+        ASSERT_EQ(x.Width, y.Width);
+        ASSERT_EQ(x.Height, y.Height);
+        ASSERT_EQ(x.nAng, y.nAng);
+        ASSERT_EQ(x.nHor, y.nHor);
+        ASSERT_EQ(x.nVer, y.nVer);
+        ASSERT_EQ(x.curNAng, y.curNAng);
+        ASSERT_EQ(x.curNHor, y.curNHor);
+        ASSERT_EQ(x.curNVer, y.curNVer);
+        ASSERT_EQ(x.mouthDist, y.mouthDist);
+        ASSERT_EQ(x.minDist, y.minDist);
+        ASSERT_EQ(x.currentAction, y.currentAction);
+        ASSERT_EQ(x.up, y.up);
+    }
+}
+
+TEST(SaverScreenStartUp, ShowsTheCapturedDesktopAndTakesItsSizeAsTheScreen) {
+    FixedWorld world;
+    const Surface desktop = patterned(320, 200);
+    SaverScreen screen(Settings{}, desktop, world.environment());
+    EXPECT_EQ(screen.screenWidth(), 320);
+    EXPECT_EQ(screen.screenHeight(), 200);
+    EXPECT_EQ(screen.frame(), desktop);
+    EXPECT_EQ(screen.nibblers().size(), 9u);
+}
+
+TEST(SaverScreenStartUp, CreatesTheNibblersKindByKindJustOutsideTheEdgesInTheOrderOfTheDraws) {
+    FixedWorld world(7);
+    KindFiles files(world);
+    Settings s;
+    s.numberOfNibblers = 12;
+    s.numberOfAngles = 8;
+    s.hunger = 70;
+    s.nibblerKindCount = 3;
+    s.nibblerFiles = {kDefaultNibblerName, files.add("ant", drawnStrip(32, 3, 64, 0x804000), 12, 14),
+                      files.add("bee", drawnStrip(20, 2, 40, 0x0040C0), 8, 9)};
+    s.nibblerRatios = {1, 2, 1};
+    SaverScreen screen(s, patterned(400, 300), world.environment());
+
+    // The same draws, made by hand: kind by kind, for each nibbler its start, then its own draws.
+    FixedWorld again(7);
+    struct Host final : SpriteHost {
+        std::int32_t screenWidth() const override { return 400; }
+        std::int32_t screenHeight() const override { return 300; }
+        void eat(std::int16_t, std::int16_t, std::int16_t) override {}
+    } host;
+    const struct {
+        std::int16_t w, h, frames, mouth, minDist;
+        int count;
+    } kinds[] = {{48, 48, 4, 20, 25, 3}, {32, 32, 3, 12, 14, 6}, {20, 20, 2, 8, 9, 3}};
+    std::vector<Sprite> expected;
+    for (const auto& k : kinds) {
+        for (int n = 0; n < k.count; ++n) {
+            const EdgePosition p = randomEdgePosition(again.random, 400, 300, k.w, k.h);
+            expected.push_back(Sprite::createSprite({&host, &again.random, 70}, p.left, p.top, k.w, k.h, 8, k.frames,
+                                                    1, k.mouth, k.minDist));
+        }
+    }
+    expectSameNibblers(screen.nibblers(), expected);
+    for (const Sprite& n : screen.nibblers()) {
+        const bool outside = n.left == -n.Width || n.left == 400 || n.top == -n.Height || n.top == 300;
+        EXPECT_TRUE(outside) << n.left << ", " << n.top;
+    }
+    const SaverModel& m = screen.model();
+    EXPECT_EQ(m.kindOf, (std::vector<std::int16_t>{0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2}));
+    for (const NibblerKind& k : m.kinds) EXPECT_EQ(k.strips.size(), 8u);
+}
+
+TEST(SaverScreenStartUp, BuildsNoStripsForAKindWithoutNibblers) {
+    FixedWorld world;
+    Settings s;
+    s.nibblerKindCount = 2;
+    s.nibblerFiles = {kDefaultNibblerName, kDefaultNibblerName};
+    s.nibblerRatios = {0, 5};
+    SaverScreen screen(s, patterned(100, 100), world.environment());
+    EXPECT_TRUE(screen.model().kinds[0].strips.empty());
+    EXPECT_EQ(screen.model().kinds[1].strips.size(), 16u);
+}
+
+TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColourForThisRunOnly) {
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "broken" : "missing");
+        FixedWorld world;
+        if (exists) {
+            world.files.insert("eat.jpg");
+            world.loader.broken.insert("eat.jpg");
+        }
+        Settings s;
+        s.eatMode = 1;
+        s.imageFilename = "eat.jpg";
+        s.colorMode = 1;
+        s.backgroundColor = 0x0000FF;  // red
+        SaverScreen screen(s, Surface(50, 40, 0), world.environment());
+        EXPECT_EQ(screen.eatMode(), 0);
+        EXPECT_EQ(screen.model().settings.eatMode, 1);
+        screen.eat(10, 10, 2);
+        screen.screen_refresh();
+        EXPECT_EQ(screen.frame().get(10, 10), 0xFF0000u);
+    }
+}
+
+TEST(SaverScreenEating, PaintsTheEatColourOrTheLayerIntoTheWorkingDesktopAndShowsItWithTheNextFrame) {
+    FixedWorld world;
+    world.desktopColor = 0x00336699;
+    Settings colour;
+    colour.numberOfNibblers = 1;
+    SaverScreen screen(colour, Surface(60, 50, 0x010101), world.environment());
+    EXPECT_EQ(screen.eatColor(), 0x00336699);
+    screen.eat(30, 25, 3);
+    EXPECT_EQ(screen.frame().get(30, 25), 0x010101u);  // not shown yet
+    EXPECT_EQ(screen.model().desktop.get(30, 25), pixelFromColorRef(0x00336699));
+    Rect changed;
+    for (const Rect& r : screen.screen_refresh()) changed = unite(changed, r);
+    EXPECT_EQ(screen.frame().get(30, 25), pixelFromColorRef(0x00336699));
+    EXPECT_EQ(intersect(changed, {27, 22, 7, 7}), (Rect{27, 22, 7, 7}));
+
+    FixedWorld imageWorld;
+    const Surface picture = patterned(60, 50, 8);
+    imageWorld.addPicture("eat.png", picture);
+    Settings image;
+    image.eatMode = 1;
+    image.imageFilename = "eat.png";
+    image.imageMode = 1;
+    SaverScreen eating(image, Surface(60, 50, 0), imageWorld.environment());
+    eating.eat(5, 6, 1);
+    eating.screen_refresh();
+    EXPECT_EQ(eating.frame().get(5, 6), picture.get(5, 6));
+    EXPECT_EQ(eating.frame().get(6, 6), picture.get(6, 6));
+    EXPECT_EQ(eating.frame().get(6, 7), 0u);
+}
+
+TEST(SaverScreenTick, CollisionAvoidanceRunsOnlyWhenTheSettingIsOne) {
+    Settings s;
+    s.numberOfNibblers = 60;
+    s.hunger = 0;
+    auto run = [&](std::int16_t collisionDetection) {
+        FixedWorld world(3);
+        s.collisionDetection = collisionDetection;
+        SaverScreen screen(s, patterned(200, 150), world.environment());
+        for (int t = 0; t < 40; ++t) screen.animate();
+        return screen.nibblers();
+    };
+    const std::vector<Sprite> off = run(0);
+    const std::vector<Sprite> two = run(2);
+    const std::vector<Sprite> on = run(1);
+    expectSameNibblers(off, two);
+    bool differs = false;
+    for (std::size_t i = 0; i < on.size(); ++i) differs |= on[i].curNAng != off[i].curNAng || on[i].left != off[i].left;
+    EXPECT_TRUE(differs);
+}
+
+std::int64_t contactsIn(const std::vector<Sprite>& n) {
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        for (std::size_t j = i + 1; j < n.size(); ++j) {
+            const double dx = n[j].left - n[i].left, dy = n[j].top - n[i].top;
+            count += std::sqrt(dx * dx + dy * dy) < n[i].minDist + n[j].minDist;
+        }
+    }
+    return count;
+}
+
+// The fast saver screen against the literal one: seeded runs, tick by tick.
+struct RunCase {
+    const char* name;
+    std::int16_t nibblers;
+    std::int16_t angles;
+    std::int16_t collisions;
+    std::int16_t eatMode;
+    std::int16_t imageMode;
+    std::int16_t hunger;
+    std::int32_t width, height;
+    int ticks;
+};
+
+class SeededRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
+    const RunCase& c = GetParam();
+    FixedWorld fastWorld(c.nibblers * 31 + c.angles);
+    FixedWorld literalWorld(c.nibblers * 31 + c.angles);
+    KindFiles fastFiles(fastWorld);
+    KindFiles literalFiles(literalWorld);
+    auto settingsFor = [&c](FixedWorld& world, KindFiles& files) {
+        Settings s;
+        s.numberOfNibblers = c.nibblers;
+        s.numberOfAngles = c.angles;
+        s.collisionDetection = c.collisions;
+        s.eatMode = c.eatMode;
+        s.imageMode = c.imageMode;
+        s.imageFilename = "eat.bmp";
+        s.hunger = c.hunger;
+        s.nibblerKindCount = 4;
+        s.nibblerRatios = {3, 2, 2, 1};
+        // An even frame, an odd-width frame, and a strip of odd height whose last mask row is missing.
+        s.nibblerFiles = {kDefaultNibblerName, files.add("ant", drawnStrip(32, 3, 64, 0x806000), 12, 14),
+                          files.add("odd", drawnStrip(33, 2, 66, 0x20A040), 10, 9),
+                          files.add("flat", drawnStrip(22, 3, 43, 0x3050E0), 6, 11)};
+        world.addPicture("eat.bmp", patterned(70, 45, 21));
+        return s;
+    };
+    const Settings fastSettings = settingsFor(fastWorld, fastFiles);
+    const Settings literalSettings = settingsFor(literalWorld, literalFiles);
+
+    const Surface desktop = patterned(c.width, c.height, 5);
+    SaverScreen fast(fastSettings, desktop, fastWorld.environment());
+    reference::ReferenceScreen literal(literalSettings, desktop, literalWorld.environment(), reference::Rotation::Literal);
+    ASSERT_EQ(fast.frame(), literal.frame());
+    expectSameNibblers(fast.nibblers(), literal.nibblers());
+
+    Surface shown = fast.frame();
+    std::int64_t contacts = 0;
+    for (int tick = 0; tick < c.ticks; ++tick) {
+        SCOPED_TRACE(::testing::Message() << "tick " << tick);
+        const std::vector<Rect>& changed = fast.animate();
+        literal.animate();
+        for (const Rect& r : changed) shown.copyFrom(fast.frame(), r, r.x, r.y);
+        ASSERT_TRUE(fast.frame() == literal.frame()) << testing::firstDifference(fast.frame(), literal.frame());
+        ASSERT_TRUE(shown == fast.frame()) << testing::firstDifference(shown, fast.frame());
+        expectSameNibblers(fast.nibblers(), literal.nibblers());
+        if (HasFatalFailure()) return;
+        contacts += contactsIn(fast.nibblers());
+    }
+    const std::int64_t eatenPixels = testing::countDifferences(fast.model().desktop, desktop);
+    // The run did what it is meant to test: nibblers came on screen and ate.
+    EXPECT_GT(eatenPixels, 0);
+    EXPECT_GT(contacts, c.ticks / 10);
+}
+
+const RunCase kRuns[] = {
+    {"ColourCollisions", 40, 16, 1, 0, 0, 60, 320, 200, 300},
+    {"ColourNoCollisions", 40, 16, 0, 0, 0, 60, 320, 200, 300},
+    {"ImageCentredCollisions", 60, 32, 1, 1, 0, 90, 300, 220, 300},
+    {"ImageTiledNoCollisions", 30, 12, 0, 1, 2, 100, 256, 160, 300},
+    {"ImageStretchedCrowded", 150, 16, 1, 1, 1, 70, 240, 180, 200},
+    {"FewHeadings", 25, 2, 1, 0, 0, 50, 200, 150, 250},
+};
+
+INSTANTIATE_TEST_SUITE_P(FastAgainstLiteral, SeededRun, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<RunCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace nib
