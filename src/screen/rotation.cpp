@@ -1,8 +1,13 @@
 // The rotated strips. Every heading samples each frame pixel from the source pixel at the same
-// distance from the frame's centre and at its own bearing plus the heading's angle. The bearing
-// and distance of a pixel do not depend on the heading, and the sampled position does not depend
-// on the frame, so each is computed once and reused: per frame size the polar form of every
-// pixel, per heading the source offset of every pixel, then plain copies for all frames and masks.
+// distance from the frame's centre and at its own bearing plus the heading's angle. The sampled
+// position does not depend on the frame, so it is computed once per heading and pixel and reused
+// for every frame and mask.
+//
+// The literal way evaluates cos and sin of (bearing + angle + pi) for each pixel. Mathematically
+// that is the pixel's offset (dx, dy) turned by the angle, which costs two products per axis; the
+// two differ by a few units of the last place at most, which can change a rounded result only
+// next to a tie. So a pixel whose turned coordinate lies within kTieMargin of a half is worked
+// out the literal way, and every result equals the literal one.
 #include <cmath>
 
 #include "base/numeric.hpp"
@@ -13,17 +18,22 @@ namespace {
 
 constexpr Pixel kBlack = 0x000000;
 constexpr Pixel kWhite = 0xFFFFFF;
-constexpr std::int32_t kTransparent = -1;
 
-// A frame pixel in polar form around the frame's centre; only pixels inside the disc are kept.
-struct PolarPixel {
-    std::int32_t index;  // y * w + x within the frame
+// Far wider than the worst disagreement of the two ways (about 1e-11 for frames of 8192 pixels).
+constexpr double kTieMargin = 1e-7;
+
+// A frame pixel inside the disc: its place, its offset from the centre and its polar form.
+struct DiscPixel {
+    std::int32_t x;
+    std::int32_t y;
+    double dx;
+    double dy;
     double r;
-    double theta;        // the bearing before the heading's angle is added
+    double theta;  // the bearing before the heading's angle is added, as the literal way has it
 };
 
-std::vector<PolarPixel> polarPixels(std::int32_t w, std::int32_t h, std::int32_t hw, std::int32_t hh) {
-    std::vector<PolarPixel> pixels;
+std::vector<DiscPixel> discPixels(std::int32_t w, std::int32_t h, std::int32_t hw, std::int32_t hh) {
+    std::vector<DiscPixel> pixels;
     for (std::int32_t y = 0; y < h; ++y) {
         for (std::int32_t x = 0; x < w; ++x) {
             const double dx = x - hw;
@@ -37,86 +47,80 @@ std::vector<PolarPixel> polarPixels(std::int32_t w, std::int32_t h, std::int32_t
                 theta = std::atan(dy / dx);
                 if (dx > 0) theta += kPi;
             }
-            pixels.push_back({y * w + x, r, theta});
+            pixels.push_back({x, y, dx, dy, r, theta});
         }
     }
     return pixels;
 }
 
-// For every pixel of a frame, where in its frame's cell the heading samples it, as (sy * W + sx)
-// for a strip of width W, or kTransparent. `safe` tells whether every sample lies inside the
-// strip for every frame, so that the copy loop needs no bounds test.
-struct HeadingMap {
-    std::vector<std::int32_t> source;
-    std::vector<std::int16_t> sx;  // kept for strips whose frames do not tile the picture exactly
-    std::vector<std::int16_t> sy;
+bool nearTie(double v) { return std::abs(v - std::floor(v) - 0.5) < kTieMargin; }
+
+// A frame pixel that a heading takes from inside its frame's cell; every other pixel of the
+// rotated frame is transparent. Offsets are within the strip, relative to the frame's left edge.
+struct Sample {
+    std::int32_t to;    // y * W + x
+    std::int32_t from;  // sy * W + sx
+    std::int16_t x, y, sx, sy;
 };
 
-void mapHeading(const std::vector<PolarPixel>& polar, double angle, std::int32_t w, std::int32_t h,
-                std::int32_t hw, std::int32_t hh, std::int32_t stripWidth, HeadingMap& map) {
-    std::fill(map.source.begin(), map.source.end(), kTransparent);
-    for (const PolarPixel& p : polar) {
-        const double theta = p.theta + angle + kPi;
-        const double sx = roundHalfEven(p.r * std::cos(theta) + hw);
-        const double sy = roundHalfEven(p.r * std::sin(theta) + hh);
+void mapHeading(const std::vector<DiscPixel>& disc, double angle, std::int32_t w, std::int32_t h,
+                std::int32_t hw, std::int32_t hh, std::int32_t stripWidth, std::vector<Sample>& samples) {
+    samples.clear();
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    for (const DiscPixel& p : disc) {
+        const double fx = p.dx * c - p.dy * s + hw;
+        const double fy = p.dx * s + p.dy * c + hh;
+        double sx;
+        double sy;
+        if (nearTie(fx) || nearTie(fy)) {
+            const double theta = p.theta + angle + kPi;
+            sx = roundHalfEven(p.r * std::cos(theta) + hw);
+            sy = roundHalfEven(p.r * std::sin(theta) + hh);
+        } else {
+            sx = std::floor(fx + 0.5);
+            sy = std::floor(fy + 0.5);
+        }
         if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
         const auto ix = static_cast<std::int32_t>(sx);
         const auto iy = static_cast<std::int32_t>(sy);
-        map.source[p.index] = iy * stripWidth + ix;
-        map.sx[p.index] = static_cast<std::int16_t>(ix);
-        map.sy[p.index] = static_cast<std::int16_t>(iy);
+        samples.push_back({p.y * stripWidth + p.x, iy * stripWidth + ix, static_cast<std::int16_t>(p.x),
+                           static_cast<std::int16_t>(p.y), static_cast<std::int16_t>(ix), static_cast<std::int16_t>(iy)});
     }
 }
 
-// Frames whose cells and masks lie wholly inside the picture: offsets need no checks.
-void copyRegular(const Surface& image, const HeadingMap& map, std::int32_t frames, std::int32_t w,
+// A strip of transparent frames: black frames, white masks in every frame's cell.
+Surface transparentStrip(const Surface& image, std::int32_t frames, std::int32_t w, std::int32_t h) {
+    Surface out(image.width(), image.height(), kBlack);
+    out.fill({0, h, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{frames} * w, image.width())), h}, kWhite);
+    return out;
+}
+
+// Frames whose cells and masks lie wholly inside the picture: plain offsets, no checks.
+void copyRegular(const Surface& image, const std::vector<Sample>& samples, std::int32_t frames, std::int32_t w,
                  std::int32_t h, Surface& out) {
-    const std::int32_t stripWidth = image.width();
-    const std::ptrdiff_t maskOffset = static_cast<std::ptrdiff_t>(h) * stripWidth;
+    const std::ptrdiff_t maskOffset = static_cast<std::ptrdiff_t>(h) * image.width();
     for (std::int32_t f = 0; f < frames; ++f) {
         const Pixel* src = image.data() + static_cast<std::ptrdiff_t>(f) * w;
-        for (std::int32_t y = 0; y < h; ++y) {
-            const std::int32_t* source = map.source.data() + static_cast<std::ptrdiff_t>(y) * w;
-            Pixel* frameRow = out.row(y) + static_cast<std::ptrdiff_t>(f) * w;
-            Pixel* maskRow = frameRow + maskOffset;
-            for (std::int32_t x = 0; x < w; ++x) {
-                const std::int32_t s = source[x];
-                if (s == kTransparent) {
-                    frameRow[x] = kBlack;
-                    maskRow[x] = kWhite;
-                } else {
-                    frameRow[x] = src[s];
-                    maskRow[x] = src[s + maskOffset];
-                }
-            }
+        Pixel* dst = out.data() + static_cast<std::ptrdiff_t>(f) * w;
+        for (const Sample& s : samples) {
+            dst[s.to] = src[s.from];
+            dst[s.to + maskOffset] = src[s.from + maskOffset];
         }
     }
 }
 
-// Any layout: a sample whose frame or mask pixel lies outside the picture is transparent, and
+// Any layout: a sample whose frame or mask pixel lies outside the picture stays transparent, and
 // writes outside the picture are dropped.
-void copyChecked(const Surface& image, const HeadingMap& map, std::int32_t frames, std::int32_t w,
+void copyChecked(const Surface& image, const std::vector<Sample>& samples, std::int32_t frames, std::int32_t w,
                  std::int32_t h, Surface& out) {
-    const std::int32_t width = image.width();
-    const std::int32_t height = image.height();
     for (std::int32_t f = 0; f < frames; ++f) {
         const std::int32_t ox = f * w;
-        for (std::int32_t y = 0; y < h; ++y) {
-            for (std::int32_t x = 0; x < w; ++x) {
-                const auto i = static_cast<std::size_t>(y * w + x);
-                Pixel frame = kBlack;
-                Pixel mask = kWhite;
-                if (map.source[i] != kTransparent) {
-                    const std::int32_t px = ox + map.sx[i];
-                    const std::int32_t sy = map.sy[i];
-                    if (px < width && h + sy < height) {
-                        frame = image.get(px, sy);
-                        mask = image.get(px, h + sy);
-                    }
-                }
-                out.set(ox + x, y, frame);
-                out.set(ox + x, h + y, mask);
-            }
+        for (const Sample& s : samples) {
+            const std::int32_t px = ox + s.sx;
+            if (px >= image.width() || h + s.sy >= image.height()) continue;
+            out.set(ox + s.x, s.y, image.get(px, s.sy));
+            out.set(ox + s.x, h + s.y, image.get(px, h + s.sy));
         }
     }
 }
@@ -132,18 +136,18 @@ std::vector<Surface> rotateStrips(const Surface& image, const StripLayout& layou
     const std::int32_t hh = roundToInt32(h / 2.0);
     const bool regular = std::int64_t{layout.frames} * w <= image.width() && 2 * h <= image.height();
 
-    const std::vector<PolarPixel> polar = polarPixels(w, h, hw, hh);
-    const auto cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    HeadingMap map{std::vector<std::int32_t>(cells), std::vector<std::int16_t>(cells), std::vector<std::int16_t>(cells)};
+    const std::vector<DiscPixel> disc = discPixels(w, h, hw, hh);
+    std::vector<Sample> samples;
+    samples.reserve(disc.size());
     strips.reserve(static_cast<std::size_t>(numberOfAngles));
     for (std::int16_t a = 0; a < numberOfAngles; ++a) {
         const double angle = kTwoPi * a / numberOfAngles;
-        mapHeading(polar, angle, w, h, hw, hh, image.width(), map);
-        Surface out(image.width(), image.height(), kBlack);
+        mapHeading(disc, angle, w, h, hw, hh, image.width(), samples);
+        Surface out = transparentStrip(image, layout.frames, w, h);
         if (regular) {
-            copyRegular(image, map, layout.frames, w, h, out);
+            copyRegular(image, samples, layout.frames, w, h, out);
         } else {
-            copyChecked(image, map, layout.frames, w, h, out);
+            copyChecked(image, samples, layout.frames, w, h, out);
         }
         strips.push_back(std::move(out));
     }
