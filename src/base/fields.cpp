@@ -12,20 +12,39 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool endsNumber(char c) { return isBlank(c) || c == ',' || isLineEnd(c); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A whole decimal number with an optional sign, nothing else; values far beyond any setting's
-// width stop accumulating so that a long run of digits cannot overflow.
-std::optional<std::int64_t> parseWhole(std::string_view token) {
+bool allDigits(std::string_view text) {
+    for (const char c : text) {
+        if (!isDigit(c)) return false;
+    }
+    return true;
+}
+
+// A decimal number with an optional sign and fraction ("9", "-1", "+5", "2.5", ".5"), rounded to
+// the nearest whole number with ties to even, as every real value stored into an integer is.
+// The rounding is decided on the digits, so it is exact. Values far beyond any setting's width
+// stop growing, so that a long run of digits cannot overflow.
+std::optional<std::int64_t> parseNumber(std::string_view token) {
     bool negative = false;
     if (!token.empty() && (token.front() == '-' || token.front() == '+')) {
         negative = token.front() == '-';
         token.remove_prefix(1);
     }
-    if (token.empty()) return std::nullopt;
+    const auto dot = token.find('.');
+    const std::string_view whole = token.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (!allDigits(whole) || !allDigits(fraction)) return std::nullopt;
+
     constexpr std::int64_t kCap = std::int64_t{1} << 40;
     std::int64_t value = 0;
-    for (const char c : token) {
-        if (!isDigit(c)) return std::nullopt;
+    for (const char c : whole) {
         if (value < kCap) value = value * 10 + (c - '0');
+    }
+    if (!fraction.empty()) {
+        const bool aboveHalf = fraction[0] > '5' ||
+                               (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
+        const bool half = fraction[0] == '5' && !aboveHalf;
+        if (aboveHalf || (half && value % 2 == 1)) ++value;
     }
     return negative ? -value : value;
 }
@@ -58,7 +77,7 @@ std::optional<std::int64_t> FieldReader::readWhole(std::int64_t min, std::int64_
     if (atEnd()) return std::nullopt;
     const std::size_t start = pos_;
     while (pos_ < text_.size() && !endsNumber(text_[pos_])) ++pos_;
-    const auto value = parseWhole(text_.substr(start, pos_ - start));
+    const auto value = parseNumber(text_.substr(start, pos_ - start));
     consumeFieldEnd();
     if (!value || *value < min || *value > max) return std::nullopt;
     return value;

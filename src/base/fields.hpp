@@ -2,8 +2,9 @@
 // The text format of the settings file and the nibbler files: one value after another, a field
 // ending at a comma or at a line end (CR LF when written; CR LF, LF or CR accepted when read).
 //
-// Numbers are whole decimal numbers, written with a leading blank when not negative and a
-// trailing blank (" 9 ", "-1 "). Texts are written as they are, except that a text which would
+// Numbers are written as whole decimal numbers, with a leading blank when not negative and a
+// trailing blank (" 9 ", "-1 "); a hand-written fraction ("2.5") reads as the nearest whole
+// number, ties to even. Texts are written as they are, except that a text which would
 // not read back whole unquoted (it holds a comma, a double quote at its start, a line break, or
 // begins with a blank) is written in double quotes, with any quote inside it doubled. Files
 // whose texts need no quotes are therefore exactly the plain, unquoted format.
@@ -24,7 +25,8 @@ public:
 
     // Each read skips blanks (spaces and tabs) in front of the field and consumes the comma or
     // line end that ends it. nullopt when the text has ended before the field, or when the field
-    // is not what was asked for; a failed number read still moves past its field.
+    // is not what was asked for (a number that is no decimal number, or that does not fit the
+    // width); a failed number read still moves past its field.
     std::optional<std::string> readText();
     std::optional<std::int16_t> readInt16();
     std::optional<std::int32_t> readInt32();

@@ -115,14 +115,27 @@ TEST(FieldReader, NumberMustFitTheWidthOfItsSetting) {
     }
 }
 
-TEST(FieldReader, FieldThatIsNotAWholeNumberFailsAndIsSkipped) {
-    const char* const fields[] = {"abc", "12abc", "1.5", "&H10", "-", "+", "\"5\""};
+TEST(FieldReader, FieldThatIsNotADecimalNumberFailsAndIsSkipped) {
+    const char* const fields[] = {"abc", "12abc", "1e3", "&H10", "-", "+", ".", "1.2.3", "\"5\""};
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         const std::string text = std::string(" ") + field + " \r\n 42 \r\n";
         FieldReader r(text);
         EXPECT_EQ(r.readInt16(), std::nullopt);
         EXPECT_EQ(r.readInt16(), 42);
+    }
+}
+
+TEST(FieldReader, FractionRoundsToTheNearestWholeNumberTiesToEven) {
+    const struct { const char* field; std::optional<std::int16_t> value; } cases[] = {
+        {"2.5", 2},       {"3.5", 4},         {"-2.5", -2},      {"-3.5", -4},   {"1.49", 1},
+        {"1.51", 2},      {"2.50001", 3},     {"2.500", 2},      {".5", 0},      {".6", 1},
+        {"5.", 5},        {"-0.4", 0},        {"32767.4", 32767}, {"32767.5", std::nullopt},
+        {"-32768.5", -32768}, {"-32768.51", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(FieldReader(c.field).readInt16(), c.value);
     }
 }
 
