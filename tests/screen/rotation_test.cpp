@@ -153,7 +153,8 @@ TEST(RotatedStrips, FastRotationEqualsTheLiteralOneForManyFrameSizesAndHeadingCo
         {60, 80},   // 2 frames of 30 x 40
         {50, 49},   // an odd height
     };
-    const std::int16_t headingCounts[] = {1, 3, 4, 7, 16, 32};
+    // With 3, 6 and 12 headings cos or sin of the angle is a half: many samples lie on a rounding tie.
+    const std::int16_t headingCounts[] = {1, 3, 4, 6, 7, 12, 16, 32};
     std::uint32_t seed = 1;
     for (const auto& [w, h] : sizes) {
         const Surface image = noiseStrip(w, h, seed++);
