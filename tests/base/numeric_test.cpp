@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace nib {
 namespace {
 
@@ -27,10 +29,29 @@ TEST(RoundToInt16, ReportsOverflowAtTheEdges) {
     EXPECT_FALSE(tryRoundToInt32(2147483647.5));
 }
 
+TEST(RoundToInt32, ReportsOverflowAtTheLowerEdgeAndForNonNumbers) {
+    EXPECT_EQ(tryRoundToInt32(-2147483648.5), -2147483647 - 1);
+    EXPECT_FALSE(tryRoundToInt32(-2147483649.0));
+    EXPECT_FALSE(tryRoundToInt32(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(tryRoundToInt16(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_THROW(roundToInt32(-1e12), OverflowError);
+}
+
 TEST(Floor, TakesTheIntegerPartDownwards) {
     EXPECT_EQ(floorToInt16(2.99), 2);
     EXPECT_EQ(floorToInt16(-0.01), -1);
     EXPECT_EQ(floorToInt16(15.999999), 15);
+    EXPECT_EQ(tryFloorToInt16(32767.99), 32767);
+    EXPECT_FALSE(tryFloorToInt16(-32768.01));
+    EXPECT_THROW(floorToInt16(40000.0), OverflowError);
+}
+
+TEST(Narrow16, KeepsValuesThatFitAndReportsTheRest) {
+    EXPECT_EQ(tryNarrow16(-32768), -32768);
+    EXPECT_EQ(tryNarrow16(32767), 32767);
+    EXPECT_FALSE(tryNarrow16(32768));
+    EXPECT_FALSE(tryNarrow16(-32769));
+    EXPECT_THROW(narrow16(65536), OverflowError);
 }
 
 TEST(Arithmetic16, ReportsOverflowInsteadOfWrapping) {
