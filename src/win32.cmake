@@ -7,7 +7,7 @@ list(FILTER win32_sources EXCLUDE REGEX "/app/win32/main\\.cpp$")
 add_library(nibblers_win32 STATIC ${win32_sources})
 target_compile_options(nibblers_win32 PRIVATE ${NIBBLERS_WARNINGS})
 # Unicode Win32 calls throughout; the ANSI ones the saver needs are named explicitly.
-target_compile_definitions(nibblers_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_compile_definitions(nibblers_win32 PUBLIC UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(nibblers_win32 PUBLIC nibblers_core
   ole32 oleaut32 uuid windowscodecs gdi32 user32 advapi32 comdlg32 comctl32 shell32)
 

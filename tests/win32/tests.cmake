@@ -8,3 +8,13 @@ if(TARGET nibblers_win32 AND win32_test_sources)
   add_test(NAME unit.win32 COMMAND test_win32 --gtest_brief=1)
   set_tests_properties(unit.win32 PROPERTIES LABELS unit TIMEOUT 600)
 endif()
+
+# The Windows half of the whole-program tests (tests/e2e/win32_saver.cmake runs it under Wine).
+# Built with every Windows build that has tests, so that the Linux build's e2e run finds it.
+if(TARGET nibblers_win32)
+  add_executable(nibblers_e2e_host ${PROJECT_SOURCE_DIR}/tests/e2e/win32/e2e_host.cpp)
+  set_target_properties(nibblers_e2e_host PROPERTIES OUTPUT_NAME nibblers-e2e-host
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_compile_options(nibblers_e2e_host PRIVATE ${NIBBLERS_WARNINGS})
+  target_link_libraries(nibblers_e2e_host PRIVATE nibblers_win32)
+endif()

@@ -8,8 +8,7 @@ namespace nib::win32 {
 namespace {
 
 const wchar_t* const kClassName = L"NibblersPreview";
-constexpr UINT_PTR kHostWatch = 1;
-constexpr UINT kHostWatchMs = 200;
+constexpr DWORD kHostWatchMs = 100;
 // The picture is centred in this area at the window's top-left corner, whatever the window's size.
 constexpr int kAreaWidth = 152;
 constexpr int kAreaHeight = 112;
@@ -36,7 +35,6 @@ LRESULT CALLBACK previewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PreviewPicture(makePicture())));
-        SetTimer(hwnd, kHostWatch, kHostWatchMs, nullptr);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -50,12 +48,7 @@ LRESULT CALLBACK previewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     }
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;  // the settings window keeps the focus
-    case WM_TIMER:
-        // The host may vanish without destroying its children first (a killed process).
-        if (wParam == kHostWatch && !IsWindow(GetParent(hwnd))) DestroyWindow(hwnd);
-        return 0;
     case WM_DESTROY:
-        KillTimer(hwnd, kHostWatch);
         running = false;
         PostQuitMessage(0);
         return 0;
@@ -97,11 +90,23 @@ HWND showInPreview(HINSTANCE instance, HWND parent) {
 }
 
 bool runPreview(HINSTANCE instance, HWND parent) {
-    if (!parent || !IsWindow(parent) || !showInPreview(instance, parent)) return false;
-    MSG message;
-    while (previewRunning() && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    if (!parent || !IsWindow(parent)) return false;
+    const HWND preview = showInPreview(instance, parent);
+    if (!preview) return false;
+    while (previewRunning()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kHostWatchMs, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return true;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        // A host that dies (its process killed) can take our window with it without a word to
+        // us (so it seems under Wine): watch both windows instead of waiting to be told.
+        if (previewRunning() && (!IsWindow(preview) || !IsWindow(parent))) {
+            if (IsWindow(preview)) DestroyWindow(preview);
+            running = false;
+        }
     }
     return true;
 }
