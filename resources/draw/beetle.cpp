@@ -71,21 +71,21 @@ const Rgb kShell{40, 158, 92};
 const Rgb kShellDeep{18, 78, 52};
 const Rgb kPronotum{58, 150, 78};
 const Rgb kHead{34, 112, 66};
-const Rgb kEye{22, 20, 18};
-const Rgb kLimb{96, 78, 46};
-const Rgb kClub{150, 120, 62};
+const Rgb kEye{40, 22, 14};
+const Rgb kLimb{104, 84, 50};
+const Rgb kClub{196, 150, 64};
 const Rgb kMandible{120, 90, 44};
 
 const Ellipse kElytra{{0, 5.0}, 9.7, 12.5};
 const Ellipse kPronotumShape{{0, -9.0}, 7.7, 5.0};
 const Ellipse kHeadShape{{0, -15.2}, 4.8, 3.8};
-constexpr double kEyeRadius = 1.3;
-const std::array<Vec, 2> kEyes{Vec{-3.7, -15.7}, Vec{3.7, -15.7}};
+constexpr double kEyeRadius = 1.4;
+const std::array<Vec, 2> kEyes{Vec{-3.6, -16.0}, Vec{3.6, -16.0}};
 
 // The walking cycle: how far the first tripod (left front, right middle, left hind) has swung
 // forward in each frame; the other tripod swings the opposite way.
 constexpr std::array<double, 4> kPhase{1.0, 1.0 / 3.0, -1.0 / 3.0, -1.0};
-constexpr double kLegSwing = 0.25;
+constexpr double kLegSwing = 0.3;
 constexpr double kAntennaSway = 0.11;
 
 }  // namespace
@@ -102,8 +102,8 @@ Beetle::Beetle(int frame, Style style) : style_(style) {
     addLeg({-5.6, -8.6}, {-10.0, -10.6}, {-11.9, -15.0}, {-11.9, -17.2}, -a, true);    // right front
     addLeg({-7.8, -1.8}, {-12.9, -2.6}, {-16.6, 1.2}, {-18.2, 3.4}, a, true);          // right middle
     addLeg({-7.0, 4.2}, {-12.2, 7.8}, {-14.2, 13.2}, {-14.3, 15.6}, -a, true);         // right hind
-    addAntenna({-2.8, -17.6}, {-4.9, -19.6}, {-6.6, -19.3}, kAntennaSway * s, false);
-    addAntenna({-2.8, -17.6}, {-4.9, -19.6}, {-6.6, -19.3}, -kAntennaSway * s, true);
+    addAntenna({-2.6, -17.8}, {-4.6, -19.9}, {-6.9, -19.6}, kAntennaSway * s, false);
+    addAntenna({-2.6, -17.8}, {-4.6, -19.9}, {-6.9, -19.6}, -kAntennaSway * s, true);
     mandibleSpread_ = 0.10 * std::abs(s);
 }
 
@@ -160,7 +160,7 @@ std::optional<Rgb> Beetle::sample(Vec p) const {
         const double d = length(p - e) - kEyeRadius;
         if (d <= 0) {
             const Vec3 n = normalize({(p.x - e.x) / kEyeRadius, (p.y - e.y) / kEyeRadius, 0.8});
-            return shade(kEye, n, 0.6, 40, 1.2);
+            return shade(kEye, n, 0.55, 45, 1.3);
         }
         if (d <= outline * 0.7) return kOutline;
     }

@@ -1,7 +1,7 @@
 // Draws every built-in picture of Nibblers and writes them into the resources folder:
 //   embedded/embedded_pictures.{hpp,cpp}  the nibbler strip and the preview picture, compiled in
 //   pictures/*.png                       copies for looking at
-//   nibblers.ico, blank.cur, hand.cur    the program icon and the mouse pointers
+//   nibblers.ico, invisible.cur, link_hand.cur   the program icon and the mouse pointers
 // Usage: nibblers-draw <resources folder>. Deterministic: the same program writes the same bytes.
 #include <algorithm>
 #include <cmath>
@@ -131,6 +131,210 @@ Bytes greyPalette() {
 }
 
 // ------------------------------------------------------------------------------------------
+// The program icon: the beetle on a screen it has started to eat (the screen is left out at
+// 16 pixels, where it would only be noise).
+
+struct Rgba {
+    Rgb colour;
+    double alpha = 0;
+};
+
+// Pixel (x, y) of a size x size icon, in icon units: (0, 0) top left, (1, 1) bottom right.
+std::vector<Rgba> drawIcon(int size) {
+    const bool withScreen = size >= 32;
+    const double unitPixels = size * (withScreen ? 0.0150 : 0.0205);  // pixels per beetle unit
+    const Style style{1.15 / unitPixels, std::max(0.62, 0.55 / unitPixels)};
+    const Beetle beetle(0, style);
+    const Vec centre = withScreen ? Vec{0.43, 0.57} : Vec{0.5, 0.5};
+    const double turn = withScreen ? 0.62 : 0.0;  // clockwise: the head points to the upper right
+    const double unit = unitPixels / size;
+    auto beetleAt = [&](Vec q) {
+        const Vec d = (q - centre) * (1.0 / unit);
+        return beetle.sample({d.x * std::cos(turn) + d.y * std::sin(turn), -d.x * std::sin(turn) + d.y * std::cos(turn)});
+    };
+    auto screen = [&](Vec q) -> std::optional<Rgb> {
+        // A rounded rectangle with a thin dark bezel, a blue desktop with a soft sheen.
+        const double margin = 0.06, radius = 0.14;
+        const Vec inner{std::clamp(q.x, margin + radius, 1 - margin - radius), std::clamp(q.y, margin + radius, 1 - margin - radius)};
+        const double d = length(q - inner) - radius;
+        if (d > 0) return std::nullopt;
+        // The bite: four overlapping discs taken out of the top right corner.
+        const Vec bites[] = {{0.95, 0.13}, {0.77, 0.04}, {1.0, 0.38}, {0.64, 0.0}};
+        const double bitten[] = {0.2, 0.11, 0.12, 0.07};
+        for (int i = 0; i < 4; ++i) {
+            if (length(q - bites[i]) < bitten[i]) return std::nullopt;
+        }
+        double edge = -d;
+        for (int i = 0; i < 4; ++i) edge = std::min(edge, length(q - bites[i]) - bitten[i]);
+        if (edge < 0.028) return Rgb{34, 40, 52};
+        const double t = q.y;
+        Rgb c{70 + (30 - 70) * t, 150 + (84 - 150) * t, 225 + (170 - 225) * t};
+        const double sheen = std::clamp(1.0 - std::abs(q.x + q.y - 0.55) * 6.0, 0.0, 1.0);
+        c = {c.r + 40 * sheen, c.g + 40 * sheen, c.b + 25 * sheen};
+        // The beetle's shadow, down and to the right.
+        if (beetleAt(q - Vec{0.025, 0.035})) c = {c.r * 0.55, c.g * 0.55, c.b * 0.6};
+        return c;
+    };
+    const Scene scene = [&](Vec q) -> std::optional<Rgb> {
+        if (auto c = beetleAt(q)) return c;
+        if (withScreen) return screen(q);
+        return std::nullopt;
+    };
+    const auto pixels = render(scene, size, size, {0, 0}, size, 0.0, size >= 128 ? 4 : 8);
+    std::vector<Rgba> out;
+    for (const Sampled& px : pixels) out.push_back({px.colour, px.coverage});
+    return out;
+}
+
+Bytes rgbaBytes(const std::vector<Rgba>& pixels) {
+    Bytes out;
+    for (const Rgba& p : pixels) {
+        const std::uint8_t a = channel(p.alpha * 255.0);
+        out.insert(out.end(), {a ? channel(p.colour.r) : std::uint8_t{0}, a ? channel(p.colour.g) : std::uint8_t{0},
+                               a ? channel(p.colour.b) : std::uint8_t{0}, a});
+    }
+    return out;
+}
+
+void put16(Bytes& out, std::uint32_t v) { out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); }
+void put32(Bytes& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+void bitmapInfoHeader(Bytes& out, int width, int height, int bitCount, std::uint32_t imageSize) {
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(width));
+    put32(out, static_cast<std::uint32_t>(height * 2));  // colour bitmap and mask
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(bitCount));
+    put32(out, 0);
+    put32(out, imageSize);
+    for (int i = 0; i < 4; ++i) put32(out, 0);
+}
+
+// A 1-bit mask, rows bottom-up, each padded to 32 bits.
+Bytes bitRows(int size, const std::function<bool(int, int)>& bit) {
+    Bytes out;
+    const int stride = ((size + 31) / 32) * 4;
+    for (int y = size - 1; y >= 0; --y) {
+        Bytes row(static_cast<std::size_t>(stride), 0);
+        for (int x = 0; x < size; ++x) {
+            if (bit(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// A 32-bit icon image: BGRA rows bottom-up, then the AND mask (set where fully transparent).
+Bytes iconDib(int size, const Bytes& rgba) {
+    Bytes pixels;
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const std::size_t i = static_cast<std::size_t>((y * size + x) * 4);
+            pixels.insert(pixels.end(), {rgba[i + 2], rgba[i + 1], rgba[i], rgba[i + 3]});
+        }
+    }
+    const Bytes mask = bitRows(size, [&](int x, int y) { return rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)] == 0; });
+    Bytes out;
+    bitmapInfoHeader(out, size, size, 32, static_cast<std::uint32_t>(pixels.size() + mask.size()));
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    out.insert(out.end(), mask.begin(), mask.end());
+    return out;
+}
+
+struct IconImage {
+    int size;
+    Bytes data;  // a DIB, or a PNG for 256 pixels
+    std::uint16_t planesOrHotX;
+    std::uint16_t bitsOrHotY;
+    std::uint8_t colours;
+};
+
+// An .ico (type 1) or .cur (type 2) file.
+Bytes iconFile(std::uint16_t type, const std::vector<IconImage>& images) {
+    Bytes out;
+    put16(out, 0);
+    put16(out, type);
+    put16(out, static_cast<std::uint32_t>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (const IconImage& image : images) {
+        out.push_back(static_cast<std::uint8_t>(image.size >= 256 ? 0 : image.size));
+        out.push_back(static_cast<std::uint8_t>(image.size >= 256 ? 0 : image.size));
+        out.push_back(image.colours);
+        out.push_back(0);
+        put16(out, image.planesOrHotX);
+        put16(out, image.bitsOrHotY);
+        put32(out, static_cast<std::uint32_t>(image.data.size()));
+        put32(out, offset);
+        offset += static_cast<std::uint32_t>(image.data.size());
+    }
+    for (const IconImage& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
+    return out;
+}
+
+// ------------------------------------------------------------------------------------------
+// The mouse pointers: 32 x 32 monochrome cursors.
+
+// A pointing hand, its hot spot at the fingertip (5, 0). '#' black, 'o' white, '.' transparent.
+const char* const kHand[] = {
+    ".....##...........",
+    "....#oo#..........",
+    "....#oo#..........",
+    "....#oo#..........",
+    "....#oo#..........",
+    "....#oo###........",
+    "....#oo#oo###.....",
+    "....#oo#oo#oo###..",
+    "....#oo#oo#oo#oo#.",
+    ".##.#oo#oo#oo#oo#.",
+    "#oo##oo#oo#oo#oo#.",
+    "#ooo#oooooooooooo#",
+    ".#oo#oooooooooooo#",
+    "..#oooooooooooooo#",
+    "...#ooooooooooooo#",
+    "...#oooooooooooo#.",
+    "....#ooooooooooo#.",
+    "....#ooooooooooo#.",
+    ".....#ooooooooo#..",
+    ".....#ooooooooo#..",
+    ".....###########..",
+};
+
+char handPixel(int x, int y) {
+    if (y >= static_cast<int>(std::size(kHand))) return '.';
+    const std::string row = kHand[y];
+    return x < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(x)] : '.';
+}
+
+// A monochrome cursor: XOR bits (1 = white) and AND bits (1 = transparent), 2-colour palette.
+Bytes cursorDib(const std::function<char(int, int)>& pixel) {
+    constexpr int kSize = 32;
+    const Bytes colour = bitRows(kSize, [&](int x, int y) { return pixel(x, y) == 'o'; });
+    const Bytes mask = bitRows(kSize, [&](int x, int y) { return pixel(x, y) == '.'; });
+    Bytes out;
+    bitmapInfoHeader(out, kSize, kSize, 1, static_cast<std::uint32_t>(colour.size() + mask.size()));
+    put32(out, 0x000000);
+    put32(out, 0xFFFFFF);
+    out.insert(out.end(), colour.begin(), colour.end());
+    out.insert(out.end(), mask.begin(), mask.end());
+    return out;
+}
+
+Bytes cursorPng(const std::function<char(int, int)>& pixel) {
+    Bytes rgba;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const char c = pixel(x, y);
+            const std::uint8_t v = c == 'o' ? 255 : 0;
+            rgba.insert(rgba.end(), {v, v, v, static_cast<std::uint8_t>(c == '.' ? 0 : 255)});
+        }
+    }
+    return encodePngRgba(32, 32, rgba);
+}
+
+// ------------------------------------------------------------------------------------------
 // Writing the embedded C++ arrays.
 
 template <typename T>
@@ -200,6 +404,20 @@ int main(int argc, char** argv) {
         Bytes alpha(256, 255);
         alpha[kPreviewTransparent] = 0;
         writeFile(root + "/pictures/preview.png", encodePngIndexed(kPreview, kPreview, preview, greyPalette(), alpha));
+
+        std::vector<IconImage> icons;
+        for (const int size : {16, 32, 48, 256}) {
+            const Bytes rgba = rgbaBytes(drawIcon(size));
+            const Bytes png = encodePngRgba(size, size, rgba);
+            writeFile(root + "/pictures/icon-" + std::to_string(size) + ".png", png);
+            icons.push_back({size, size >= 256 ? png : iconDib(size, rgba), 1, 32, 0});
+        }
+        writeFile(root + "/nibblers.ico", iconFile(1, icons));
+
+        const auto blank = [](int, int) { return '.'; };
+        writeFile(root + "/invisible.cur", iconFile(2, {{32, cursorDib(blank), 0, 0, 2}}));
+        writeFile(root + "/link_hand.cur", iconFile(2, {{32, cursorDib(handPixel), 5, 0, 2}}));
+        writeFile(root + "/pictures/hand.png", cursorPng(handPixel));
     } catch (const std::exception& e) {
         std::cerr << "nibblers-draw: " << e.what() << "\n";
         return 1;
