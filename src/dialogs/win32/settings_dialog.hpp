@@ -10,4 +10,8 @@ namespace nib {
 // owner is the window given by "/c:<handle>" (the dialog is then modal to it), or null.
 void showSettingsDialog(HWND owner, Settings& settings);
 
+// The same, laid out for `dpi` dots per inch whatever the monitor's scale, so that a test can
+// show every scale on one screen. 0 means the monitor's scale.
+void showSettingsDialog(HWND owner, Settings& settings, unsigned dpi);
+
 }  // namespace nib
