@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 #include "app/settings.hpp"
+#include "base/fields.hpp"
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"
 
@@ -32,93 +31,6 @@ std::optional<StripLayout> stripLayout(std::int32_t width, std::int32_t height) 
 
 namespace {
 
-// Fields as the settings file has them: a field ends at a comma or at the end of its line,
-// blanks in front of it are skipped; a text may be quoted so that it can hold a comma.
-class FieldScanner {
-public:
-    explicit FieldScanner(std::string text) : text_(std::move(text)) {}
-
-    std::optional<std::string> text() {
-        skipBlanks();
-        if (atEnd()) return std::nullopt;
-        std::string field;
-        if (text_[pos_] == '"') {
-            const auto close = text_.find('"', pos_ + 1);
-            const auto end = close == std::string::npos ? text_.size() : close;
-            field = text_.substr(pos_ + 1, end - pos_ - 1);
-            pos_ = close == std::string::npos ? end : close + 1;
-            skipToDelimiter();
-        } else {
-            const auto start = pos_;
-            skipToDelimiter();
-            field = text_.substr(start, pos_ - start);
-            while (!field.empty() && isBlank(field.back())) field.pop_back();
-        }
-        consumeDelimiter();
-        return field;
-    }
-
-    // A number field: the token up to the first blank, comma or line end.
-    std::optional<std::string> numberToken() {
-        skipBlanks();
-        if (atEnd()) return std::nullopt;
-        const auto start = pos_;
-        while (!atEnd() && !isBlank(text_[pos_]) && !isDelimiter(text_[pos_])) ++pos_;
-        std::string token = text_.substr(start, pos_ - start);
-        skipBlanks();
-        if (!atEnd() && isDelimiter(text_[pos_])) consumeDelimiter();
-        return token;
-    }
-
-private:
-    static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-    static bool isDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
-    bool atEnd() const { return pos_ >= text_.size(); }
-
-    void skipBlanks() {
-        while (!atEnd() && isBlank(text_[pos_])) ++pos_;
-    }
-    void skipToDelimiter() {
-        while (!atEnd() && !isDelimiter(text_[pos_])) ++pos_;
-    }
-    // One comma, or one line end (CR LF, LF or CR).
-    void consumeDelimiter() {
-        if (atEnd()) return;
-        if (text_[pos_] == '\r') {
-            ++pos_;
-            if (!atEnd() && text_[pos_] == '\n') ++pos_;
-        } else {
-            ++pos_;
-        }
-    }
-
-    std::string text_;
-    std::size_t pos_ = 0;
-};
-
-// A decimal number (sign, digits, optional fraction) rounded into 16 bits, or nothing.
-std::optional<std::int16_t> parseInt16(const std::string& token) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-    double value = 0.0;
-    bool digits = false;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        value = value * 10.0 + (token[i] - '0');
-        digits = true;
-        if (value > 1e6) return std::nullopt;
-    }
-    if (i < token.size() && token[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i, scale /= 10.0) {
-            value += (token[i] - '0') * scale;
-            digits = true;
-        }
-    }
-    if (!digits || i != token.size()) return std::nullopt;
-    return tryRoundToInt16(negative ? -value : value);
-}
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 #if defined(_WIN32)
@@ -138,18 +50,18 @@ std::string withPlatformSeparators(std::string path) {
 
 NibblerFileFields readNibblerFile(const std::string& path) {
     NibblerFileFields fields;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fields;
+    const auto bytes = readFileBytes(path);
+    if (!bytes) return fields;
     fields.opened = true;
-    FieldScanner scan{std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
-    if (auto name = scan.text()) fields.imageName = *name;
+    FieldReader reader(*bytes);
+    if (auto name = reader.readText()) {
+        // Windows drops trailing blanks from file names; so do we, on every platform.
+        while (!name->empty() && (name->back() == ' ' || name->back() == '\t')) name->pop_back();
+        fields.imageName = std::move(*name);
+    }
     // A field that is missing or no 16-bit number leaves its distance as it was.
-    if (auto token = scan.numberToken()) {
-        if (auto mouth = parseInt16(*token)) fields.mouthDist = *mouth;
-    }
-    if (auto token = scan.numberToken()) {
-        if (auto minimum = parseInt16(*token)) fields.minDist = *minimum;
-    }
+    if (auto mouth = reader.readInt16()) fields.mouthDist = *mouth;
+    if (auto minimum = reader.readInt16()) fields.minDist = *minimum;
     return fields;
 }
 

@@ -256,6 +256,8 @@ TEST(NibblerFile, ReadsTheImageNameAndBothDistances) {
         {"a number too wide for 16 bits keeps its default", "ant.bmp\r\n40000\r\n-3\r\n", {"ant.bmp", 20, -3, true}},
         {"a quoted name may hold a comma", "\"ant, red.bmp\"\r\n12\r\n30\r\n", {"ant, red.bmp", 12, 30, true}},
         {"a name with a subfolder", "Sub\\ant.bmp\r\n12\r\n30\r\n", {"Sub\\ant.bmp", 12, 30, true}},
+        {"blanks after the name are dropped", "ant.bmp  \r\n12\r\n30\r\n", {"ant.bmp", 12, 30, true}},
+        {"a fraction rounds to even", "ant.bmp\r\n 20.5 \r\n 25.5 \r\n", {"ant.bmp", 20, 26, true}},
         {"empty file", "", {"", 20, 25, true}},
     };
     TempFolder folder;
