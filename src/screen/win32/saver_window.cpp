@@ -51,25 +51,28 @@ private:
     bool running_ = true;
 };
 
-// The window handle; destroying it from here sends its messages to nobody, since its owner is
-// going away.
+// The window handle. Its messages stop reaching the owner once the owner goes.
 class OwnedWindow {
 public:
     OwnedWindow() = default;
-    ~OwnedWindow() { destroy(); }
+    ~OwnedWindow() {
+        if (!hwnd_) return;
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        if (!leftToProcessEnd_) DestroyWindow(hwnd_);
+    }
     OwnedWindow(const OwnedWindow&) = delete;
     OwnedWindow& operator=(const OwnedWindow&) = delete;
     HWND get() const { return hwnd_; }
     void set(HWND hwnd) { hwnd_ = hwnd; }
     void forget() { hwnd_ = nullptr; }
-    void destroy() {
-        if (!hwnd_) return;
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(std::exchange(hwnd_, nullptr));
-    }
+    // Hiding a shown full-screen window makes Wine wait for a window manager to confirm it, two
+    // seconds when there is none; the system removes the window with the process at once, and
+    // the process ends right after the saver.
+    void leaveToProcessEnd() { leftToProcessEnd_ = true; }
 
 private:
     HWND hwnd_ = nullptr;
+    bool leftToProcessEnd_ = false;
 };
 
 class SaverWindow {
@@ -237,7 +240,9 @@ void SaverWindow::requestClose() {
     askingPassword_ = false;
     if (!mayClose) return;  // refused: the saver carries on
     taskKeys_.restore();
-    DestroyWindow(window_.get());
+    KillTimer(window_.get(), kAnimationTimer);
+    window_.leaveToProcessEnd();
+    PostQuitMessage(0);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 namespace nib::win32 {
 
 // Runs the saver over the whole virtual desktop and returns when it has closed (the input asked
-// to, and the password check, where one is in use, let it). Start-up failures throw
-// std::runtime_error naming the subsystem.
+// to, and the password check, where one is in use, let it); the caller then ends the process,
+// which takes the saver's window off the screen. Start-up failures throw std::runtime_error
+// naming the subsystem.
 void runSaver(HINSTANCE instance, const Settings& settings);
 
 }  // namespace nib::win32

@@ -1,0 +1,349 @@
+#!/usr/bin/env bash
+# Whole-program tests of nibblers.scr (the Windows build) under Wine on an X display.
+#   saver_e2e.sh CASE
+# Environment (set by tests/e2e/win32_saver.cmake): NIBBLERS_SCR, NIBBLERS_E2E_HOST (the test
+# host program), NIBBLERS_E2E_WORK (this test's own folder), NIBBLERS_SOURCE_DIR. DISPLAY and
+# WINEPREFIX come from the test run (tests/e2e/README.md); without a DISPLAY the script starts
+# an Xvfb of its own.
+#
+# Wine's screen holds only Wine's windows (the X root's picture is not part of it), so the
+# "desktop" that the saver photographs is a picture shown by the host program in a plain window.
+set -uo pipefail
+
+case_name=${1:?usage: saver_e2e.sh CASE}
+scr=${NIBBLERS_SCR:?}
+host=${NIBBLERS_E2E_HOST:?}
+work=${NIBBLERS_E2E_WORK:?}
+root=${NIBBLERS_SOURCE_DIR:?}
+# shellcheck source=scripts/display.sh
+source "$root/scripts/display.sh"
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  exit 1
+}
+say() { echo "$case_name: $*"; }
+
+for program in "$scr" "$host"; do
+  [ -f "$program" ] || fail "missing $program: build the Windows preset first (cmake --build --preset win64)"
+done
+for tool in wine wineserver xdotool xwininfo import compare convert display; do
+  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || fail "cannot enter $work"
+
+started_pids=()
+own_display=0
+cleanup() {
+  local pid
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  if [ "$own_display" -eq 1 ]; then
+    # Wine's desktop process belongs to the display it started on: let this prefix's server
+    # end before the display goes, so that the next test starts afresh.
+    timeout 30 wineserver -w 2>/dev/null
+    nibblers_stop_display
+  fi
+}
+trap cleanup EXIT
+
+# use_own_display [XVFB SCREEN ARGUMENTS...]: a new Xvfb on a free display number, for this test.
+use_own_display() {
+  # A Wine server still running in this prefix would keep the other display: wait for it to end.
+  timeout 30 wineserver -w 2>/dev/null || fail "Wine is still busy in $WINEPREFIX; cannot switch displays"
+  if [ $# -eq 0 ]; then
+    nibblers_start_display || fail "cannot start Xvfb"
+  else
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+    NIBBLERS_XVFB_PID=$!
+    for _ in $(seq 100); do
+      [ -s "$number_file" ] && break
+      sleep 0.1
+    done
+    [ -s "$number_file" ] || fail "Xvfb $* did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
+  fi
+  own_display=1
+}
+
+nibblers_init_wine "$root" || fail "cannot prepare the Wine prefix"
+if [ -z "${DISPLAY:-}" ]; then
+  use_own_display
+fi
+
+# Z: is the Unix root in every Wine prefix.
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+
+settings="$work/nibblersConfig.cfg"
+export NIBBLERS_CONFIG
+NIBBLERS_CONFIG=$(winpath "$settings")
+
+# write_settings name=value...: the settings file of this test (defaults where not named).
+write_settings() {
+  wine "$host" write-settings "$NIBBLERS_CONFIG" "$@" || fail "cannot write the settings file"
+}
+
+# run_bg LOG PROGRAM ARGS...: starts a Wine program in the background; its pid is in $last_pid.
+run_bg() {
+  local log=$1
+  shift
+  wine "$@" >"$log" 2>&1 &
+  last_pid=$!
+  started_pids+=("$last_pid")
+}
+
+screen_size() { xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
+# wait_window TITLE_REGEX [SECONDS]: the id of the first window whose title matches.
+wait_window() {
+  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# wait_exit PID SECONDS: true when the process ended within that time; its exit code in $exit_code.
+wait_exit() {
+  local pid=$1 limit=$2 i
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      exit_code=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# show_desktop: a picture with no magenta in it, shown over the whole screen as the desktop.
+show_desktop() {
+  local size w h
+  size=$(screen_size)
+  w=${size%x*}
+  h=${size#*x}
+  convert -size "$size" gradient:'#203050-#90b0d0' \
+    -fill '#e0c020' -draw "circle $((w / 3)),$((h / 3)) $((w / 3)),$((h / 3 + h / 6))" \
+    -fill '#30a040' -draw "rectangle $((w * 6 / 10)),$((h / 8)) $((w * 9 / 10)),$((h * 4 / 10))" \
+    -fill '#f4f4f4' -draw "rectangle $((w / 10)),$((h * 7 / 10)) $((w * 4 / 10)),$((h * 9 / 10))" \
+    -depth 8 PNG24:desktop.png || fail "cannot draw the desktop picture"
+  convert desktop.png BMP3:desktop.bmp || fail "cannot convert the desktop picture"
+  run_bg desktop.log "$host" desktop "$(winpath desktop.bmp)" 110
+  [ -n "$(wait_window '^Nibblers e2e desktop$')" ] || fail "the desktop picture window did not appear"
+  sleep 0.5
+}
+
+# start_saver ARGS...: nibblers.scr in the background; $saver_pid, and $saver_window once shown.
+start_saver() {
+  run_bg saver.log "$scr" "$@"
+  saver_pid=$last_pid
+  saver_window=$(wait_window '^Nibblers!$' 20)
+  [ -n "$saver_window" ] || fail "the saver window did not appear within 20 s ($(cat saver.log))"
+}
+
+# count_colour PICTURE COLOUR: how many pixels have exactly that colour.
+count_colour() {
+  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
+
+# geometry WINDOW: "WxH+X+Y" of an X window.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
+}
+
+# The first frame is the desktop, pixel for pixel, on the whole screen; part of it is covered and
+# uncovered again, so what shows there is what the saver's window holds.
+first_frame_is_the_desktop() {
+  write_settings interval=10000
+  show_desktop
+  start_saver /s
+  sleep 1
+  local size
+  size=$(screen_size)
+  [ "$(geometry "$saver_window")" = "$size+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not $size+0+0"
+  convert -size 300x200 xc:'#ff00ff' cover.png
+  display -title nibblers-cover -geometry +300+250 cover.png &
+  local cover=$!
+  started_pids+=("$cover")
+  [ -n "$(wait_window '^nibblers-cover$' 10)" ] || fail "the covering window did not appear"
+  kill "$cover"
+  wait "$cover" 2>/dev/null
+  sleep 0.5
+  import -window "$saver_window" first.png
+  local differ
+  differ=$(differing_pixels desktop.png first.png)
+  say "first frame: $differ pixels differ from the desktop"
+  [ "$differ" = 0 ] || fail "the first frame is not the desktop ($differ pixels differ; see $work/first.png)"
+}
+
+# Nibblers show and eat the desktop away to the background colour, more and more.
+eats_to_the_background_colour() {
+  write_settings colorMode=1 backgroundColor=0xFF00FF interval=20 numberOfNibblers=30 hunger=100
+  show_desktop
+  start_saver /s
+  sleep 4
+  import -window "$saver_window" early.png
+  sleep 5
+  import -window "$saver_window" later.png
+  local eaten1 eaten2 changed1
+  eaten1=$(count_colour early.png '#ff00ff')
+  eaten2=$(count_colour later.png '#ff00ff')
+  changed1=$(differing_pixels desktop.png early.png)
+  say "after 4 s: $changed1 pixels changed, $eaten1 eaten; after 9 s: $eaten2 eaten"
+  [ $((changed1 - eaten1)) -gt 200 ] || fail "no nibblers to be seen (see $work/early.png)"
+  [ "$eaten1" -gt 0 ] || fail "nothing eaten after 4 s (see $work/early.png)"
+  [ "$eaten2" -gt "$eaten1" ] || fail "the eaten area did not grow ($eaten1 then $eaten2 pixels)"
+}
+
+# The saver's window leaves the screen within a second of the input that asks it to, and the
+# process ends within two.
+expect_end() {
+  local what=$1 t0 t1 t2 i
+  t0=$(date +%s%N)
+  for ((i = 0; i < 100; i++)); do
+    xwininfo -id "$saver_window" 2>/dev/null | grep -q IsViewable || break
+    sleep 0.01
+  done
+  t1=$(date +%s%N)
+  [ $(((t1 - t0) / 1000000)) -le 1000 ] || fail "the saver still shows 1 s after $what"
+  wait_exit "$saver_pid" 2 || fail "the saver still runs 2 s after $what"
+  t2=$(date +%s%N)
+  say "window gone $(((t1 - t0) / 1000000)) ms and process ended $(((t2 - t0) / 1000000)) ms after $what, exit code $exit_code"
+  [ "$exit_code" -eq 0 ] || fail "the saver ended with exit code $exit_code after $what"
+}
+
+ends_on_key() {
+  write_settings
+  local key
+  for key in space Escape a; do
+    xdotool mousemove 500 400
+    start_saver /s
+    sleep 1
+    xdotool key "$key"
+    expect_end "the key $key"
+  done
+}
+
+ends_on_click() {
+  write_settings
+  local button
+  for button in 1 3 2; do
+    xdotool mousemove 500 400
+    start_saver /s
+    sleep 1
+    xdotool click "$button"
+    expect_end "a click of button $button"
+  done
+}
+
+# The pointer rests at (300, 200) when the saver appears: that position is remembered, the next
+# five movements away from it are counted, and the sixth ends the saver.
+ends_on_sixth_mouse_movement() {
+  write_settings
+  xdotool mousemove 300 200
+  start_saver /s
+  sleep 1
+  local i
+  for i in 1 2 3 4 5; do
+    xdotool mousemove $((300 + i * 7)) $((200 + i * 3))
+    sleep 0.3
+  done
+  sleep 1
+  kill -0 "$saver_pid" 2>/dev/null || fail "five counted movements ended the saver"
+  say "still running after five counted movements"
+  xdotool mousemove 360 260
+  expect_end "the sixth movement"
+}
+
+preview_embeds_and_ends_with_its_host() {
+  local ending
+  for ending in destroy kill; do
+    wine "$host" preview "$(winpath "$scr")" "$ending" || fail "preview with a host that goes away ($ending)"
+  done
+}
+
+preview_shows_the_picture() {
+  wine "$host" preview-here "$(winpath preview.bmp)" || fail "the preview does not show its picture (see $work/preview.png)"
+  convert preview.bmp -scale 300% preview.png
+}
+
+change_password_returns() {
+  local t0 t1
+  t0=$(date +%s)
+  timeout 30 wine "$scr" /a 1234 >password.log 2>&1
+  local status=$?
+  t1=$(date +%s)
+  [ "$status" -eq 0 ] || fail "/a 1234 ended with exit code $status ($(cat password.log))"
+  say "/a 1234 returned after $((t1 - t0)) s"
+}
+
+# "/p" without a usable handle: a message naming the problem, exit code 2, no window.
+preview_without_a_handle_fails_clearly() {
+  local args
+  for args in "/p" "/p abc" "/p 12x" "/P:"; do
+    # shellcheck disable=SC2086
+    timeout 20 wine "$scr" $args >bad.log 2>&1
+    local status=$?
+    say "\"$args\": exit code $status: $(tr -d '\r' <bad.log)"
+    [ "$status" -eq 2 ] || fail "\"$args\" ended with exit code $status, not 2"
+    grep -q "window handle" bad.log || fail "\"$args\" gave no clear message: $(cat bad.log)"
+  done
+}
+
+# A switch that names no duty: the process ends at once, silently, and no window shows.
+unknown_switch_ends_at_once() {
+  local args
+  for args in "/x" "-s" "s" "/" "--help"; do
+    run_bg unknown.log "$scr" "$args"
+    local pid=$last_pid shown=""
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      shown+=$(xdotool search --onlyvisible --name '^Nibblers' 2>/dev/null)
+      sleep 0.05
+    done
+    wait_exit "$pid" 5 || fail "\"$args\" still runs after 5 s"
+    say "\"$args\": exit code $exit_code"
+    [ "$exit_code" -eq 0 ] || fail "\"$args\" ended with exit code $exit_code"
+    [ -z "$shown" ] || fail "\"$args\" showed a window"
+    [ ! -s unknown.log ] || fail "\"$args\" printed: $(cat unknown.log)"
+  done
+}
+
+# Two monitors side by side (Xvfb's two screens joined by Xinerama): one saver window over both,
+# whose first frame is the desktop across both.
+covers_two_monitors() {
+  if [ "$own_display" -eq 1 ]; then
+    nibblers_stop_display
+    own_display=0
+  fi
+  use_own_display -screen 0 640x480x24 -screen 1 640x480x24 +xinerama
+  [ "$(screen_size)" = 1280x480 ] || fail "Xvfb did not join two 640 x 480 screens (root is $(screen_size))"
+  write_settings interval=10000
+  show_desktop
+  start_saver /s
+  sleep 1
+  [ "$(geometry "$saver_window")" = "1280x480+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not both monitors"
+  import -window root both.png
+  local differ
+  differ=$(differing_pixels desktop.png both.png)
+  say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
+  [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
+  xdotool key space
+  expect_end "a key"
+}
+
+case "$case_name" in
+  first_frame_is_the_desktop | eats_to_the_background_colour | ends_on_key | ends_on_click | \
+    ends_on_sixth_mouse_movement | preview_embeds_and_ends_with_its_host | preview_shows_the_picture | \
+    change_password_returns | preview_without_a_handle_fails_clearly | unknown_switch_ends_at_once | \
+    covers_two_monitors)
+    "$case_name"
+    ;;
+  *) fail "no such case" ;;
+esac
+say passed
