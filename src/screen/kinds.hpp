@@ -20,9 +20,10 @@ inline constexpr std::int16_t kDefaultMouthDist = 20;
 inline constexpr std::int16_t kDefaultMinDist = 25;
 
 // Pictures beyond these sizes are refused as nibbler strips: every heading holds a copy of the
-// whole strip, so an accidental photograph would exhaust memory.
+// whole strip, so an accidental photograph would exhaust memory. At the limit, 32 headings take
+// 512 MB; the built-in strip has 18432 pixels.
 inline constexpr std::int32_t kMaxStripSide = 8192;
-inline constexpr std::int64_t kMaxStripPixels = 16 * 1024 * 1024;
+inline constexpr std::int64_t kMaxStripPixels = 4 * 1024 * 1024;
 
 // Frame count and frame size, derived from the picture's size alone.
 struct StripLayout {

@@ -178,7 +178,8 @@ TEST(StripLayout, FollowsFromThePictureSize) {
         {50, 49, {2, 25, 24}},   // half of 49 rounds to even
         {50, 51, {2, 25, 26}},
         {1, 3, {1, 1, 2}},
-        {4096, 4096, {2, 2048, 2048}},
+        {4096, 1024, {8, 512, 512}},  // the most pixels a strip may have
+        {2048, 2048, {2, 1024, 1024}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
@@ -192,7 +193,7 @@ TEST(StripLayout, RefusesPicturesThatCannotServe) {
     const std::pair<std::int32_t, std::int32_t> refused[] = {
         {0, 96}, {192, 0}, {-4, 8},   // zero or negative size
         {8193, 96}, {96, 8193},       // wider or higher than 8192
-        {4096, 4097},                 // more than 16 M pixels
+        {2048, 2049}, {8192, 513},    // more than 4 M pixels
         {10, 100},                    // no whole frame
         {5, 1},                       // frames of height 0
     };
@@ -385,7 +386,7 @@ TEST(LoadNibblerKind, APictureOfAbsurdOrZeroSizeUsesTheBuiltInPicture) {
     TempFolder folder;
     const std::string file = folder.file("big.nibbler", "big.bmp\r\n 12 \r\n 30 \r\n");
     const std::string imagePath = imagePathFor(file, "big.bmp");
-    const std::pair<std::int32_t, std::int32_t> sizes[] = {{8193, 2}, {4096, 4097}, {10, 100}, {5, 1}};
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{8193, 2}, {4096, 4097}, {2048, 2049}, {10, 100}, {5, 1}};
     for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(::testing::Message() << w << " x " << h);
         MapLoader loader;
