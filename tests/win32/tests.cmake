@@ -18,3 +18,6 @@ if(TARGET nibblers_win32)
   target_compile_options(nibblers_e2e_host PRIVATE ${NIBBLERS_WARNINGS})
   target_link_libraries(nibblers_e2e_host PRIVATE nibblers_win32)
 endif()
+
+# The dialog tests' Windows program (tests/e2e/win32_dialogs.cmake runs it under Wine).
+include(${PROJECT_SOURCE_DIR}/tests/e2e/dialogs/programs.cmake OPTIONAL)

@@ -1,0 +1,126 @@
+# Sourced by the dialog tests: bash <test>.sh <Windows build folder> <work folder> [args]
+# Runs nibblers.scr of that build under Wine on the display of the e2e contract
+# (tests/e2e/README.md); run alone, it starts its own display and uses the project's prefix.
+set -euo pipefail
+
+win_dir=$1
+work=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+scr="$win_dir/nibblers.scr"
+probe="$win_dir/nibblers-dialog-probe.exe"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for program in "$scr" "$probe"; do
+  [ -f "$program" ] || fail "$program is missing: build the Windows build first (cmake --build --preset win64)"
+done
+rm -rf "$work"
+mkdir -p "$work"
+
+# shellcheck source=scripts/display.sh
+source "$root/scripts/display.sh"
+own_display=
+if [ -z "${DISPLAY:-}" ]; then
+  nibblers_start_display
+  own_display=1
+fi
+[ -n "${WINEPREFIX:-}" ] || nibblers_init_wine "$root"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Never the user's own settings: a file of this test's own.
+config="$work/nibblersConfig.cfg"
+export NIBBLERS_CONFIG="Z:${config//\//\\}"
+
+scr_pid=
+cleanup() {
+  if [ -n "$scr_pid" ] && kill -0 "$scr_pid" 2>/dev/null; then
+    kill "$scr_pid" 2>/dev/null || true
+    wait "$scr_pid" 2>/dev/null || true
+  fi
+  [ -z "$own_display" ] || nibblers_stop_display
+}
+trap cleanup EXIT
+
+# The id of the first visible window whose title matches, within 30 s.
+wait_window() {
+  local id
+  id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+  [ -n "$id" ] || fail "no window \"$1\" appeared within 30 s"
+  echo "$id"
+}
+
+window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+wait_window_gone() {
+  local i
+  for i in $(seq 100); do
+    window_shown "$1" || return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" is still open after 10 s"
+}
+
+# Starts "nibblers.scr /c" and waits for its dialog; sets settings_window.
+start_configure() {
+  wine "$scr" /c >"$work/nibblers.log" 2>&1 &
+  scr_pid=$!
+  settings_window=$(wait_window '^Nibblers! Settings$')
+  sleep 0.5  # let it paint
+}
+
+# Keys to a window, as a user types them.
+press() {
+  local window=$1
+  shift
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --delay 80 "$@"
+}
+
+type_text() { xdotool type --delay 80 "$1"; }
+
+wait_configure_exit() {
+  local i status
+  for i in $(seq 150); do
+    kill -0 "$scr_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$scr_pid" 2>/dev/null && fail "nibblers.scr /c is still running 15 s after its dialog should have closed"
+  status=0
+  wait "$scr_pid" || status=$?
+  scr_pid=
+  [ "$status" -eq 0 ] || fail "nibblers.scr /c ended with status $status: $(cat "$work/nibblers.log")"
+}
+
+# What the open settings dialog shows, one control a line (class|text|state).
+read_dialog() { wine "$probe" --read | tr -d '\r'; }
+
+# A picture of the window for people to look at, with a check that it is not blank.
+screenshot() {
+  local window=$1 out=$2 geometry deviation
+  import -window root "$work/screen.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  geometry="${WIDTH}x${HEIGHT}+${X}+${Y}"
+  convert "$work/screen.png" -crop "$geometry" +repage "$out"
+  deviation=$(convert "$out" -colorspace gray -format '%[fx:standard_deviation]' info:)
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' || fail "$out looks blank (deviation $deviation)"
+}
+
+line_of() { sed -n "${2}p" "$1" | tr -d '\r'; }
+
+# The settings file holds the defaults byte for byte (the header's address aside).
+expect_default_file() {
+  [ -f "$config" ] || fail "no settings file was written"
+  local header
+  header=$(head -n 1 "$config")
+  [[ "$header" == "This file contains settings for the nibblers screensaver ("*"). You may delete this file without trouble."$'\r' ]] ||
+    fail "unexpected header line: $header"
+  [[ "$header" != *,* ]] || fail "the header holds a comma"
+  tail -n +2 "$config" >"$work/values.cfg"
+  printf ' 9 \r\n 16 \r\n 0 \r\n 0 \r\n 0 \r\n\r\n 0 \r\n 50 \r\n 1 \r\n 100 \r\n 1 \r\n<default nibbler>\r\n 100 \r\n' \
+    >"$work/values.expected"
+  cmp "$work/values.cfg" "$work/values.expected" || fail "the settings file does not hold the defaults: $(od -c "$config")"
+}

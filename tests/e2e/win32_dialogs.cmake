@@ -1,0 +1,29 @@
+# The settings and help dialogs of nibblers.scr under Wine (scripts in tests/e2e/dialogs/).
+# In a Windows build this only builds the probe program; the Linux build runs the tests against
+# the Windows build in NIBBLERS_E2E_WIN_DIR.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/dialogs/programs.cmake)
+  return()
+endif()
+
+set(_dialogs_win_dir "${NIBBLERS_E2E_WIN_DIR}")
+if(NOT _dialogs_win_dir)
+  set(_dialogs_win_dir "${PROJECT_SOURCE_DIR}/build/win64")
+endif()
+
+function(nibblers_dialog_test name script)
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}")
+  add_test(NAME e2e.dialogs.${name}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dialogs/${script} "${_dialogs_win_dir}" "${work}" ${ARGN})
+  set_tests_properties(e2e.dialogs.${name} PROPERTIES
+    LABELS "e2e;wine" TIMEOUT 120 RESOURCE_LOCK display)
+endfunction()
+
+nibblers_dialog_test(configure_escape_writes_defaults configure_escape.sh)
+nibblers_dialog_test(configure_enter_stores_typed_values configure_enter.sh)
+nibblers_dialog_test(configure_warns_once_about_a_high_count configure_high_count.sh)
+nibblers_dialog_test(help_opens_and_escape_closes_it help_escape.sh)
+nibblers_dialog_test(layout_fits_at_100_percent layout_check.sh 96)
+nibblers_dialog_test(layout_fits_at_125_percent layout_check.sh 120)
+nibblers_dialog_test(layout_fits_at_150_percent layout_check.sh 144)
+nibblers_dialog_test(layout_fits_at_200_percent layout_check.sh 192)
