@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 fonts-wine
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xserver-xephyr xdotool x11-utils x11-xserver-utils imagemagick
   libx11-dev libxext-dev libxinerama-dev libgdk-pixbuf-2.0-dev
 )
 

@@ -36,45 +36,42 @@ mkdir -p "$work"
 cd "$work" || fail "cannot enter $work"
 
 started_pids=()
-own_display=0
+display_servers=()  # X servers this test started, ended after Wine has let go of them
 cleanup() {
   local pid
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  if [ "$own_display" -eq 1 ]; then
+  if [ ${#display_servers[@]} -gt 0 ]; then
     # Wine's desktop process belongs to the display it started on: let this prefix's server
     # end before the display goes, so that the next test starts afresh.
     timeout 30 wineserver -w 2>/dev/null
-    nibblers_stop_display
+    for pid in "${display_servers[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${display_servers[@]}"; do wait "$pid" 2>/dev/null; done
   fi
 }
 trap cleanup EXIT
 
-# use_own_display [XVFB SCREEN ARGUMENTS...]: a new Xvfb on a free display number, for this test.
-use_own_display() {
+# start_x_server PROGRAM ARGS...: an X server on a free display number (-displayfd), now $DISPLAY.
+start_x_server() {
   # A Wine server still running in this prefix would keep the other display: wait for it to end.
   timeout 30 wineserver -w 2>/dev/null || fail "Wine is still busy in $WINEPREFIX; cannot switch displays"
-  if [ $# -eq 0 ]; then
-    nibblers_start_display || fail "cannot start Xvfb"
-  else
-    local number_file
-    number_file=$(mktemp)
-    Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
-    NIBBLERS_XVFB_PID=$!
-    for _ in $(seq 100); do
-      [ -s "$number_file" ] && break
-      sleep 0.1
-    done
-    [ -s "$number_file" ] || fail "Xvfb $* did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$number_file")"
-    rm -f "$number_file"
-  fi
-  own_display=1
+  local number_file log
+  number_file=$(mktemp)
+  log="$work/$(basename "$1").log"
+  "$@" -displayfd 3 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
+  display_servers+=("$!")
+  for _ in $(seq 100); do
+    [ -s "$number_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$number_file" ] || fail "$* did not start: $(cat "$log")"
+  export DISPLAY=":$(head -n 1 "$number_file")"
+  rm -f "$number_file"
 }
 
 nibblers_init_wine "$root" || fail "cannot prepare the Wine prefix"
 if [ -z "${DISPLAY:-}" ]; then
-  use_own_display
+  start_x_server Xvfb -screen 0 1024x768x24
 fi
 
 # Z: is the Unix root in every Wine prefix.
@@ -314,15 +311,13 @@ unknown_switch_ends_at_once() {
   done
 }
 
-# Two monitors side by side (Xvfb's two screens joined by Xinerama): one saver window over both,
-# whose first frame is the desktop across both.
+# Two monitors side by side: one saver window over both, whose first frame is the desktop
+# across both. Xvfb cannot place two screens side by side, so a nested Xephyr shows two joined by
+# Xinerama; without RandR, Wine reads the monitors from Xinerama.
 covers_two_monitors() {
-  if [ "$own_display" -eq 1 ]; then
-    nibblers_stop_display
-    own_display=0
-  fi
-  use_own_display -screen 0 640x480x24 -screen 1 640x480x24 +xinerama
-  [ "$(screen_size)" = 1280x480 ] || fail "Xvfb did not join two 640 x 480 screens (root is $(screen_size))"
+  command -v Xephyr >/dev/null || fail "missing the tool Xephyr (scripts/setup.sh installs it)"
+  start_x_server Xephyr -screen 640x480+0+0 -screen 640x480+640+0 +xinerama -extension RANDR
+  [ "$(screen_size)" = 1280x480 ] || fail "Xephyr did not join two 640 x 480 screens (root is $(screen_size))"
   write_settings interval=10000
   show_desktop
   start_saver /s
@@ -333,7 +328,7 @@ covers_two_monitors() {
   differ=$(differing_pixels desktop.png both.png)
   say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
   [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
-  xdotool key space
+  xdotool mousemove 900 300 key space
   expect_end "a key"
 }
 
