@@ -22,4 +22,6 @@ target_link_libraries(nibblers_scr PRIVATE nibblers_win32)
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY INCLUDE_DIRECTORIES
   ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY OBJECT_DEPENDS
-  ${PROJECT_SOURCE_DIR}/resources/nibblers.manifest)
+  ${PROJECT_SOURCE_DIR}/resources/nibblers.manifest ${PROJECT_SOURCE_DIR}/resources/nibblers.ico
+  ${PROJECT_SOURCE_DIR}/resources/invisible.cur ${PROJECT_SOURCE_DIR}/resources/link_hand.cur
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/resources.hpp)

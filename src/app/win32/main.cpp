@@ -9,14 +9,10 @@
 #include "app/settings_location.hpp"
 #include "app/win32/arguments.hpp"
 #include "dialogs/win32/preview.hpp"
+#include "dialogs/win32/settings_dialog.hpp"
 #include "screen/win32/saver_window.hpp"
 #include "system/win32/saver_services.hpp"
 #include "system/win32/text.hpp"
-
-#if __has_include("dialogs/win32/settings_dialog.hpp")
-#include "dialogs/win32/settings_dialog.hpp"
-#define NIBBLERS_HAS_SETTINGS_DIALOG 1
-#endif
 
 namespace {
 
@@ -86,9 +82,7 @@ int configureMode(const std::string& arguments) {
     Settings settings = loadSettings(location);
     const WindowHandleArgument given = windowHandleArgument(arguments);  // "/c:<handle>"; often absent
     const HWND owner = given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
-#ifdef NIBBLERS_HAS_SETTINGS_DIALOG
     showSettingsDialog(owner, settings);
-#endif
     const SaveResult saved = saveSettings(settings, location);
     if (!saved.ok) {
         MessageBoxW(owner, widen(std::string(kSaveErrorMessage)).c_str(), widen(std::string(kSaveErrorTitle)).c_str(),
