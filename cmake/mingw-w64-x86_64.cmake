@@ -9,11 +9,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Unit tests of the Windows build run under Wine (CTest puts the emulator in front of every test
 # program): quietly, and without offering to install Mono or Gecko, which no test needs. Wine
-# uses the WINEPREFIX of the environment (the test presets and scripts/test.sh set one).
+# turns Windows file names into Unix ones through the locale's character set, so a UTF-8 locale
+# is set: under "C" no name outside ASCII could be opened. Wine uses the WINEPREFIX of the
+# environment (the test presets and scripts/test.sh set one).
 find_program(NIBBLERS_WINE NAMES wine64 wine)
 if(NIBBLERS_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${NIBBLERS_WINE})
+      ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${NIBBLERS_WINE})
 else()
   message(WARNING "Wine not found: the Windows test programs are built but cannot run (scripts/setup.sh installs it)")
 endif()

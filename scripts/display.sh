@@ -48,6 +48,8 @@ nibblers_init_wine() {
   export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine maps file names through the locale; under "C" names outside ASCII cannot be opened.
+  case "${LC_ALL:-${LANG:-C}}" in *UTF-8* | *utf8*) ;; *) export LC_ALL=C.UTF-8 ;; esac
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || { echo "wine: creating the prefix $WINEPREFIX failed" >&2; return 1; }

@@ -12,6 +12,9 @@ set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
+# The same messages and file-name encoding whatever the caller's locale (Wine maps file names
+# through it; "C" would leave names outside ASCII unopenable).
+export LC_ALL=C.UTF-8
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
 
