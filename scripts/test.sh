@@ -100,11 +100,11 @@ if nibblers_init_wine "$root"; then
 else
   record "wine prefix" FAILED "wineboot --init failed in $WINEPREFIX"
 fi
+trap 'nibblers_stop_display; wineserver -k >/dev/null 2>&1 || true' EXIT
 if ! nibblers_start_display; then
   record "virtual display" FAILED
   display_ok=0
 fi
-trap 'nibblers_stop_display; wineserver -k >/dev/null 2>&1 || true' EXIT
 
 if is_configured linux; then
   run_tests "linux unit" --preset linux -L unit -j "$jobs"
