@@ -80,7 +80,7 @@ press() {
   xdotool key --delay 80 "$@"
 }
 
-type_text() { xdotool type --delay 80 "$1"; }
+type_text() { xdotool type --delay 25 "$1"; }
 
 wait_configure_exit() {
   local i status

@@ -8,6 +8,11 @@
 //   nibblers-dialog-probe --dpi 144 --help    shows the help dialog over it (for screenshots)
 //   nibblers-dialog-probe --read              prints what the open settings dialog shows (of any
 //                                             process, nibblers.scr's too), one control a line
+//   nibblers-dialog-probe --click <caption>   clicks that button of the open settings dialog
+//   nibblers-dialog-probe --owner <nibblers.scr>
+//       opens a window, starts "nibblers.scr /c:<its handle>" and checks that the dialog is
+//       owned by it and keeps it disabled until the dialog closes (Escape); then the same with
+//       plain "/c": an owner that is never shown, so the dialog has no task bar button
 #include <windows.h>
 
 #include <cstdio>
@@ -26,6 +31,8 @@ struct Options {
     bool check = false;
     bool help = false;
     bool read = false;
+    std::wstring click;
+    std::wstring ownerTest;
 };
 
 struct Control {
@@ -256,6 +263,120 @@ int readDialog() {
     return 0;
 }
 
+std::wstring wide(const char* text) {
+    std::wstring out;
+    for (; *text; ++text) out += static_cast<wchar_t>(static_cast<unsigned char>(*text));
+    return out;
+}
+
+int clickButton(const std::wstring& caption) {
+    const HWND dialog = FindWindowW(L"NibblersSettingsDialog", nullptr);
+    if (!dialog) {
+        std::fprintf(stderr, "no settings dialog is open\n");
+        return 1;
+    }
+    for (const Control& c : controlsOf(dialog)) {
+        if (isClass(c, L"Button") && c.text == caption) {
+            // Posted: the click may open a modal dialog, which would hold a sent message.
+            PostMessageW(c.hwnd, BM_CLICK, 0, 0);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "no button \"%s\"\n", narrowText(caption).c_str());
+    return 1;
+}
+
+// Handles this process's window messages for a while: the program under test sends messages
+// to the owner window that lives here (enabling it, activating it) and waits for the answers.
+void pumpMessages(DWORD milliseconds) {
+    const DWORD end = GetTickCount() + milliseconds;
+    for (DWORD now = GetTickCount(); now < end; now = GetTickCount()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+}
+
+// Waits up to `seconds` for the settings dialog of another process to be shown.
+HWND waitForDialog(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        const HWND dialog = FindWindowW(L"NibblersSettingsDialog", nullptr);
+        if (dialog && IsWindowVisible(dialog)) {
+            pumpMessages(300);  // let it settle into its event loop
+            return dialog;
+        }
+        pumpMessages(100);
+    }
+    return nullptr;
+}
+
+bool runConfigure(const std::wstring& scr, const std::wstring& arguments, PROCESS_INFORMATION& process) {
+    std::wstring commandLine = L"\"" + scr + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) != 0;
+}
+
+int expectFault(bool ok, const char* what) {
+    if (ok) return 0;
+    std::printf("FAULT %s\n", what);
+    return 1;
+}
+
+// Closes the dialog as a user does, with Escape, and waits for the program to end.
+int closeAndWait(HWND dialog, PROCESS_INFORMATION& process) {
+    PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    bool ended = false;
+    for (int i = 0; i < 150 && !ended; ++i) {
+        pumpMessages(100);
+        ended = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+    }
+    if (!ended) TerminateProcess(process.hProcess, 1);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return expectFault(ended, "the configure mode did not end after Escape") +
+           expectFault(!ended || code == 0, "the configure mode ended with a failure");
+}
+
+int ownerTest(const std::wstring& scr) {
+    int problems = 0;
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"Display Properties (test)", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                                       400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    PROCESS_INFORMATION process{};
+    if (!owner || !runConfigure(scr, L"/c:" + std::to_wstring(reinterpret_cast<INT_PTR>(owner)), process)) {
+        std::printf("FAULT could not start the configure mode with an owner\n");
+        return 1;
+    }
+    HWND dialog = waitForDialog(30);
+    problems += expectFault(dialog != nullptr, "no settings dialog with /c:<handle>");
+    if (dialog) {
+        problems += expectFault(GetWindow(dialog, GW_OWNER) == owner, "the dialog is not owned by the /c window");
+        problems += expectFault(!IsWindowEnabled(owner), "the owner is not disabled while the dialog is open");
+        problems += closeAndWait(dialog, process);
+        problems += expectFault(IsWindowEnabled(owner) != FALSE, "the owner is still disabled after the dialog closed");
+    }
+    DestroyWindow(owner);
+
+    if (!runConfigure(scr, L"/c", process)) {
+        std::printf("FAULT could not start the configure mode\n");
+        return problems + 1;
+    }
+    dialog = waitForDialog(30);
+    problems += expectFault(dialog != nullptr, "no settings dialog with /c");
+    if (dialog) {
+        const HWND hidden = GetWindow(dialog, GW_OWNER);
+        problems += expectFault(hidden != nullptr && !IsWindowVisible(hidden),
+                                "with /c the dialog should be owned by a window that is never shown");
+        problems += expectFault((GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) == 0,
+                                "the dialog asks for a task bar button");
+        problems += closeAndWait(dialog, process);
+    }
+    std::printf("%d fault(s)\n", problems);
+    return problems == 0 ? 0 : 1;
+}
+
 using SetAwareness = BOOL(WINAPI*)(HANDLE);
 
 }  // namespace
@@ -266,6 +387,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--check") == 0) options.check = true;
         if (std::strcmp(argv[i], "--help") == 0) options.help = true;
         if (std::strcmp(argv[i], "--read") == 0) options.read = true;
+        if (std::strcmp(argv[i], "--click") == 0 && i + 1 < argc) options.click = wide(argv[++i]);
+        if (std::strcmp(argv[i], "--owner") == 0 && i + 1 < argc) options.ownerTest = wide(argv[++i]);
     }
     // As nibblers.scr's manifest asks: per-monitor aware, so that nothing is stretched.
     if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
@@ -277,6 +400,8 @@ int main(int argc, char** argv) {
         }
     }
     if (options.read) return readDialog();
+    if (!options.click.empty()) return clickButton(options.click);
+    if (!options.ownerTest.empty()) return ownerTest(options.ownerTest);
     SetTimer(nullptr, 0, 300, step);
     nib::Settings settings;
     settings.nibblerKindCount = 3;
