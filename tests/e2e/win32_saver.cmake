@@ -18,6 +18,7 @@ endif()
 set(win32_e2e_cases
   first_frame_is_the_desktop
   eats_to_the_background_colour
+  eats_to_a_picture
   ends_on_key
   ends_on_click
   ends_on_sixth_mouse_movement
@@ -26,7 +27,8 @@ set(win32_e2e_cases
   change_password_returns
   preview_without_a_handle_fails_clearly
   unknown_switch_ends_at_once
-  covers_two_monitors)
+  covers_two_monitors
+  resources_name_the_saver)
 
 foreach(case ${win32_e2e_cases})
   set(name e2e.win32.${case})

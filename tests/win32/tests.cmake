@@ -16,7 +16,7 @@ if(TARGET nibblers_win32)
   set_target_properties(nibblers_e2e_host PROPERTIES OUTPUT_NAME nibblers-e2e-host
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_compile_options(nibblers_e2e_host PRIVATE ${NIBBLERS_WARNINGS})
-  target_link_libraries(nibblers_e2e_host PRIVATE nibblers_win32)
+  target_link_libraries(nibblers_e2e_host PRIVATE nibblers_win32 version)
 endif()
 
 # The dialog tests' Windows program (tests/e2e/win32_dialogs.cmake runs it under Wine).

@@ -11,6 +11,9 @@
 //   nibblers-e2e-host preview-here <out.bmp>
 //       The preview code in this process, in 152 x 112 and 200 x 150 hosts: checks every pixel
 //       against the preview picture on the face colour and writes what it saw.
+//   nibblers-e2e-host resources <nibblers.scr>
+//       Prints what the program's resources say, one "name=value" line each: the version
+//       information, string 1, the icon and pointers present, and the manifest's declarations.
 //   nibblers-e2e-host write-settings <file> name=value...
 //       Writes a settings file (defaults, changed by the pairs) the way the saver reads it.
 //
@@ -306,6 +309,51 @@ int previewHere(const std::wstring& outPath) {
     return failures == 0 ? 0 : fail("the preview does not show as it should");
 }
 
+// --- resources ----------------------------------------------------------------------------
+
+int resources(const std::wstring& file) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    std::vector<BYTE> info(size);
+    if (size == 0 || !GetFileVersionInfoW(file.c_str(), 0, size, info.data())) return fail("no version information");
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+        std::printf("FixedFileVersion=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                    HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+        std::printf("FixedProductVersion=%u.%u.%u.%u\n", HIWORD(fixed->dwProductVersionMS),
+                    LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+    }
+    for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName", L"InternalName", L"OriginalFilename",
+                                L"FileDescription", L"CompanyName", L"LegalCopyright", L"Comments"}) {
+        wchar_t* value = nullptr;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value) {
+            std::printf("%s=%s\n", narrow(name).c_str(), narrow(value).c_str());
+        }
+    }
+
+    const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return fail("cannot open the program's resources");
+    wchar_t text[256] = L"";
+    LoadStringW(module, 1, text, 256);
+    std::printf("String1=%s\n", narrow(text).c_str());
+    const auto has = [&](WORD id, WORD type) {
+        return FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type)) != nullptr;
+    };
+    std::printf("Icon100=%d\nCursor110=%d\nCursor111=%d\n", has(100, 14) ? 1 : 0,  // RT_GROUP_ICON
+                has(110, 12) ? 1 : 0, has(111, 12) ? 1 : 0);                      // RT_GROUP_CURSOR
+    if (const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {  // RT_MANIFEST
+        const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+        const std::string manifest(bytes, SizeofResource(module, found));
+        for (const char* marker : {"PerMonitorV2", "true/pm", "Microsoft.Windows.Common-Controls", "asInvoker"}) {
+            std::printf("Manifest:%s=%d\n", marker, manifest.find(marker) != std::string::npos ? 1 : 0);
+        }
+    }
+    FreeLibrary(module);
+    return 0;
+}
+
 // --- settings ------------------------------------------------------------------------------
 
 int writeSettings(const std::wstring& file, const std::vector<std::string>& pairs) {
@@ -345,6 +393,7 @@ int main() {
     if (command == L"desktop" && args.size() >= 3) return desktop(args[2], args.size() > 3 ? std::stoi(args[3]) : 120);
     if (command == L"preview" && args.size() == 4) return previewAcrossProcesses(args[2], args[3]);
     if (command == L"host-windows") return hostWindows();
+    if (command == L"resources" && args.size() == 3) return resources(args[2]);
     if (command == L"preview-here" && args.size() == 3) return previewHere(args[2]);
     if (command == L"write-settings" && args.size() >= 3) {
         std::vector<std::string> pairs;

@@ -311,6 +311,47 @@ unknown_switch_ends_at_once() {
   done
 }
 
+# What Windows lists and shows comes from the resources: name, version, icon, pointers, manifest.
+resources_name_the_saver() {
+  wine "$host" resources "$(winpath "$scr")" | tr -d '\r' >resources.txt || fail "cannot read the resources"
+  cat resources.txt
+  local line
+  while IFS= read -r line; do
+    grep -Fxq "$line" resources.txt || fail "the resources lack: $line"
+  done <<'EOF'
+FixedFileVersion=2.0.0.2
+FixedProductVersion=2.0.0.2
+FileVersion=2.00.0002
+ProductVersion=2.00.0002
+ProductName=Nibblers!
+InternalName=Nibblers
+OriginalFilename=Nibblers.scr
+FileDescription=Nibblers! is a screensaver, in which your screen gets eaten by a bunch of nibblers.
+String1=Nibblers!
+Icon100=1
+Cursor110=1
+Cursor111=1
+Manifest:PerMonitorV2=1
+Manifest:true/pm=1
+Manifest:Microsoft.Windows.Common-Controls=1
+Manifest:asInvoker=1
+EOF
+}
+
+# Eating to a picture: the picture file goes through the system's decoder into the eaten layer.
+eats_to_a_picture() {
+  convert -size 40x30 xc:'#00ffff' eat.png || fail "cannot draw the picture to eat to"
+  write_settings eatMode=1 imageMode=2 "imageFilename=$(winpath eat.png)" interval=20 numberOfNibblers=30 hunger=100
+  show_desktop
+  start_saver /s
+  sleep 6
+  import -window "$saver_window" eaten.png
+  local eaten
+  eaten=$(count_colour eaten.png '#00ffff')
+  say "after 6 s: $eaten pixels of the picture show"
+  [ "$eaten" -gt 1000 ] || fail "the picture does not show where the nibblers ate (see $work/eaten.png)"
+}
+
 # Two monitors side by side: one saver window over both, whose first frame is the desktop
 # across both. Xvfb cannot place two screens side by side, so a nested Xephyr shows two joined by
 # Xinerama; without RandR, Wine reads the monitors from Xinerama.
@@ -336,7 +377,7 @@ case "$case_name" in
   first_frame_is_the_desktop | eats_to_the_background_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_mouse_movement | preview_embeds_and_ends_with_its_host | preview_shows_the_picture | \
     change_password_returns | preview_without_a_handle_fails_clearly | unknown_switch_ends_at_once | \
-    covers_two_monitors)
+    covers_two_monitors | resources_name_the_saver | eats_to_a_picture)
     "$case_name"
     ;;
   *) fail "no such case" ;;
