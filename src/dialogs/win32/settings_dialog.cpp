@@ -227,8 +227,9 @@ public:
     SettingsDialog& operator=(const SettingsDialog&) = delete;
 
     void run(HWND owner) {
-        HiddenOwner hidden;
-        const HWND realOwner = owner ? owner : hidden.get();
+        std::optional<HiddenOwner> hidden;
+        if (!owner) hidden.emplace();
+        const HWND realOwner = owner ? owner : hidden->get();
         const wchar_t* className =
             registerDialogClass(L"NibblersSettingsDialog", dialogProcedure<SettingsDialog>);
         hwnd_ = CreateWindowExW(kDialogExStyle, className, L"Nibblers! Settings", kDialogStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -294,7 +295,6 @@ private:
     // to the right, a caption grows to the right as far as nothing is in the way, and a label
     // gives way to the box it would overlap. Where even that is not enough the font shrinks.
     void layout(UINT dpi) {
-        dpi_ = dpi;
         // The window lets go of the old icons before they are destroyed.
         auto bigIcon = std::make_unique<ProgramIcon>(SM_CXICON, dpi);
         auto smallIcon = std::make_unique<ProgramIcon>(SM_CXSMICON, dpi);
@@ -634,7 +634,6 @@ private:
     Settings& settings_;
     SettingsForm form_;
     UINT forcedDpi_;
-    UINT dpi_ = kBaseDpi;
     HWND hwnd_ = nullptr;
     bool done_ = false;
     bool warningPending_ = false;
