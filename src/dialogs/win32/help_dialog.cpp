@@ -157,44 +157,52 @@ private:
         create(0, L"BUTTON", "&Close", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, idClose);
     }
 
+    // The table's places, scaled. The links stand on the about box's lines "Homepage:" and
+    // "E-mail:", right of those words, each as wide as its address; the about box grows (short
+    // of Close) to hold them. Where the font is too big for that, or for the about box's seven
+    // lines, it shrinks.
     void layout(UINT dpi) {
-        font_ = makeDialogFont(dpi);
-        for (const int id : {idHelpText, idHomepage, idEmail, idAbout, idClose}) {
-            SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        }
-        for (const int id : {idHomepage, idEmail}) SendMessageW(item(id), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-
         place(idHelpText, scaled(kHelpPlace, dpi));
         place(idClose, scaled(kClosePlace, dpi));
-        RECT about = scaled(kAboutPlace, dpi);
-        RECT homepage = scaled(kHomepagePlace, dpi);
-        RECT email = scaled(kEmailPlace, dpi);
-
-        // The links stand on the about box's lines "Homepage:" and "E-mail:", right of those
-        // words, each as wide as its address; the about box grows (short of Close) to hold them.
-        place(idAbout, about);
-        const int lineHeight = textExtent(hwnd_, font_.get(), "Hg").cy;
-        const int linkLeft = std::max<int>(
-            homepage.left, about.left + scalePixels(4, dpi) +
-                               std::max(textExtent(hwnd_, font_.get(), "Homepage:").cx, textExtent(hwnd_, font_.get(), "E-mail:").cx) +
-                               scalePixels(6, dpi));
-        const int homepageWidth = textExtent(hwnd_, font_.get(), homepageText()).cx + scalePixels(2, dpi);
-        const int emailWidth = textExtent(hwnd_, font_.get(), emailText()).cx + scalePixels(2, dpi);
         const RECT close = scaled(kClosePlace, dpi);
-        about.right = std::min<int>(std::max<int>(about.right, linkLeft + std::max(homepageWidth, emailWidth) + scalePixels(6, dpi)),
-                                    close.left - scalePixels(4, dpi));
-        place(idAbout, about);
-        homepage = RECT{linkLeft, about.top + lineTop(5), std::min<int>(linkLeft + homepageWidth, about.right - scalePixels(3, dpi)), 0};
-        homepage.bottom = homepage.top + lineHeight;
-        email = RECT{linkLeft, about.top + lineTop(6), std::min<int>(linkLeft + emailWidth, about.right - scalePixels(3, dpi)), 0};
-        email.bottom = email.top + lineHeight;
-        place(idHomepage, homepage);
-        place(idEmail, email);
-
+        const int widest = close.left - scalePixels(4, dpi);
+        for (int smaller = 0;; ++smaller) {
+            font_ = makeDialogFont(dpi, smaller);
+            for (const int id : {idHelpText, idHomepage, idEmail, idAbout, idClose}) {
+                SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            }
+            for (const int id : {idHomepage, idEmail}) {
+                SendMessageW(item(id), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+            }
+            if (placeAbout(dpi, widest) || dialogFontHeight(dpi) - smaller <= 6) break;
+        }
         const SIZE size = windowSizeForClient(scalePixels(kClientWidth, dpi), scalePixels(kClientHeight, dpi), kDialogStyle,
                                               kDialogExStyle, dpi);
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    // Places the about box and its links; false when something does not fit.
+    bool placeAbout(UINT dpi, int widest) {
+        RECT about = scaled(kAboutPlace, dpi);
+        const int lineHeight = textExtent(hwnd_, font_.get(), "Hg").cy;
+        const int labels = std::max(textExtent(hwnd_, font_.get(), "Homepage:").cx, textExtent(hwnd_, font_.get(), "E-mail:").cx);
+        const int linkLeft = std::max<int>(scalePixels(kHomepagePlace.left, dpi), about.left + scalePixels(10, dpi) + labels);
+        const int homepageWidth = textExtent(hwnd_, font_.get(), homepageText()).cx + scalePixels(2, dpi);
+        const int emailWidth = textExtent(hwnd_, font_.get(), emailText()).cx + scalePixels(2, dpi);
+        const int needed = linkLeft + std::max(homepageWidth, emailWidth) + scalePixels(6, dpi);
+        about.right = std::min<int>(std::max<int>(about.right, needed), widest);
+        place(idAbout, about);
+
+        const int inside = about.right - scalePixels(3, dpi);
+        const RECT homepage{linkLeft, about.top + lineTop(5), std::min(linkLeft + homepageWidth, inside),
+                            about.top + lineTop(5) + lineHeight};
+        const RECT email{linkLeft, about.top + lineTop(6), std::min(linkLeft + emailWidth, inside),
+                         about.top + lineTop(6) + lineHeight};
+        place(idHomepage, homepage);
+        place(idEmail, email);
+        const int aboutInside = about.bottom - scalePixels(2, dpi);
+        return needed <= widest && email.bottom <= aboutInside;
     }
 
     // Where line `line` (from 0) of the about text is drawn, from the about box's top edge.

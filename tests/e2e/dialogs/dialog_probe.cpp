@@ -138,11 +138,24 @@ void checkDialog(const char* name, HWND dialog, UINT dpi) {
             if (needWidth > width || needHeight > height) {
                 fault(name, c, "caption needs " + std::to_string(needWidth) + "x" + std::to_string(needHeight));
             }
-        } else if (isClass(c, L"Edit") && !(c.style & ES_MULTILINE)) {
+        } else if (isClass(c, L"Edit")) {
             RECT inner{};
             GetClientRect(c.hwnd, &inner);
             const SIZE line = textSize(Control{c.hwnd, c.className, L"Hg", c.style, c.rect}, false);
-            if (line.cy > inner.bottom) fault(name, c, "a line of text is " + std::to_string(line.cy) + " high");
+            const bool multiLine = (c.style & ES_MULTILINE) != 0;
+            if (!multiLine && line.cy > inner.bottom) fault(name, c, "a line of text is " + std::to_string(line.cy) + " high");
+            // A box that cannot scroll must show all of its text: the link boxes and the about box.
+            const bool bordered = (GetWindowLongPtrW(c.hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+            if (!multiLine && (c.style & ES_READONLY) && !bordered && textSize(c, false).cx > inner.right) {
+                fault(name, c, "text needs " + std::to_string(textSize(c, false).cx) + " pixels");
+            }
+            if (multiLine && !(c.style & WS_VSCROLL) && !c.text.empty()) {
+                const LRESULT last = SendMessageW(c.hwnd, EM_POSFROMCHAR, c.text.size() - 1, 0);
+                const int lastLineBottom = static_cast<short>(HIWORD(last)) + line.cy;
+                if (last == -1 || lastLineBottom > inner.bottom) {
+                    fault(name, c, "its last line ends at " + std::to_string(lastLineBottom) + ", below its inside");
+                }
+            }
         }
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
