@@ -1,9 +1,16 @@
 #include "screen/collisions.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cmath>
+#include <map>
 
 #include "base/numeric.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nib {
 namespace {
@@ -28,9 +35,14 @@ CollisionTurn turnFrom(double f, std::int32_t curNAng, std::int32_t nAng) {
     return CollisionTurn::None;
 }
 
+void applyTurn(Sprite& s, CollisionTurn turn) {
+    if (turn == CollisionTurn::Left) s.turnLeft();
+    if (turn == CollisionTurn::Right) s.turnRight();
+}
+
 // Tables beyond these bounds would cost more to build than they save.
-constexpr std::int32_t kMaxTableReach = 256;
-constexpr std::int32_t kMaxTableHeadings = 64;
+constexpr std::int32_t kMaxTableHeadings = 256;
+constexpr std::int64_t kMaxTableWork = 24 * 1024 * 1024;  // offsets x headings
 // Enough cells to spread the nibblers, few enough to stay small for sparse or wide layouts.
 constexpr std::int64_t kMaxCellsPerNibbler = 4;
 constexpr std::int32_t kMinCell = 16;
@@ -43,58 +55,61 @@ CollisionTurn collisionTurn(std::int32_t dx, std::int32_t dy, std::int32_t curNA
 
 void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
     if (table_.reach >= reach && table_.headings == headings) return;
-    if (reach > kMaxTableReach || headings < 1 || headings > kMaxTableHeadings) return;
-    table_.reach = reach;
-    table_.headings = headings;
-    const std::int32_t side = 2 * reach - 1;
-    const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
-    table_.left.assign(cells, 0);
-    table_.right.assign(cells, 0);
+    table_ = TurnTable{};
+    const std::int64_t side = 2 * std::int64_t{reach} - 1;
+    if (headings < 1 || headings > kMaxTableHeadings || side * side * headings > kMaxTableWork) return;
+
+    std::vector<std::uint16_t> classOf(static_cast<std::size_t>(side * side));
+    std::vector<std::uint8_t> next;
+    std::map<std::vector<std::uint8_t>, std::uint16_t> classes;
+    std::vector<std::uint8_t> turned(static_cast<std::size_t>(headings));
+    Sprite scratch;
+    scratch.nAng = static_cast<std::int16_t>(headings);
     for (std::int32_t dy = -(reach - 1); dy < reach; ++dy) {
         for (std::int32_t dx = -(reach - 1); dx < reach; ++dx) {
             const double f = directionFraction(dx, dy);
-            const auto at = static_cast<std::size_t>((dy + reach - 1) * side + (dx + reach - 1));
             for (std::int32_t c = 0; c < headings; ++c) {
-                const CollisionTurn t = turnFrom(f, c, headings);
-                if (t == CollisionTurn::Left) table_.left[at] |= std::uint64_t{1} << c;
-                if (t == CollisionTurn::Right) table_.right[at] |= std::uint64_t{1} << c;
+                scratch.curNAng = static_cast<std::int16_t>(c);
+                applyTurn(scratch, turnFrom(f, c, headings));
+                turned[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(scratch.curNAng);
             }
+            auto [it, added] = classes.try_emplace(turned, static_cast<std::uint16_t>(classes.size()));
+            if (added) {
+                if (classes.size() > 0xFFFF) return;
+                next.insert(next.end(), turned.begin(), turned.end());
+            }
+            classOf[static_cast<std::size_t>((dy + reach - 1) * side + (dx + reach - 1))] = it->second;
         }
     }
+    table_.reach = reach;
+    table_.headings = headings;
+    table_.classOf = std::move(classOf);
+    table_.next = std::move(next);
 }
 
-CollisionTurn CollisionAvoider::turnFor(std::int32_t dx, std::int32_t dy, const Sprite& s) const {
-    const std::int32_t reach = table_.reach;
-    if (s.nAng == table_.headings && s.curNAng >= 0 && s.curNAng < s.nAng && dx > -reach && dx < reach &&
-        dy > -reach && dy < reach) {
-        const std::int32_t side = 2 * reach - 1;
-        const auto at = static_cast<std::size_t>((dy + reach - 1) * side + (dx + reach - 1));
-        const std::uint64_t bit = std::uint64_t{1} << s.curNAng;
-        if (table_.left[at] & bit) return CollisionTurn::Left;
-        if (table_.right[at] & bit) return CollisionTurn::Right;
-        return CollisionTurn::None;
-    }
-    return collisionTurn(dx, dy, s.curNAng, s.nAng);
+bool CollisionAvoider::tableServes(const Sprite& s) const {
+    return table_.reach > 0 && s.nAng == table_.headings && s.curNAng >= 0 && s.curNAng < s.nAng;
 }
 
-void CollisionAvoider::avoidCollisions(std::vector<Sprite>& nibblers) {
+namespace {
+
+std::uint32_t packPosition(const Sprite& n) {
+    return static_cast<std::uint16_t>(n.left) | (std::uint32_t{static_cast<std::uint16_t>(n.top)} << 16);
+}
+std::int32_t leftOf(std::uint32_t xy) { return static_cast<std::int16_t>(xy & 0xFFFFu); }
+std::int32_t topOf(std::uint32_t xy) { return static_cast<std::int16_t>(xy >> 16); }
+
+}  // namespace
+
+void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32_t reach, std::int32_t largestRadius) {
     const auto count = static_cast<std::int32_t>(nibblers.size());
-    if (count < 2) return;
-
-    std::int32_t maxRadius = 0;
     std::int32_t minX = nibblers[0].left, maxX = minX, minY = nibblers[0].top, maxY = minY;
     for (const Sprite& n : nibblers) {
-        maxRadius = std::max<std::int32_t>(maxRadius, n.minDist);
         minX = std::min<std::int32_t>(minX, n.left);
         maxX = std::max<std::int32_t>(maxX, n.left);
         minY = std::min<std::int32_t>(minY, n.top);
         maxY = std::max<std::int32_t>(maxY, n.top);
     }
-    // Contact needs a positive sum of radii and a distance below it: |dx| and |dy| < reach.
-    const std::int32_t reach = 2 * maxRadius;
-    if (reach <= 0) return;
-    prepareTable(reach, nibblers[0].nAng);
-
     std::int64_t cell = std::max(reach, kMinCell);
     std::int64_t columns, rows;
     for (;;) {
@@ -103,64 +118,181 @@ void CollisionAvoider::avoidCollisions(std::vector<Sprite>& nibblers) {
         if (columns * rows <= std::max<std::int64_t>(kMaxCellsPerNibbler * count, 64)) break;
         cell *= 2;
     }
+    columns_ = static_cast<std::int32_t>(columns);
+    rows_ = static_cast<std::int32_t>(rows);
+    // Neighbours in the 3 x 3 cells lie less than two cells apart in each axis.
+    packed_ = cell <= 16383 && largestRadius <= 16383;
+
     const auto cellCount = static_cast<std::size_t>(columns * rows);
-
-    // Every nibbler is listed in the 3 x 3 cells around its own; listing in index order keeps
-    // each cell's list in index order.
     cellOf_.resize(static_cast<std::size_t>(count));
-    start_.assign(cellCount + 1, 0);
+    position_.resize(static_cast<std::size_t>(count));
+    radius_.resize(static_cast<std::size_t>(count));
+    cellStart_.assign(cellCount + 1, 0);
     for (std::int32_t i = 0; i < count; ++i) {
         const Sprite& n = nibblers[static_cast<std::size_t>(i)];
-        const auto cx = static_cast<std::int32_t>((n.left - minX) / cell);
-        const auto cy = static_cast<std::int32_t>((n.top - minY) / cell);
-        cellOf_[static_cast<std::size_t>(i)] = cy * static_cast<std::int32_t>(columns) + cx;
-        for (std::int32_t y = std::max(cy - 1, 0); y <= std::min<std::int64_t>(cy + 1, rows - 1); ++y) {
-            for (std::int32_t x = std::max(cx - 1, 0); x <= std::min<std::int64_t>(cx + 1, columns - 1); ++x) {
-                ++start_[static_cast<std::size_t>(y * columns + x) + 1];
-            }
+        const auto at = static_cast<std::size_t>(i);
+        cellOf_[at] = static_cast<std::int32_t>((n.top - minY) / cell) * columns_ + static_cast<std::int32_t>((n.left - minX) / cell);
+        position_[at] = packPosition(n);
+        radius_[at] = packed_ ? static_cast<std::uint16_t>(n.minDist) : n.minDist;
+        ++cellStart_[static_cast<std::size_t>(cellOf_[at]) + 1];
+    }
+    for (std::size_t c = 0; c < cellCount; ++c) cellStart_[c + 1] += cellStart_[c];
+    members_.resize(static_cast<std::size_t>(count));
+    std::vector<std::int32_t>& fill = contacts_;  // borrowed as scratch
+    fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::int32_t i = 0; i < count; ++i) {
+        members_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)])]++)] = i;
+    }
+    present_.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
+}
+
+// Gathers the nibblers of the 3 x 3 cells around (cellX, cellY) in ascending index order.
+void CollisionAvoider::gatherNeighbourhood(std::int32_t cellX, std::int32_t cellY) {
+    std::size_t firstWord = present_.size(), lastWord = 0;
+    std::size_t gathered = 0;
+    for (std::int32_t y = std::max(cellY - 1, 0); y <= std::min(cellY + 1, rows_ - 1); ++y) {
+        const std::int32_t x0 = std::max(cellX - 1, 0);
+        const std::int32_t x1 = std::min(cellX + 1, columns_ - 1);
+        // Cells of a row are consecutive, so their nibblers are too.
+        const auto begin = static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(y * columns_ + x0)]);
+        const auto end = static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(y * columns_ + x1) + 1]);
+        gathered += end - begin;
+        for (std::size_t m = begin; m < end; ++m) {
+            const auto j = static_cast<std::size_t>(members_[m]);
+            present_[j / 64] |= std::uint64_t{1} << (j % 64);
+            firstWord = std::min(firstWord, j / 64);
+            lastWord = std::max(lastWord, j / 64);
         }
     }
-    for (std::size_t c = 0; c < cellCount; ++c) start_[c + 1] += start_[c];
-    const auto entries = static_cast<std::size_t>(start_[cellCount]);
-    index_.resize(entries);
-    x_.resize(entries);
-    y_.resize(entries);
-    radius_.resize(entries);
-    std::vector<std::int32_t> fill(start_.begin(), start_.end() - 1);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const Sprite& n = nibblers[static_cast<std::size_t>(i)];
-        const std::int32_t own = cellOf_[static_cast<std::size_t>(i)];
-        const std::int32_t cx = own % static_cast<std::int32_t>(columns);
-        const std::int32_t cy = own / static_cast<std::int32_t>(columns);
-        for (std::int32_t y = std::max(cy - 1, 0); y <= std::min<std::int64_t>(cy + 1, rows - 1); ++y) {
-            for (std::int32_t x = std::max(cx - 1, 0); x <= std::min<std::int64_t>(cx + 1, columns - 1); ++x) {
-                const auto at = static_cast<std::size_t>(fill[static_cast<std::size_t>(y * columns + x)]++);
-                index_[at] = i;
-                x_[at] = n.left;
-                y_[at] = n.top;
-                radius_[at] = n.minDist;
-            }
+    nearIndex_.resize(gathered);
+    nearPosition_.resize(gathered);
+    nearRadius_.resize(gathered);
+    std::size_t k = 0;
+    for (std::size_t w = firstWord; w <= lastWord && w < present_.size(); ++w) {
+        std::uint64_t bits = present_[w];
+        present_[w] = 0;
+        while (bits != 0) {
+            const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            nearIndex_[k] = static_cast<std::int32_t>(j);
+            nearPosition_[k] = position_[j];
+            nearRadius_[k] = radius_[j];
+            ++k;
         }
+    }
+}
+
+// The neighbourhood entries in contact with nibbler i, in index order, into contacts_.
+std::size_t CollisionAvoider::findContacts(std::int32_t i) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::size_t end = nearIndex_.size();
+    if (contacts_.size() < end + 4) contacts_.resize(end + 4);
+    std::int32_t* out = contacts_.data();
+    std::size_t found = 0;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    if (packed_) {
+        // 16-bit lanes: (dx, dy) pairs give dx^2 + dy^2 in one multiply-add, and (sum, 0) pairs
+        // give sum^2; buildGrid checked that none of them leaves 16 bits.
+        const __m128i own = _mm_set1_epi32(static_cast<std::int32_t>(position_[at]));
+        const __m128i ownRadius = _mm_set1_epi32(radius_[at]);
+        const __m128i self = _mm_set1_epi32(i);
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 4 <= end; k += 4) {
+            const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearPosition_.data() + k)), own);
+            const __m128i d2 = _mm_madd_epi16(d, d);
+            const __m128i sum = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRadius_.data() + k)), ownRadius);
+            const __m128i s2 = _mm_madd_epi16(sum, sum);
+            const __m128i positive = _mm_cmpgt_epi16(sum, zero);  // low halves only; high halves are 0
+            const __m128i isSelf = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearIndex_.data() + k)), self);
+            const __m128i touch = _mm_andnot_si128(isSelf, _mm_and_si128(_mm_cmplt_epi32(d2, s2), positive));
+            const int bits = _mm_movemask_epi8(touch);
+            if (bits == 0) continue;
+            const auto kk = static_cast<std::int32_t>(k);
+            out[found] = kk;
+            found += bits & 1;
+            out[found] = kk + 1;
+            found += (bits >> 4) & 1;
+            out[found] = kk + 2;
+            found += (bits >> 8) & 1;
+            out[found] = kk + 3;
+            found += (bits >> 12) & 1;
+        }
+    }
+#endif
+    const std::int64_t ax = leftOf(position_[at]), ay = topOf(position_[at]);
+    const std::int64_t ar = packed_ ? static_cast<std::int16_t>(radius_[at]) : radius_[at];
+    for (; k < end; ++k) {
+        const std::int64_t sum = ar + (packed_ ? static_cast<std::int16_t>(nearRadius_[k]) : nearRadius_[k]);
+        const std::int64_t dx = leftOf(nearPosition_[k]) - ax;
+        const std::int64_t dy = ay - topOf(nearPosition_[k]);
+        out[found] = static_cast<std::int32_t>(k);
+        found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (nearIndex_[k] != i));
+    }
+    return found;
+}
+
+// Applies the turns of the first `contacts` entries of contacts_ to nibbler i, in order.
+void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::int32_t ax = leftOf(position_[at]), ay = topOf(position_[at]);
+    if (heading_[at] >= 0) {
+        const std::int32_t side = 2 * table_.reach - 1;
+        const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
+        const auto headings = static_cast<std::size_t>(table_.headings);
+        const std::uint16_t* classOf = table_.classOf.data();
+        const std::uint8_t* next = table_.next.data();
+        auto c = static_cast<std::size_t>(heading_[at]);
+        for (std::size_t m = 0; m < contacts; ++m) {
+            const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
+            const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
+            c = next[classOf[static_cast<std::size_t>(offset)] * headings + c];
+        }
+        heading_[at] = static_cast<std::int16_t>(c);
+        return;
+    }
+    Sprite& a = nibblers[at];
+    for (std::size_t m = 0; m < contacts; ++m) {
+        const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
+        applyTurn(a, collisionTurn(leftOf(xy) - ax, ay - topOf(xy), a.curNAng, a.nAng));
+    }
+}
+
+void CollisionAvoider::avoidCollisions(std::vector<Sprite>& nibblers) {
+    const auto count = static_cast<std::int32_t>(nibblers.size());
+    if (count < 2) return;
+    std::int32_t maxRadius = 0;
+    std::int32_t largestRadius = 0;  // in magnitude
+    for (const Sprite& n : nibblers) {
+        maxRadius = std::max<std::int32_t>(maxRadius, n.minDist);
+        largestRadius = std::max(largestRadius, std::abs(std::int32_t{n.minDist}));
+    }
+    // Contact needs a positive sum of radii and a distance below it: |dx| and |dy| < reach.
+    const std::int32_t reach = 2 * maxRadius;
+    if (reach <= 0) return;
+    prepareTable(reach, nibblers[0].nAng);
+    buildGrid(nibblers, reach, largestRadius);
+    heading_.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < nibblers.size(); ++i) {
+        heading_[i] = tableServes(nibblers[i]) ? nibblers[i].curNAng : std::int16_t{-1};
     }
 
-    for (std::int32_t i = 0; i < count; ++i) {
-        Sprite& a = nibblers[static_cast<std::size_t>(i)];
-        const std::int32_t own = cellOf_[static_cast<std::size_t>(i)];
-        const std::int32_t ax = a.left, ay = a.top, ar = a.minDist;
-        const auto end = static_cast<std::size_t>(start_[static_cast<std::size_t>(own) + 1]);
-        for (auto k = static_cast<std::size_t>(start_[static_cast<std::size_t>(own)]); k < end; ++k) {
-            const std::int32_t sum = ar + radius_[k];
-            if (sum <= 0) continue;
-            const std::int32_t dx = x_[k] - ax;
-            const std::int32_t dy = ay - y_[k];
-            if (std::int64_t{dx} * dx + std::int64_t{dy} * dy >= std::int64_t{sum} * sum) continue;
-            if (index_[k] == i) continue;
-            switch (turnFor(dx, dy, a)) {
-            case CollisionTurn::Left: a.turnLeft(); break;
-            case CollisionTurn::Right: a.turnRight(); break;
-            case CollisionTurn::None: break;
+    for (std::int32_t cy = 0; cy < rows_; ++cy) {
+        for (std::int32_t cx = 0; cx < columns_; ++cx) {
+            const auto cell = static_cast<std::size_t>(cy * columns_ + cx);
+            const auto begin = static_cast<std::size_t>(cellStart_[cell]);
+            const auto end = static_cast<std::size_t>(cellStart_[cell + 1]);
+            if (begin == end) continue;
+            gatherNeighbourhood(cx, cy);
+            for (std::size_t m = begin; m < end; ++m) {
+                const std::int32_t i = members_[m];
+                const std::size_t found = findContacts(i);
+                if (found > 0) turnAway(i, nibblers, found);
             }
         }
+    }
+    for (std::size_t i = 0; i < nibblers.size(); ++i) {
+        if (heading_[i] >= 0) nibblers[i].curNAng = heading_[i];
     }
 }
 

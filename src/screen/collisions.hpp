@@ -3,10 +3,12 @@
 // radii (top-left corners compared) ahead of it turns away from it, once per such neighbour.
 //
 // The pass gives exactly the headings of the pass over every ordered pair (i outer, j inner, both
-// in array order, every turn taking effect at once): only nibbler i's own heading decides its
-// turns, so it is enough to visit i's neighbours in ascending index order. Neighbours are found
-// through a grid of cells at least as wide as the largest contact distance; every cell keeps the
-// nibblers of the 3 x 3 cells around it in index order.
+// in array order, every turn taking effect at once): positions do not change during the pass and
+// only nibbler i's own heading decides its turns, so it is enough to visit each nibbler's
+// neighbours in ascending index order, and the nibblers themselves in any order. Neighbours are
+// found through a grid of cells at least as wide as the largest contact distance, cell by cell:
+// the nibblers of the 3 x 3 cells around a cell, gathered once in index order, serve every
+// nibbler of that cell.
 #include <cstdint>
 #include <vector>
 
@@ -25,23 +27,40 @@ public:
     void avoidCollisions(std::vector<Sprite>& nibblers);
 
 private:
+    // For neighbours within reach - 1 in both axes: each offset's class (offsets whose turns agree
+    // at every heading share one), and per class and heading the heading after the turn. Built with
+    // the sprites' own turns, so a table lookup gives exactly what turning would.
     struct TurnTable {
-        std::int32_t reach = -1;  // |dx| and |dy| up to reach - 1
+        std::int32_t reach = -1;
         std::int32_t headings = 0;
-        std::vector<std::uint64_t> left;   // per (dx, dy): bit c set when heading c turns left
-        std::vector<std::uint64_t> right;  // likewise for right
+        std::vector<std::uint16_t> classOf;  // per offset (dx, dy)
+        std::vector<std::uint8_t> next;      // per class and heading
     };
     void prepareTable(std::int32_t reach, std::int32_t headings);
-    CollisionTurn turnFor(std::int32_t dx, std::int32_t dy, const Sprite& s) const;
+    void buildGrid(const std::vector<Sprite>& nibblers, std::int32_t reach, std::int32_t largestRadius);
+    void gatherNeighbourhood(std::int32_t cellX, std::int32_t cellY);
+    std::size_t findContacts(std::int32_t i);
+    void turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts);
+    bool tableServes(const Sprite& s) const;
 
     TurnTable table_;
-    // Per cell, the nibblers of the 3 x 3 cells around it, in index order (compressed rows).
+    // The grid: per cell its nibblers in index order (compressed rows), and per nibbler its
+    // position packed into one word (left in the low 16 bits, top in the high 16 bits).
+    std::int32_t columns_ = 0;
+    std::int32_t rows_ = 0;
+    std::vector<std::int32_t> cellStart_;
+    std::vector<std::int32_t> members_;
     std::vector<std::int32_t> cellOf_;
-    std::vector<std::int32_t> start_;
-    std::vector<std::int32_t> index_;
-    std::vector<std::int32_t> x_;
-    std::vector<std::int32_t> y_;
+    std::vector<std::uint32_t> position_;
     std::vector<std::int32_t> radius_;
+    std::vector<std::int16_t> heading_;  // per nibbler, while the table serves it; else -1
+    bool packed_ = false;  // every offset within a neighbourhood and every sum of radii fits 16 bits
+    // The neighbourhood at hand, in index order, and which nibblers it holds.
+    std::vector<std::uint64_t> present_;
+    std::vector<std::int32_t> nearIndex_;
+    std::vector<std::uint32_t> nearPosition_;
+    std::vector<std::int32_t> nearRadius_;
+    std::vector<std::int32_t> contacts_;  // neighbourhood entries in contact with the nibbler at hand
 };
 
 }  // namespace nib

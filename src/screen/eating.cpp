@@ -19,26 +19,26 @@ std::int32_t computeHalfWidth(std::int64_t r, std::int64_t dy) {
     return static_cast<std::int32_t>(s);
 }
 
-struct HalfWidthTable {
-    std::array<std::array<std::int8_t, kTabled + 1>, kTabled + 1> w{};
-    HalfWidthTable() {
-        for (std::int32_t r = 0; r <= kTabled; ++r) {
-            for (std::int32_t dy = 0; dy <= r; ++dy) w[r][dy] = static_cast<std::int8_t>(computeHalfWidth(r, dy));
-        }
-    }
-};
-
-const HalfWidthTable& halfWidths() {
-    static const HalfWidthTable table;
-    return table;
+constexpr std::int32_t exactHalfWidth(std::int32_t r, std::int32_t dy) {
+    std::int32_t s = 0;
+    while ((s + 1) * (s + 1) + dy * dy <= r * r) ++s;
+    return s;
 }
+
+constexpr auto kHalfWidths = [] {
+    std::array<std::array<std::int8_t, kTabled + 1>, kTabled + 1> w{};
+    for (std::int32_t r = 0; r <= kTabled; ++r) {
+        for (std::int32_t dy = 0; dy <= r; ++dy) w[static_cast<std::size_t>(r)][static_cast<std::size_t>(dy)] = static_cast<std::int8_t>(exactHalfWidth(r, dy));
+    }
+    return w;
+}();
 
 }  // namespace
 
 std::int32_t discHalfWidth(std::int32_t r, std::int32_t dy) {
     if (dy < 0) dy = -dy;
     if (r < 0 || dy > r) return -1;
-    if (r <= kTabled) return halfWidths().w[r][dy];
+    if (r <= kTabled) return kHalfWidths[static_cast<std::size_t>(r)][static_cast<std::size_t>(dy)];
     return computeHalfWidth(r, dy);
 }
 

@@ -1,18 +1,16 @@
 #include "screen/frame_composer.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace nib {
-namespace {
-
-// Spans closer than this are composed as one: a few pixels copied twice cost less than a span.
-constexpr std::int32_t kMergeGap = 8;
-
-}  // namespace
 
 FrameComposer::FrameComposer(std::int32_t width, std::int32_t height, std::size_t nibblers)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
     bands_ = (height_ + kBandHeight - 1) / kBandHeight;
+    const std::int32_t blocks = (width_ + kBlockWidth - 1) / kBlockWidth;
+    wordsPerBand_ = static_cast<std::size_t>((blocks + 63) / 64);
+    blocks_.assign(wordsPerBand_ * static_cast<std::size_t>(bands_), 0);
     drawn_.assign(nibblers, Placed{});
     current_.assign(nibblers, Placed{});
     spans_.assign(static_cast<std::size_t>(bands_), {});
@@ -31,19 +29,29 @@ FrameComposer::Placed FrameComposer::place(const Sprite& n, std::int16_t kind, c
     return p;
 }
 
-void FrameComposer::addSpan(std::int32_t band, std::int32_t x0, std::int32_t x1) {
-    auto& spans = spans_[static_cast<std::size_t>(band)];
-    if (spans.empty()) touched_.push_back(band);
-    spans.push_back({x0, x1});
+// Marks columns [x0, x1) of a band, both inside the screen and x0 < x1.
+void FrameComposer::mark(std::int32_t band, std::int32_t x0, std::int32_t x1) {
+    std::uint64_t* words = blocks_.data() + static_cast<std::size_t>(band) * wordsPerBand_;
+    bool fresh = true;
+    for (std::size_t w = 0; w < wordsPerBand_ && fresh; ++w) fresh = words[w] == 0;
+    if (fresh) touched_.push_back(band);
+    const std::int32_t first = x0 / kBlockWidth;
+    const std::int32_t last = (x1 - 1) / kBlockWidth;
+    for (std::int32_t w = first / 64; w <= last / 64; ++w) {
+        const std::int32_t lo = std::max(first, w * 64) - w * 64;
+        const std::int32_t hi = std::min(last, w * 64 + 63) - w * 64;
+        const std::uint64_t ones = hi - lo == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (hi - lo + 1)) - 1);
+        words[w] |= ones << lo;
+    }
 }
 
-void FrameComposer::addRect(const Rect& area) {
+void FrameComposer::markRect(const Rect& area) {
     const Rect r = intersect(area, {0, 0, width_, height_});
     if (r.empty()) return;
-    for (std::int32_t b = r.y / kBandHeight; b <= (r.bottom() - 1) / kBandHeight; ++b) addSpan(b, r.x, r.right());
+    for (std::int32_t b = r.y / kBandHeight; b <= (r.bottom() - 1) / kBandHeight; ++b) mark(b, r.x, r.right());
 }
 
-void FrameComposer::addShape(const Placed& p) {
+void FrameComposer::markShape(const Placed& p) {
     if (p.cell == nullptr || p.box.empty()) return;
     const FrameCell& cell = *p.cell;
     std::int32_t y = p.box.y;
@@ -59,43 +67,56 @@ void FrameComposer::addShape(const Placed& p) {
         }
         x0 = std::max(x0, 0);
         x1 = std::min(x1, width_);
-        if (x1 > x0) addSpan(band, x0, x1);
+        if (x1 > x0) mark(band, x0, x1);
     }
 }
 
-void FrameComposer::desktopChanged(const Rect& area) { addRect(area); }
+void FrameComposer::markAll() {
+    for (std::int32_t b = 0; b < bands_; ++b) {
+        if (width_ > 0) mark(b, 0, width_);
+    }
+}
 
-void FrameComposer::mergeBands() {
+void FrameComposer::desktopChanged(const Rect& area) { markRect(area); }
+
+// Turns each touched band's bits into spans of columns, left to right.
+void FrameComposer::collectSpans() {
     for (const std::int32_t b : touched_) {
         auto& spans = spans_[static_cast<std::size_t>(b)];
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& c) { return a.x0 < c.x0; });
-        std::size_t out = 0;
-        for (std::size_t i = 1; i < spans.size(); ++i) {
-            if (spans[i].x0 <= spans[out].x1 + kMergeGap) {
-                spans[out].x1 = std::max(spans[out].x1, spans[i].x1);
-            } else {
-                spans[++out] = spans[i];
+        spans.clear();
+        const std::uint64_t* words = blocks_.data() + static_cast<std::size_t>(b) * wordsPerBand_;
+        std::int32_t block = 0;
+        const std::int32_t blocks = static_cast<std::int32_t>(wordsPerBand_) * 64;
+        while (block < blocks) {
+            const std::size_t w = static_cast<std::size_t>(block / 64);
+            const std::uint64_t rest = words[w] >> (block % 64);
+            if (rest == 0) {
+                block = static_cast<std::int32_t>(w + 1) * 64;
+                continue;
             }
+            block += std::countr_zero(rest);
+            std::int32_t end = block;
+            for (;;) {
+                const std::int32_t shift = end % 64;
+                const std::int32_t ones = std::countr_one(words[static_cast<std::size_t>(end / 64)] >> shift);
+                end += ones;
+                if (shift + ones < 64 || end >= blocks) break;
+            }
+            spans.push_back({block * kBlockWidth, std::min(end * kBlockWidth, width_)});
+            block = end;
         }
-        spans.resize(out + 1);
-    }
-}
-
-void FrameComposer::drawAll(const Surface& desktop, Surface& back) {
-    const Rect screen{0, 0, width_, height_};
-    back.copyFrom(desktop, screen, 0, 0);
-    for (const Placed& p : current_) {
-        if (!p.box.empty()) drawCell(back, *p.cell, p.left, p.top, screen);
     }
 }
 
 void FrameComposer::drawBands(const Surface& desktop, Surface& back) {
     for (const std::int32_t b : touched_) bins_[static_cast<std::size_t>(b)].clear();
-    for (std::size_t j = 0; j < current_.size(); ++j) {
-        const Rect& box = current_[j].box;
+    for (const Placed& p : current_) {
+        const Rect& box = p.box;
         if (box.empty()) continue;
         for (std::int32_t b = box.y / kBandHeight; b <= (box.bottom() - 1) / kBandHeight; ++b) {
-            if (!spans_[static_cast<std::size_t>(b)].empty()) bins_[static_cast<std::size_t>(b)].push_back(static_cast<std::int32_t>(j));
+            if (!spans_[static_cast<std::size_t>(b)].empty()) {
+                bins_[static_cast<std::size_t>(b)].push_back({p.cell, p.left, p.top, box.x, box.right()});
+            }
         }
     }
     for (const std::int32_t b : touched_) {
@@ -103,12 +124,11 @@ void FrameComposer::drawBands(const Surface& desktop, Surface& back) {
         const std::int32_t rows = std::min(height_, y0 + kBandHeight) - y0;
         const auto& spans = spans_[static_cast<std::size_t>(b)];
         for (const Span& s : spans) back.copyFrom(desktop, {s.x0, y0, s.x1 - s.x0, rows}, s.x0, y0);
-        for (const std::int32_t j : bins_[static_cast<std::size_t>(b)]) {
-            const Placed& p = current_[static_cast<std::size_t>(j)];
+        for (const Binned& n : bins_[static_cast<std::size_t>(b)]) {
             for (const Span& s : spans) {
-                if (s.x0 >= p.box.right()) break;
-                if (s.x1 <= p.box.x) continue;
-                drawCell(back, *p.cell, p.left, p.top, {s.x0, y0, s.x1 - s.x0, rows});
+                if (s.x0 >= n.x1) break;
+                if (s.x1 <= n.x0) continue;
+                drawCell(back, *n.cell, n.left, n.top, {s.x0, y0, s.x1 - s.x0, rows});
             }
         }
     }
@@ -142,33 +162,44 @@ void FrameComposer::collectChanged() {
     }
 }
 
+void FrameComposer::clearDamage() {
+    for (const std::int32_t b : touched_) {
+        std::fill_n(blocks_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * wordsPerBand_),
+                    wordsPerBand_, 0);
+        spans_[static_cast<std::size_t>(b)].clear();
+    }
+    touched_.clear();
+}
+
 const std::vector<Rect>& FrameComposer::compose(const Surface& desktop, Surface& back,
                                                 const std::vector<Sprite>& nibblers,
                                                 const std::vector<std::int16_t>& kindOf, const NibblerSheets& sheets) {
     changed_.clear();
     const std::size_t count = std::min(nibblers.size(), drawn_.size());
+    // When the changed boxes could cover the screen twice over, everything is recomposed
+    // without working out where.
+    const std::int64_t screenArea = std::int64_t{width_} * height_;
+    std::int64_t changedArea = 0;
     for (std::size_t j = 0; j < count; ++j) {
         current_[j] = place(nibblers[j], kindOf[j], sheets);
         if (!(current_[j] == drawn_[j])) {
-            addShape(drawn_[j]);
-            addShape(current_[j]);
+            changedArea += std::int64_t{drawn_[j].box.w} * drawn_[j].box.h + std::int64_t{current_[j].box.w} * current_[j].box.h;
         }
     }
-    mergeBands();
-    std::int64_t area = 0;
-    for (const std::int32_t b : touched_) {
-        const std::int32_t rows = std::min(height_, (b + 1) * kBandHeight) - b * kBandHeight;
-        for (const Span& s : spans_[static_cast<std::size_t>(b)]) area += std::int64_t{s.x1 - s.x0} * rows;
+    if (changedArea > 2 * screenArea) {
+        markAll();
+    } else {
+        for (std::size_t j = 0; j < count; ++j) {
+            if (!(current_[j] == drawn_[j])) {
+                markShape(drawn_[j]);
+                markShape(current_[j]);
+            }
+        }
     }
-    if (area * 4 > std::int64_t{width_} * height_ * 3) {
-        drawAll(desktop, back);
-        changed_.push_back({0, 0, width_, height_});
-    } else if (area > 0) {
-        drawBands(desktop, back);
-        collectChanged();
-    }
-    for (const std::int32_t b : touched_) spans_[static_cast<std::size_t>(b)].clear();
-    touched_.clear();
+    collectSpans();
+    drawBands(desktop, back);
+    collectChanged();
+    clearDamage();
     drawn_.swap(current_);
     return changed_;
 }
@@ -180,10 +211,11 @@ const std::vector<Rect>& FrameComposer::composeAll(const Surface& desktop, Surfa
     changed_.clear();
     const std::size_t count = std::min(nibblers.size(), drawn_.size());
     for (std::size_t j = 0; j < count; ++j) current_[j] = place(nibblers[j], kindOf[j], sheets);
-    drawAll(desktop, back);
-    if (width_ > 0 && height_ > 0) changed_.push_back({0, 0, width_, height_});
-    for (const std::int32_t b : touched_) spans_[static_cast<std::size_t>(b)].clear();
-    touched_.clear();
+    markAll();
+    collectSpans();
+    drawBands(desktop, back);
+    collectChanged();
+    clearDamage();
     drawn_.swap(current_);
     return changed_;
 }

@@ -5,8 +5,10 @@
 // to the back buffer and every nibbler that reaches the area is drawn again, in index order, so
 // the result is pixel for pixel the frame of a full recomposition.
 //
-// Damage is kept per band of kBandHeight rows as merged spans of columns, each nibbler adding
-// the extent of its changing pixels within each band (not its whole box).
+// Damage is kept per band of kBandHeight rows as a bit per block of kBlockWidth columns, each
+// nibbler marking the extent of its changing pixels within each band (not its whole box). The
+// recomposition then runs band by band, so the part of the back buffer being drawn stays in
+// the cache however many nibblers cover it.
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +20,8 @@ namespace nib {
 
 class FrameComposer {
 public:
-    static constexpr std::int32_t kBandHeight = 8;
+    static constexpr std::int32_t kBandHeight = 16;
+    static constexpr std::int32_t kBlockWidth = 8;
 
     FrameComposer() = default;
     FrameComposer(std::int32_t width, std::int32_t height, std::size_t nibblers);
@@ -51,22 +54,32 @@ private:
     };
 
     Placed place(const Sprite& n, std::int16_t kind, const NibblerSheets& sheets) const;
-    void addSpan(std::int32_t band, std::int32_t x0, std::int32_t x1);
-    void addRect(const Rect& r);
-    void addShape(const Placed& p);
-    void mergeBands();
-    void drawAll(const Surface& desktop, Surface& back);
+    void mark(std::int32_t band, std::int32_t x0, std::int32_t x1);
+    void markRect(const Rect& r);
+    void markShape(const Placed& p);
+    void markAll();
+    void collectSpans();
     void drawBands(const Surface& desktop, Surface& back);
     void collectChanged();
+    void clearDamage();
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::int32_t bands_ = 0;
     std::vector<Placed> drawn_;    // per nibbler, as it is in the back buffer
     std::vector<Placed> current_;  // per nibbler, as it is now
-    std::vector<std::vector<Span>> spans_;       // per band
-    std::vector<std::int32_t> touched_;          // bands with spans, in no order
-    std::vector<std::vector<std::int32_t>> bins_;  // per band: nibblers reaching it, in index order
+    std::size_t wordsPerBand_ = 0;
+    std::vector<std::uint64_t> blocks_;           // per band, a bit per damaged column block
+    std::vector<std::int32_t> touched_;           // bands with damage, in no order
+    std::vector<std::vector<Span>> spans_;        // per touched band: its damage as column spans
+    struct Binned {
+        const FrameCell* cell;
+        std::int32_t left;
+        std::int32_t top;
+        std::int32_t x0;  // the columns its changing pixels reach on screen
+        std::int32_t x1;
+    };
+    std::vector<std::vector<Binned>> bins_;  // per band: nibblers reaching it, in index order
     std::vector<Rect> changed_;
 };
 

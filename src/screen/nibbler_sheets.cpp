@@ -60,6 +60,14 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
             }
         }
         if (last >= first) {
+            // Widened to whole vectors of four pixels where the cell allows: the pixels added
+            // change nothing, and the blend needs no scalar tail.
+            std::int32_t end = first + (last + 1 - first + 3) / 4 * 4;
+            if (end > cell.width) {
+                first = std::max(0, first - (end - cell.width));
+                end = cell.width;
+            }
+            last = end - 1;
             cell.spanStart[static_cast<std::size_t>(y)] = first;
             cell.spanEnd[static_cast<std::size_t>(y)] = last + 1;
             boxLeft = std::min(boxLeft, first);
@@ -76,15 +84,28 @@ void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::in
     const Rect& b = cell.box;
     const std::int32_t y0 = std::max(b.y, clip.y - top);
     const std::int32_t y1 = std::min(b.bottom(), clip.bottom() - top);
+    if (y1 <= y0) return;
     const std::int32_t xMin = clip.x - left;
     const std::int32_t xMax = clip.right() - left;
-    for (std::int32_t y = y0; y < y1; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        const std::int32_t x0 = std::max(cell.spanStart[row], xMin);
-        const std::int32_t x1 = std::min(cell.spanEnd[row], xMax);
-        if (x1 <= x0) continue;
-        const std::size_t at = row * static_cast<std::size_t>(cell.width) + static_cast<std::size_t>(x0);
-        blendRow(target.row(top + y) + left + x0, cell.andBits.data() + at, cell.orBits.data() + at, x1 - x0);
+    const auto stride = static_cast<std::ptrdiff_t>(target.width());
+    const auto cellStride = static_cast<std::ptrdiff_t>(cell.width);
+    Pixel* out = target.row(top + y0) + left;
+    const Pixel* andRow = cell.andBits.data() + y0 * cellStride;
+    const Pixel* orRow = cell.orBits.data() + y0 * cellStride;
+    const std::int32_t* start = cell.spanStart.data();
+    const std::int32_t* end = cell.spanEnd.data();
+    if (b.x >= xMin && b.right() <= xMax) {
+        // The whole width is inside the clip, as for nearly every piece.
+        for (std::int32_t y = y0; y < y1; ++y, out += stride, andRow += cellStride, orRow += cellStride) {
+            const std::int32_t x0 = start[y];
+            if (end[y] > x0) blendRow(out + x0, andRow + x0, orRow + x0, end[y] - x0);
+        }
+        return;
+    }
+    for (std::int32_t y = y0; y < y1; ++y, out += stride, andRow += cellStride, orRow += cellStride) {
+        const std::int32_t x0 = std::max(start[y], xMin);
+        const std::int32_t x1 = std::min(end[y], xMax);
+        if (x1 > x0) blendRow(out + x0, andRow + x0, orRow + x0, x1 - x0);
     }
 }
 

@@ -19,8 +19,10 @@ struct FrameCell {
     std::int32_t height = 0;   // the nibbler's Height
     std::vector<Pixel> andBits;  // per pixel: the mask where the mask blit reaches, else all ones
     std::vector<Pixel> orBits;   // per pixel: the frame where the frame blit reaches, else 0
-    std::vector<std::int32_t> spanStart;  // per row: first pixel that changes anything
-    std::vector<std::int32_t> spanEnd;    // per row: one past the last; start >= end: none
+    // Per row, the pixels that change anything lie in [spanStart, spanEnd) (empty when start >=
+    // end), widened to a multiple of four pixels where the cell is wide enough.
+    std::vector<std::int32_t> spanStart;
+    std::vector<std::int32_t> spanEnd;
     Rect box;  // bounding box of the changing pixels, relative to the nibbler's top-left corner
 };
 

@@ -124,9 +124,12 @@ TEST(GridCollisions, GiveTheHeadingsOfTheAllPairsPassOnRandomCrowds) {
         {"sparse, 32 headings", 400, 900, 10, 25, 32},
         {"mixed radii with zero and negative ones", 300, 200, -20, 40, 12},
         {"odd heading count", 200, 150, 3, 15, 7},
-        {"more headings than the turn table holds", 150, 150, 5, 20, 100},
+        {"many headings", 150, 150, 5, 20, 100},
+        {"more headings than the turn table holds", 150, 150, 5, 20, 300},
         {"radii beyond the turn table", 120, 2000, 100, 400, 16},
         {"far apart corners", 60, 30000, 1, 3000, 16},
+        {"cells too wide for 16-bit offsets", 40, 60000, 5000, 12000, 16},
+        {"radii too large for 16-bit sums", 40, 60000, 15000, 20000, 16},
     };
     std::mt19937 rng(2024);
     for (const Crowd& c : crowds) {
