@@ -282,9 +282,10 @@ int previewHere(const std::wstring& outPath) {
     if (picture.width() != 64 || picture.height() != 64) return fail("the preview picture is not 64 x 64");
     int failures = 0;
     for (const SIZE size : {SIZE{152, 112}, SIZE{200, 150}}) {
-        const HWND frame = makeWindow(L"NibblersE2EFrame", L"Nibblers e2e preview here", WS_POPUP | WS_VISIBLE, 10, 10,
-                                      size.cx + 40, size.cy + 40, nullptr);
+        const HWND frame = makeWindow(L"NibblersE2EFrame", L"Nibblers e2e preview here", WS_POPUP, 10, 10, size.cx + 40,
+                                      size.cy + 40, nullptr);
         const HWND host = makeWindow(L"NibblersE2EMonitor", L"", WS_CHILD | WS_VISIBLE, 20, 20, size.cx, size.cy, frame);
+        ShowWindow(frame, SW_SHOWNOACTIVATE);  // see makeHostWindows
         const HWND preview = showInPreview(GetModuleHandleW(nullptr), host);
         if (!preview) return fail("showInPreview made no window");
         pump(500);
