@@ -290,6 +290,13 @@ preview_without_a_handle_fails_clearly() {
     [ "$status" -eq 2 ] || fail "\"$args\" ended with exit code $status, not 2"
     grep -q "window handle" bad.log || fail "\"$args\" gave no clear message: $(cat bad.log)"
   done
+  # A number that names no window (the settings window may close before the preview starts):
+  # the preview ends at once, saying so where someone reads it, without a message box.
+  timeout 20 wine "$scr" /p 987654 >bad.log 2>&1
+  local status=$?
+  say "\"/p 987654\": exit code $status: $(tr -d '\r' <bad.log)"
+  [ "$status" -eq 1 ] || fail "\"/p 987654\" ended with exit code $status, not 1"
+  grep -q "does not exist" bad.log || fail "\"/p 987654\" gave no clear message: $(cat bad.log)"
 }
 
 # A switch that names no duty: the process ends at once, silently, and no window shows.
