@@ -62,7 +62,7 @@ Settings tickSettings(std::int16_t nibblers) {
     return s;
 }
 
-int warmUpTicks(std::int16_t nibblers) { return nibblers > 5000 ? 60 : 150; }
+int warmUpTicks(std::int16_t) { return 300; }
 
 // One warmed-up run per screen size and population, shared by the benchmarks of that setup.
 Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {

@@ -7,10 +7,8 @@
 #include <map>
 
 #include "base/numeric.hpp"
+#include "screen/vector_kernels.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace nib {
 namespace {
@@ -85,6 +83,15 @@ void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
     table_.headings = headings;
     table_.classOf = std::move(classOf);
     table_.next = std::move(next);
+    if (headings <= 16) {
+        // Four bits per heading: following a turn is then a shift instead of a load.
+        table_.nibbles.assign(classes.size(), 0);
+        for (std::size_t k = 0; k < classes.size(); ++k) {
+            for (std::int32_t c = 0; c < headings; ++c) {
+                table_.nibbles[k] |= std::uint64_t{table_.next[k * static_cast<std::size_t>(headings) + static_cast<std::size_t>(c)]} << (4 * c);
+            }
+        }
+    }
 }
 
 bool CollisionAvoider::tableServes(const Sprite& s) const {
@@ -186,44 +193,17 @@ void CollisionAvoider::gatherNeighbourhood(std::int32_t cellX, std::int32_t cell
 std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     const auto at = static_cast<std::size_t>(i);
     const std::size_t end = nearIndex_.size();
-    if (contacts_.size() < end + 4) contacts_.resize(end + 4);
+    if (contacts_.size() < end + 8) contacts_.resize(end + 8);
     std::int32_t* out = contacts_.data();
-    std::size_t found = 0;
-    std::size_t k = 0;
-#if defined(__SSE2__)
     if (packed_) {
-        // 16-bit lanes: (dx, dy) pairs give dx^2 + dy^2 in one multiply-add, and (sum, 0) pairs
-        // give sum^2; buildGrid checked that none of them leaves 16 bits.
-        const __m128i own = _mm_set1_epi32(static_cast<std::int32_t>(position_[at]));
-        const __m128i ownRadius = _mm_set1_epi32(radius_[at]);
-        const __m128i self = _mm_set1_epi32(i);
-        const __m128i zero = _mm_setzero_si128();
-        for (; k + 4 <= end; k += 4) {
-            const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearPosition_.data() + k)), own);
-            const __m128i d2 = _mm_madd_epi16(d, d);
-            const __m128i sum = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRadius_.data() + k)), ownRadius);
-            const __m128i s2 = _mm_madd_epi16(sum, sum);
-            const __m128i positive = _mm_cmpgt_epi16(sum, zero);  // low halves only; high halves are 0
-            const __m128i isSelf = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearIndex_.data() + k)), self);
-            const __m128i touch = _mm_andnot_si128(isSelf, _mm_and_si128(_mm_cmplt_epi32(d2, s2), positive));
-            const int bits = _mm_movemask_epi8(touch);
-            if (bits == 0) continue;
-            const auto kk = static_cast<std::int32_t>(k);
-            out[found] = kk;
-            found += bits & 1;
-            out[found] = kk + 1;
-            found += (bits >> 4) & 1;
-            out[found] = kk + 2;
-            found += (bits >> 8) & 1;
-            out[found] = kk + 3;
-            found += (bits >> 12) & 1;
-        }
+        return packedContacts(nearPosition_.data(), nearRadius_.data(), nearIndex_.data(), end, position_[at],
+                              radius_[at], i, out);
     }
-#endif
+    std::size_t found = 0;
     const std::int64_t ax = leftOf(position_[at]), ay = topOf(position_[at]);
-    const std::int64_t ar = packed_ ? static_cast<std::int16_t>(radius_[at]) : radius_[at];
-    for (; k < end; ++k) {
-        const std::int64_t sum = ar + (packed_ ? static_cast<std::int16_t>(nearRadius_[k]) : nearRadius_[k]);
+    const std::int64_t ar = radius_[at];
+    for (std::size_t k = 0; k < end; ++k) {
+        const std::int64_t sum = ar + nearRadius_[k];
         const std::int64_t dx = leftOf(nearPosition_[k]) - ax;
         const std::int64_t dy = ay - topOf(nearPosition_[k]);
         out[found] = static_cast<std::int32_t>(k);
@@ -243,6 +223,16 @@ void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, s
         const std::uint16_t* classOf = table_.classOf.data();
         const std::uint8_t* next = table_.next.data();
         auto c = static_cast<std::size_t>(heading_[at]);
+        if (!table_.nibbles.empty()) {
+            const std::uint64_t* nibbles = table_.nibbles.data();
+            for (std::size_t m = 0; m < contacts; ++m) {
+                const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
+                const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
+                c = static_cast<std::size_t>((nibbles[classOf[static_cast<std::size_t>(offset)]] >> (4 * c)) & 15u);
+            }
+            heading_[at] = static_cast<std::int16_t>(c);
+            return;
+        }
         for (std::size_t m = 0; m < contacts; ++m) {
             const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
             const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);

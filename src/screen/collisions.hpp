@@ -35,6 +35,7 @@ private:
         std::int32_t headings = 0;
         std::vector<std::uint16_t> classOf;  // per offset (dx, dy)
         std::vector<std::uint8_t> next;      // per class and heading
+        std::vector<std::uint64_t> nibbles;  // up to 16 headings: per class, heading c's next in bits 4c..4c+3
     };
     void prepareTable(std::int32_t reach, std::int32_t headings);
     void buildGrid(const std::vector<Sprite>& nibblers, std::int32_t reach, std::int32_t largestRadius);

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "screen/saver_model.hpp"
+#include "screen/vector_kernels.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace nib {
 namespace {
@@ -15,20 +13,6 @@ constexpr Pixel kAllOnes = 0xFFFFFFFFu;
 constexpr Pixel kColorBits = 0x00FFFFFFu;
 
 bool changesNothing(Pixel andBits, Pixel orBits) { return (andBits & kColorBits) == kColorBits && orBits == 0; }
-
-// d = (d & a) | o over a row, whole vectors where the machine has them.
-void blendRow(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
-    std::int32_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) {
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(dv, av), ov));
-    }
-#endif
-    for (; i < n; ++i) d[i] = (d[i] & a[i]) | o[i];
-}
 
 }  // namespace
 
@@ -98,14 +82,14 @@ void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::in
         // The whole width is inside the clip, as for nearly every piece.
         for (std::int32_t y = y0; y < y1; ++y, out += stride, andRow += cellStride, orRow += cellStride) {
             const std::int32_t x0 = start[y];
-            if (end[y] > x0) blendRow(out + x0, andRow + x0, orRow + x0, end[y] - x0);
+            if (end[y] > x0) blendPixels(out + x0, andRow + x0, orRow + x0, end[y] - x0);
         }
         return;
     }
     for (std::int32_t y = y0; y < y1; ++y, out += stride, andRow += cellStride, orRow += cellStride) {
         const std::int32_t x0 = std::max(start[y], xMin);
         const std::int32_t x1 = std::min(end[y], xMax);
-        if (x1 > x0) blendRow(out + x0, andRow + x0, orRow + x0, x1 - x0);
+        if (x1 > x0) blendPixels(out + x0, andRow + x0, orRow + x0, x1 - x0);
     }
 }
 

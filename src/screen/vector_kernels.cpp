@@ -1,0 +1,212 @@
+#include "screen/vector_kernels.hpp"
+
+#include <array>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define NIBBLERS_X86_DISPATCH 1
+#include <immintrin.h>
+#endif
+
+namespace nib {
+namespace {
+
+std::int32_t low16(std::uint32_t v) { return static_cast<std::int16_t>(v & 0xFFFFu); }
+std::int32_t high16(std::uint32_t v) { return static_cast<std::int16_t>(v >> 16); }
+
+std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
+                          std::size_t begin, std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
+                          std::int32_t self, std::int32_t* out, std::size_t found) {
+    const std::int32_t ax = low16(ownPosition), ay = high16(ownPosition), ar = low16(static_cast<std::uint32_t>(ownRadius));
+    for (std::size_t k = begin; k < count; ++k) {
+        const std::int32_t sum = ar + low16(static_cast<std::uint32_t>(radius[k]));
+        const std::int32_t dx = low16(position[k]) - ax;
+        const std::int32_t dy = high16(position[k]) - ay;
+        out[found] = static_cast<std::int32_t>(k);
+        found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (index[k] != self));
+    }
+    return found;
+}
+
+void blendPlain(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t from, std::int32_t n) {
+    for (std::int32_t i = from; i < n; ++i) d[i] = (d[i] & a[i]) | o[i];
+}
+
+#if defined(__SSE2__)
+std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
+                         std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
+                         std::int32_t* out) {
+    // (dx, dy) pairs of 16-bit lanes give dx^2 + dy^2 in one multiply-add, (sum, 0) pairs sum^2.
+    const __m128i own = _mm_set1_epi32(static_cast<std::int32_t>(ownPosition));
+    const __m128i ownR = _mm_set1_epi32(ownRadius);
+    const __m128i me = _mm_set1_epi32(self);
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t found = 0;
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position + k)), own);
+        const __m128i sum = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(radius + k)), ownR);
+        const __m128i closer = _mm_cmplt_epi32(_mm_madd_epi16(d, d), _mm_madd_epi16(sum, sum));
+        const __m128i positive = _mm_cmpgt_epi16(sum, zero);  // meaningful in the low halves only
+        const __m128i isSelf = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + k)), me);
+        const int bits = _mm_movemask_epi8(_mm_andnot_si128(isSelf, _mm_and_si128(closer, positive)));
+        if (bits == 0) continue;
+        const auto kk = static_cast<std::int32_t>(k);
+        out[found] = kk;
+        found += bits & 1;
+        out[found] = kk + 1;
+        found += (bits >> 4) & 1;
+        out[found] = kk + 2;
+        found += (bits >> 8) & 1;
+        out[found] = kk + 3;
+        found += (bits >> 12) & 1;
+    }
+    return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, out, found);
+}
+
+void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
+    std::int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(dv, av), ov));
+    }
+    blendPlain(d, a, o, i, n);
+}
+#endif
+
+#if defined(NIBBLERS_X86_DISPATCH)
+// For each 8-bit lane mask, the lanes that are set, in order: the shuffle that packs them.
+constexpr auto kPackLanes = [] {
+    std::array<std::array<std::int32_t, 8>, 256> table{};
+    for (std::size_t mask = 0; mask < 256; ++mask) {
+        std::size_t n = 0;
+        for (std::int32_t lane = 0; lane < 8; ++lane) {
+            if (mask & (std::size_t{1} << lane)) table[mask][n++] = lane;
+        }
+    }
+    return table;
+}();
+
+constexpr auto kLaneCounts = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (std::size_t mask = 0; mask < 256; ++mask) {
+        for (std::size_t lane = 0; lane < 8; ++lane) counts[mask] = static_cast<std::uint8_t>(counts[mask] + ((mask >> lane) & 1));
+    }
+    return counts;
+}();
+
+__attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* position, const std::int32_t* radius,
+                                                         const std::int32_t* index, std::size_t count,
+                                                         std::uint32_t ownPosition, std::int32_t ownRadius,
+                                                         std::int32_t self, std::int32_t* out) {
+    const __m256i own = _mm256_set1_epi32(static_cast<std::int32_t>(ownPosition));
+    const __m256i ownR = _mm256_set1_epi32(ownRadius);
+    const __m256i me = _mm256_set1_epi32(self);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::size_t found = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i d = _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(position + k)), own);
+        const __m256i sum = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(radius + k)), ownR);
+        const __m256i closer = _mm256_cmpgt_epi32(_mm256_madd_epi16(sum, sum), _mm256_madd_epi16(d, d));
+        // "sum > 0" on the 16-bit low halves, moved up to the sign bit that the mask reads.
+        const __m256i positive = _mm256_slli_epi32(_mm256_cmpgt_epi16(sum, zero), 16);
+        const __m256i isSelf = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + k)), me);
+        const __m256i touch = _mm256_andnot_si256(isSelf, _mm256_and_si256(closer, positive));
+        const auto mask = static_cast<std::size_t>(_mm256_movemask_ps(_mm256_castsi256_ps(touch)));
+        if (mask == 0) continue;
+        const __m256i packed = _mm256_permutevar8x32_epi32(
+            _mm256_add_epi32(lanes, _mm256_set1_epi32(static_cast<std::int32_t>(k))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPackLanes[mask].data())));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), packed);
+        found += kLaneCounts[mask];
+    }
+    return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, out, found);
+}
+
+__attribute__((target("avx2"))) void blendAvx2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_and_si256(dv, av), ov));
+    }
+    if (i + 4 <= n) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(dv, av), ov));
+        i += 4;
+    }
+    blendPlain(d, a, o, i, n);
+}
+
+bool hasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+#endif
+
+}  // namespace
+
+std::vector<VectorForm> availableVectorForms() {
+    std::vector<VectorForm> forms{VectorForm::Plain};
+#if defined(__SSE2__)
+    forms.push_back(VectorForm::Sse2);
+#endif
+#if defined(NIBBLERS_X86_DISPATCH)
+    if (hasAvx2()) forms.push_back(VectorForm::Avx2);
+#endif
+    return forms;
+}
+
+namespace {
+
+VectorForm bestForm() {
+    static const VectorForm best = availableVectorForms().back();
+    return best;
+}
+
+}  // namespace
+
+std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
+                           const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
+                           std::int32_t ownRadius, std::int32_t self, std::int32_t* out) {
+    switch (form) {
+#if defined(NIBBLERS_X86_DISPATCH)
+    case VectorForm::Avx2: return contactsAvx2(position, radius, index, count, ownPosition, ownRadius, self, out);
+#endif
+#if defined(__SSE2__)
+    case VectorForm::Sse2: return contactsSse2(position, radius, index, count, ownPosition, ownRadius, self, out);
+#endif
+    default: return contactsPlain(position, radius, index, 0, count, ownPosition, ownRadius, self, out, 0);
+    }
+}
+
+void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
+    switch (form) {
+#if defined(NIBBLERS_X86_DISPATCH)
+    case VectorForm::Avx2: blendAvx2(d, a, o, n); return;
+#endif
+#if defined(__SSE2__)
+    case VectorForm::Sse2: blendSse2(d, a, o, n); return;
+#endif
+    default: blendPlain(d, a, o, 0, n); return;
+    }
+}
+
+std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
+                           std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
+                           std::int32_t* out) {
+    return packedContacts(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, out);
+}
+
+void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { blendPixels(bestForm(), d, a, o, n); }
+
+}  // namespace nib

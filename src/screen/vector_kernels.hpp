@@ -1,0 +1,33 @@
+#pragma once
+// The two innermost loops of a tick, written for whole vectors: the contact test of collision
+// avoidance and the fused mask-and-frame blend of drawing. Each picks the widest form the
+// processor offers (AVX2, SSE2, or plain words) once, at run time; all forms give the same result.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/surface.hpp"
+
+namespace nib {
+
+// Positions packed as (left in the low 16 bits, top in the high 16 bits) and radii in the low 16
+// bits (high bits 0); every offset between two positions and every sum of two radii must fit 16
+// signed bits. Writes the entries k (in ascending order) with index[k] != self, sum of radii > 0
+// and squared distance < squared sum to `out`, which must have room for count + 8 entries;
+// returns how many.
+std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
+                           std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
+                           std::int32_t* out);
+
+// d[i] = (d[i] & a[i]) | o[i] for i < n.
+void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
+
+// The same with a chosen form, for tests: every form this build and processor can run.
+enum class VectorForm { Plain, Sse2, Avx2 };
+std::vector<VectorForm> availableVectorForms();
+std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
+                           const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
+                           std::int32_t ownRadius, std::int32_t self, std::int32_t* out);
+void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
+
+}  // namespace nib
