@@ -1,0 +1,119 @@
+// nibblers-render: runs the saver's core without a screen and writes what it shows as PNG.
+//
+//   nibblers-render DESKTOP SETTINGS SEED TICKS OUTPUT.png [--every K PREFIX]
+//
+// DESKTOP is a picture of a desktop (any format GdkPixbuf reads), SETTINGS a settings file
+// (nibblersConfig.cfg; a missing or unreadable one gives the defaults). The run is
+// reproducible: a fixed clock and the given seed drive every random draw. With --every, every
+// K-th frame is also written as PREFIX-000000.png, PREFIX-000001.png, ...
+#include <charconv>
+#include <cstdio>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/settings_file.hpp"
+#include "base/random.hpp"
+#include "engine/sprite.hpp"
+#include "graphics/x11/gdk_pictures.hpp"
+#include "screen/saver_screen.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nibblers-render DESKTOP SETTINGS SEED TICKS OUTPUT.png [--every K PREFIX]\n"
+    "  Runs the saver on the picture DESKTOP with the settings file SETTINGS for TICKS ticks,\n"
+    "  every draw seeded by SEED, and writes the last frame to OUTPUT.png; with --every, also\n"
+    "  every K-th frame as PREFIX-NNNNNN.png.\n";
+
+// The Windows default desktop colour, for colour mode 0.
+constexpr std::int32_t kDesktopColor = 0x00A56E3A;
+
+template <typename Int>
+bool parseNumber(std::string_view text, Int& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+std::string numbered(const std::string& prefix, long index) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%06ld", index);
+    return prefix + "-" + digits + ".png";
+}
+
+int run(int argc, char** argv) {
+    if (argc != 6 && argc != 9) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string desktopPath = argv[1];
+    const std::string settingsPath = argv[2];
+    std::uint64_t seed = 0;
+    long ticks = 0;
+    long every = 0;
+    std::string prefix;
+    if (!parseNumber(argv[3], seed) || !parseNumber(argv[4], ticks) || ticks < 0) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string output = argv[5];
+    if (argc == 9) {
+        if (std::string_view(argv[6]) != "--every" || !parseNumber(argv[7], every) || every < 1) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        prefix = argv[8];
+    }
+
+    const nib::GdkPictureLoader pictures;
+    nib::LoadedPicture desktop = pictures.load(desktopPath);
+    if (!desktop.ok()) {
+        std::fprintf(stderr, "nibblers-render: %s\n", desktop.error.c_str());
+        return 1;
+    }
+    const nib::Settings settings = nib::loadSettings(settingsPath);
+    nib::FixedClock clock(43200.0f);
+    nib::SeededRandom random(clock, seed);
+    const nib::SaverEnvironment env{pictures, clock, random,
+                                    [](const std::string& name) {
+                                        std::error_code ec;
+                                        return std::filesystem::is_regular_file(name, ec);
+                                    },
+                                    kDesktopColor};
+    nib::SaverScreen screen(settings, std::move(desktop.picture), env);
+
+    long written = 0;
+    for (long t = 1; t <= ticks; ++t) {
+        screen.animate();
+        if (every > 0 && t % every == 0) {
+            const std::string frame = numbered(prefix, written++);
+            if (const std::string problem = nib::savePng(screen.frame(), frame); !problem.empty()) {
+                std::fprintf(stderr, "nibblers-render: %s\n", problem.c_str());
+                return 1;
+            }
+        }
+    }
+    if (const std::string problem = nib::savePng(screen.frame(), output); !problem.empty()) {
+        std::fprintf(stderr, "nibblers-render: %s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("%ld ticks, %zu nibblers, %d x %d, eating to the %s; wrote %s", ticks, screen.nibblers().size(),
+                screen.screenWidth(), screen.screenHeight(), screen.eatMode() == 1 ? "image" : "colour",
+                output.c_str());
+    if (written > 0) std::printf(" and %ld frames", written);
+    std::printf("\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "nibblers-render: %s\n", e.what());
+        return 1;
+    }
+}

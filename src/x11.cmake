@@ -1,0 +1,15 @@
+# Linux pieces that need system libraries. Each program lists its own sources, so a later X11
+# saver program can be added here beside the render tool without picking up its main().
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+
+# Picture files through GdkPixbuf: the PictureLoader of the Linux programs.
+add_library(nibblers_x11_pictures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/gdk_pictures.cpp)
+target_include_directories(nibblers_x11_pictures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(nibblers_x11_pictures PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_x11_pictures PUBLIC nibblers_graphics PkgConfig::GDK_PIXBUF)
+
+# nibblers-render: the core run headless on a picture of a desktop, frames written as PNG.
+add_executable(nibblers-render ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/render_main.cpp)
+target_compile_options(nibblers-render PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers-render PRIVATE nibblers_x11_pictures nibblers_core)

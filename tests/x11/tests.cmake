@@ -1,0 +1,26 @@
+# Tests of the Linux pieces that need no display: the GdkPixbuf picture loader and the render
+# tool. Included from tests/CMakeLists.txt on non-Windows builds.
+if(TARGET nibblers_x11_pictures)
+  file(GLOB x11_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  add_executable(test_x11 ${x11_test_sources})
+  target_compile_options(test_x11 PRIVATE ${NIBBLERS_WARNINGS})
+  target_compile_definitions(test_x11 PRIVATE NIBBLERS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures")
+  target_include_directories(test_x11 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+  target_link_libraries(test_x11 PRIVATE nibblers_x11_pictures GTest::gmock GTest::gtest_main)
+  add_test(NAME unit.x11 COMMAND test_x11 --gtest_brief=1)
+  set_tests_properties(unit.x11 PROPERTIES LABELS unit TIMEOUT 120)
+endif()
+
+if(TARGET nibblers-render)
+  set(render_fixtures ${CMAKE_CURRENT_LIST_DIR}/../fixtures)
+  # A short seeded run on a small picture writes its frame.
+  add_test(NAME tool.render.writes_a_frame
+    COMMAND nibblers-render ${render_fixtures}/pictures/grid.png ${render_fixtures}/settings/defaults.cfg 7 40
+            ${CMAKE_CURRENT_BINARY_DIR}/render-frame.png)
+  # A desktop picture that does not decode is reported, not a crash.
+  add_test(NAME tool.render.reports_a_broken_desktop
+    COMMAND nibblers-render ${render_fixtures}/pictures/corrupt.png ${render_fixtures}/settings/defaults.cfg 7 40
+            ${CMAKE_CURRENT_BINARY_DIR}/render-broken.png)
+  set_tests_properties(tool.render.reports_a_broken_desktop PROPERTIES WILL_FAIL TRUE)
+  set_tests_properties(tool.render.writes_a_frame tool.render.reports_a_broken_desktop PROPERTIES LABELS unit TIMEOUT 120)
+endif()
