@@ -132,15 +132,13 @@ void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32
 
     const auto cellCount = static_cast<std::size_t>(columns * rows);
     cellOf_.resize(static_cast<std::size_t>(count));
-    position_.resize(static_cast<std::size_t>(count));
-    radius_.resize(static_cast<std::size_t>(count));
+    shape_.resize(static_cast<std::size_t>(count));
     cellStart_.assign(cellCount + 1, 0);
     for (std::int32_t i = 0; i < count; ++i) {
         const Sprite& n = nibblers[static_cast<std::size_t>(i)];
         const auto at = static_cast<std::size_t>(i);
         cellOf_[at] = static_cast<std::int32_t>((n.top - minY) / cell) * columns_ + static_cast<std::int32_t>((n.left - minX) / cell);
-        position_[at] = packPosition(n);
-        radius_[at] = packed_ ? static_cast<std::uint16_t>(n.minDist) : n.minDist;
+        shape_[at] = {packPosition(n), packed_ ? static_cast<std::uint16_t>(n.minDist) : n.minDist};
         ++cellStart_[static_cast<std::size_t>(cellOf_[at]) + 1];
     }
     for (std::size_t c = 0; c < cellCount; ++c) cellStart_[c + 1] += cellStart_[c];
@@ -182,8 +180,8 @@ void CollisionAvoider::gatherNeighbourhood(std::int32_t cellX, std::int32_t cell
             const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             bits &= bits - 1;
             nearIndex_[k] = static_cast<std::int32_t>(j);
-            nearPosition_[k] = position_[j];
-            nearRadius_[k] = radius_[j];
+            nearPosition_[k] = shape_[j].position;
+            nearRadius_[k] = shape_[j].radius;
             ++k;
         }
     }
@@ -196,12 +194,12 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     if (contacts_.size() < end + 8) contacts_.resize(end + 8);
     std::int32_t* out = contacts_.data();
     if (packed_) {
-        return packedContacts(nearPosition_.data(), nearRadius_.data(), nearIndex_.data(), end, position_[at],
-                              radius_[at], i, out);
+        return packedContacts(nearPosition_.data(), nearRadius_.data(), nearIndex_.data(), end, shape_[at].position,
+                              shape_[at].radius, i, out);
     }
     std::size_t found = 0;
-    const std::int64_t ax = leftOf(position_[at]), ay = topOf(position_[at]);
-    const std::int64_t ar = radius_[at];
+    const std::int64_t ax = leftOf(shape_[at].position), ay = topOf(shape_[at].position);
+    const std::int64_t ar = shape_[at].radius;
     for (std::size_t k = 0; k < end; ++k) {
         const std::int64_t sum = ar + nearRadius_[k];
         const std::int64_t dx = leftOf(nearPosition_[k]) - ax;
@@ -215,7 +213,7 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
 // Applies the turns of the first `contacts` entries of contacts_ to nibbler i, in order.
 void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts) {
     const auto at = static_cast<std::size_t>(i);
-    const std::int32_t ax = leftOf(position_[at]), ay = topOf(position_[at]);
+    const std::int32_t ax = leftOf(shape_[at].position), ay = topOf(shape_[at].position);
     if (heading_[at] >= 0) {
         const std::int32_t side = 2 * table_.reach - 1;
         const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);

@@ -46,14 +46,17 @@ private:
 
     TurnTable table_;
     // The grid: per cell its nibblers in index order (compressed rows), and per nibbler its
-    // position packed into one word (left in the low 16 bits, top in the high 16 bits).
+    // position and collision radius.
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
     std::vector<std::int32_t> cellStart_;
     std::vector<std::int32_t> members_;
     std::vector<std::int32_t> cellOf_;
-    std::vector<std::uint32_t> position_;
-    std::vector<std::int32_t> radius_;
+    struct Shape {
+        std::uint32_t position;  // left in the low 16 bits, top in the high 16 bits
+        std::int32_t radius;     // in the low 16 bits (high bits 0) when packed_
+    };
+    std::vector<Shape> shape_;  // per nibbler
     std::vector<std::int16_t> heading_;  // per nibbler, while the table serves it; else -1
     bool packed_ = false;  // every offset within a neighbourhood and every sum of radii fits 16 bits
     // The neighbourhood at hand, in index order, and which nibblers it holds.

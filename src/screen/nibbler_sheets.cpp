@@ -26,19 +26,21 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
     cell.spanStart.assign(static_cast<std::size_t>(cell.height), 0);
     cell.spanEnd.assign(static_cast<std::size_t>(cell.height), 0);
 
+    // Columns of the cell that lie inside the strip; outside it both blits are cut off.
+    const auto xBegin = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{sx}, 0, cell.width));
+    const auto xEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{strip.width()} - sx, 0, cell.width));
     std::int32_t boxLeft = cell.width, boxRight = 0, boxTop = cell.height, boxBottom = 0;
     for (std::int32_t y = 0; y < cell.height; ++y) {
-        const bool frameRow = y < strip.height();
-        const bool maskRow = std::int64_t{height} + y < strip.height();
+        const bool columns = xBegin < xEnd;
+        const Pixel* frameRow = columns && y < strip.height() ? strip.row(y) + sx : nullptr;
+        const Pixel* maskRow = columns && std::int64_t{height} + y < strip.height() ? strip.row(height + y) + sx : nullptr;
+        Pixel* andRow = cell.andBits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width);
+        Pixel* orRow = cell.orBits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width);
         std::int32_t first = cell.width, last = -1;
-        for (std::int32_t x = 0; x < cell.width; ++x) {
-            const std::int64_t px = std::int64_t{sx} + x;
-            if (px < 0 || px >= strip.width()) continue;  // both blits are cut off here
-            const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width) + static_cast<std::size_t>(x);
-            const auto col = static_cast<std::int32_t>(px);
-            if (maskRow) cell.andBits[at] = strip.get(col, height + y);
-            if (frameRow) cell.orBits[at] = strip.get(col, y);
-            if (!changesNothing(cell.andBits[at], cell.orBits[at])) {
+        for (std::int32_t x = xBegin; x < xEnd; ++x) {
+            if (maskRow != nullptr) andRow[x] = maskRow[x];
+            if (frameRow != nullptr) orRow[x] = frameRow[x];
+            if (!changesNothing(andRow[x], orRow[x])) {
                 first = std::min(first, x);
                 last = x;
             }
@@ -78,6 +80,7 @@ void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::in
     const Pixel* orRow = cell.orBits.data() + y0 * cellStride;
     const std::int32_t* start = cell.spanStart.data();
     const std::int32_t* end = cell.spanEnd.data();
+    const BlendPixels blendPixels = bestBlend();
     if (b.x >= xMin && b.right() <= xMax) {
         // The whole width is inside the clip, as for nearly every piece.
         for (std::int32_t y = y0; y < y1; ++y, out += stride, andRow += cellStride, orRow += cellStride) {

@@ -41,10 +41,9 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
                                                           kind.mouthDist, kind.minDist));
             model.kindOf.push_back(static_cast<std::int16_t>(i));
         }
-        if (count > 0) {
-            kind.strips = rotate(kind, model.headings);
-            for (Surface& strip : kind.strips) keepColorBits(strip);
-        }
+        // The strips hold the image's pixels and pure black and white only, so they keep
+        // colour bits alone as the image does.
+        if (count > 0) kind.strips = rotate(kind, model.headings);
         model.kinds.push_back(std::move(kind));
     }
 }

@@ -207,6 +207,21 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
     return packedContacts(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, out);
 }
 
-void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { blendPixels(bestForm(), d, a, o, n); }
+void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { bestBlend()(d, a, o, n); }
+
+BlendPixels bestBlend() {
+    static const BlendPixels best = [] {
+        switch (bestForm()) {
+#if defined(NIBBLERS_X86_DISPATCH)
+        case VectorForm::Avx2: return &blendAvx2;
+#endif
+#if defined(__SSE2__)
+        case VectorForm::Sse2: return &blendSse2;
+#endif
+        default: return +[](Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { blendPlain(d, a, o, 0, n); };
+        }
+    }();
+    return best;
+}
 
 }  // namespace nib

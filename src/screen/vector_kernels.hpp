@@ -21,6 +21,9 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
 
 // d[i] = (d[i] & a[i]) | o[i] for i < n.
 void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
+// The form of blendPixels this processor runs best, to call row after row without choosing again.
+using BlendPixels = void (*)(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
+BlendPixels bestBlend();
 
 // The same with a chosen form, for tests: every form this build and processor can run.
 enum class VectorForm { Plain, Sse2, Avx2 };
