@@ -142,70 +142,121 @@ void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32
         ++cellStart_[static_cast<std::size_t>(cellOf_[at]) + 1];
     }
     for (std::size_t c = 0; c < cellCount; ++c) cellStart_[c + 1] += cellStart_[c];
-    members_.resize(static_cast<std::size_t>(count));
+    byCell_.resize(static_cast<std::size_t>(count));
     std::vector<std::int32_t>& fill = contacts_;  // borrowed as scratch
     fill.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::int32_t i = 0; i < count; ++i) {
-        members_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)])]++)] = i;
+        const auto own = static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)]);
+        const auto at = static_cast<std::size_t>(fill[own]++);
+        byCell_.index[at] = i;
+        byCell_.position[at] = shape_[static_cast<std::size_t>(i)].position;
+        byCell_.radius[at] = shape_[static_cast<std::size_t>(i)].radius;
+        byCell_.column[at] = static_cast<std::int32_t>(own % static_cast<std::size_t>(columns_));
     }
-    present_.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
 }
 
-// Gathers the nibblers of the 3 x 3 cells around (cellX, cellY) in ascending index order.
-void CollisionAvoider::gatherNeighbourhood(std::int32_t cellX, std::int32_t cellY) {
-    std::size_t firstWord = present_.size(), lastWord = 0;
-    std::size_t gathered = 0;
-    for (std::int32_t y = std::max(cellY - 1, 0); y <= std::min(cellY + 1, rows_ - 1); ++y) {
-        const std::int32_t x0 = std::max(cellX - 1, 0);
-        const std::int32_t x1 = std::min(cellX + 1, columns_ - 1);
-        // Cells of a row are consecutive, so their nibblers are too.
-        const auto begin = static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(y * columns_ + x0)]);
-        const auto end = static_cast<std::size_t>(cellStart_[static_cast<std::size_t>(y * columns_ + x1) + 1]);
-        gathered += end - begin;
-        for (std::size_t m = begin; m < end; ++m) {
-            const auto j = static_cast<std::size_t>(members_[m]);
-            present_[j / 64] |= std::uint64_t{1} << (j % 64);
-            firstWord = std::min(firstWord, j / 64);
-            lastWord = std::max(lastWord, j / 64);
-        }
+void CollisionAvoider::Entries::resize(std::size_t n) {
+    index.resize(n);
+    position.resize(n);
+    radius.resize(n);
+    column.resize(n);
+}
+
+namespace {
+
+// Merges two runs of entries in ascending index order (indices are distinct) into `out`, with
+// no branch that depends on the data.
+template <typename Entries>
+void mergeEntries(const Entries& a, std::size_t aBegin, std::size_t aEnd, const Entries& b, std::size_t bBegin,
+                  std::size_t bEnd, Entries& out) {
+    out.resize((aEnd - aBegin) + (bEnd - bBegin));
+    std::size_t i = aBegin, j = bBegin, k = 0;
+    while (i < aEnd && j < bEnd) {
+        const bool fromB = b.index[j] < a.index[i];
+        out.index[k] = fromB ? b.index[j] : a.index[i];
+        out.position[k] = fromB ? b.position[j] : a.position[i];
+        out.radius[k] = fromB ? b.radius[j] : a.radius[i];
+        out.column[k] = fromB ? b.column[j] : a.column[i];
+        i += !fromB;
+        j += fromB;
+        ++k;
     }
-    nearIndex_.resize(gathered);
-    nearPosition_.resize(gathered);
-    nearRadius_.resize(gathered);
-    std::size_t k = 0;
-    for (std::size_t w = firstWord; w <= lastWord && w < present_.size(); ++w) {
-        std::uint64_t bits = present_[w];
-        present_[w] = 0;
-        while (bits != 0) {
-            const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            nearIndex_[k] = static_cast<std::int32_t>(j);
-            nearPosition_[k] = shape_[j].position;
-            nearRadius_[k] = shape_[j].radius;
-            ++k;
-        }
+    for (; i < aEnd; ++i, ++k) {
+        out.index[k] = a.index[i];
+        out.position[k] = a.position[i];
+        out.radius[k] = a.radius[i];
+        out.column[k] = a.column[i];
     }
+    for (; j < bEnd; ++j, ++k) {
+        out.index[k] = b.index[j];
+        out.position[k] = b.position[j];
+        out.radius[k] = b.radius[j];
+        out.column[k] = b.column[j];
+    }
+}
+
+}  // namespace
+
+// The nibblers of the cells (cellX, cellY - 1 .. cellY + 1), in index order.
+void CollisionAvoider::cellEntries(std::int32_t cellX, std::int32_t cellY, Entries& out) {
+    auto range = [&](std::int32_t y, std::size_t& begin, std::size_t& end) {
+        begin = end = 0;
+        if (y < 0 || y >= rows_) return;
+        const auto cell = static_cast<std::size_t>(y * columns_ + cellX);
+        begin = static_cast<std::size_t>(cellStart_[cell]);
+        end = static_cast<std::size_t>(cellStart_[cell + 1]);
+    };
+    std::size_t b0, e0, b1, e1, b2, e2;
+    range(cellY - 1, b0, e0);
+    range(cellY, b1, e1);
+    range(cellY + 1, b2, e2);
+    mergeEntries(byCell_, b0, e0, byCell_, b1, e1, pair_);
+    mergeEntries(pair_, 0, pair_.size(), byCell_, b2, e2, out);
+}
+
+// Brings the nibblers of column cellX (three cells high around row cellY) into the neighbourhood.
+void CollisionAvoider::addColumn(std::int32_t cellX, std::int32_t cellY) {
+    if (cellX < 0 || cellX >= columns_) return;
+    cellEntries(cellX, cellY, column_);
+    if (column_.size() == 0) return;
+    mergeEntries(near_, 0, near_.size(), column_, 0, column_.size(), scratch_);
+    std::swap(near_, scratch_);
+}
+
+// Takes the nibblers of column cellX out of the neighbourhood, keeping the order of the rest.
+void CollisionAvoider::dropColumn(std::int32_t cellX) {
+    if (cellX < 0) return;
+    std::size_t kept = 0;
+    const std::size_t n = near_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        near_.index[kept] = near_.index[k];
+        near_.position[kept] = near_.position[k];
+        near_.radius[kept] = near_.radius[k];
+        near_.column[kept] = near_.column[k];
+        kept += near_.column[k] != cellX;
+    }
+    near_.resize(kept);
 }
 
 // The neighbourhood entries in contact with nibbler i, in index order, into contacts_.
 std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     const auto at = static_cast<std::size_t>(i);
-    const std::size_t end = nearIndex_.size();
+    const std::size_t end = near_.size();
     if (contacts_.size() < end + 8) contacts_.resize(end + 8);
     std::int32_t* out = contacts_.data();
     if (packed_) {
-        return packedContacts(nearPosition_.data(), nearRadius_.data(), nearIndex_.data(), end, shape_[at].position,
+        return packedContacts(near_.position.data(), near_.radius.data(), near_.index.data(), end, shape_[at].position,
                               shape_[at].radius, i, out);
     }
     std::size_t found = 0;
     const std::int64_t ax = leftOf(shape_[at].position), ay = topOf(shape_[at].position);
     const std::int64_t ar = shape_[at].radius;
     for (std::size_t k = 0; k < end; ++k) {
-        const std::int64_t sum = ar + nearRadius_[k];
-        const std::int64_t dx = leftOf(nearPosition_[k]) - ax;
-        const std::int64_t dy = ay - topOf(nearPosition_[k]);
+        const std::int64_t sum = ar + near_.radius[k];
+        const std::int64_t dx = leftOf(near_.position[k]) - ax;
+        const std::int64_t dy = ay - topOf(near_.position[k]);
         out[found] = static_cast<std::int32_t>(k);
-        found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (nearIndex_[k] != i));
+        found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (near_.index[k] != i));
     }
     return found;
 }
@@ -224,7 +275,7 @@ void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, s
         if (!table_.nibbles.empty()) {
             const std::uint64_t* nibbles = table_.nibbles.data();
             for (std::size_t m = 0; m < contacts; ++m) {
-                const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
+                const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
                 const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
                 c = static_cast<std::size_t>((nibbles[classOf[static_cast<std::size_t>(offset)]] >> (4 * c)) & 15u);
             }
@@ -232,7 +283,7 @@ void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, s
             return;
         }
         for (std::size_t m = 0; m < contacts; ++m) {
-            const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
+            const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
             const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
             c = next[classOf[static_cast<std::size_t>(offset)] * headings + c];
         }
@@ -241,7 +292,7 @@ void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, s
     }
     Sprite& a = nibblers[at];
     for (std::size_t m = 0; m < contacts; ++m) {
-        const std::uint32_t xy = nearPosition_[static_cast<std::size_t>(contacts_[m])];
+        const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
         applyTurn(a, collisionTurn(leftOf(xy) - ax, ay - topOf(xy), a.curNAng, a.nAng));
     }
 }
@@ -266,14 +317,20 @@ void CollisionAvoider::avoidCollisions(std::vector<Sprite>& nibblers) {
     }
 
     for (std::int32_t cy = 0; cy < rows_; ++cy) {
+        const auto rowBegin = static_cast<std::size_t>(cy * columns_);
+        if (cellStart_[rowBegin] == cellStart_[rowBegin + static_cast<std::size_t>(columns_)]) continue;
+        // The window over columns cx - 1 .. cx + 1 slides along the row: one column leaves and
+        // one joins per step, merged in so that the neighbourhood stays in index order.
+        near_.resize(0);
+        addColumn(0, cy);
         for (std::int32_t cx = 0; cx < columns_; ++cx) {
-            const auto cell = static_cast<std::size_t>(cy * columns_ + cx);
+            dropColumn(cx - 2);
+            addColumn(cx + 1, cy);
+            const auto cell = rowBegin + static_cast<std::size_t>(cx);
             const auto begin = static_cast<std::size_t>(cellStart_[cell]);
             const auto end = static_cast<std::size_t>(cellStart_[cell + 1]);
-            if (begin == end) continue;
-            gatherNeighbourhood(cx, cy);
             for (std::size_t m = begin; m < end; ++m) {
-                const std::int32_t i = members_[m];
+                const std::int32_t i = byCell_.index[m];
                 const std::size_t found = findContacts(i);
                 if (found > 0) turnAway(i, nibblers, found);
             }

@@ -39,10 +39,23 @@ private:
     };
     void prepareTable(std::int32_t reach, std::int32_t headings);
     void buildGrid(const std::vector<Sprite>& nibblers, std::int32_t reach, std::int32_t largestRadius);
-    void gatherNeighbourhood(std::int32_t cellX, std::int32_t cellY);
     std::size_t findContacts(std::int32_t i);
     void turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts);
     bool tableServes(const Sprite& s) const;
+
+    // Nibblers in ascending index order with what the contact test needs, and the grid column
+    // each lies in.
+    struct Entries {
+        std::vector<std::int32_t> index;
+        std::vector<std::uint32_t> position;
+        std::vector<std::int32_t> radius;
+        std::vector<std::int32_t> column;
+        std::size_t size() const { return index.size(); }
+        void resize(std::size_t n);
+    };
+    void cellEntries(std::int32_t cellX, std::int32_t cellY, Entries& out);
+    void addColumn(std::int32_t cellX, std::int32_t cellY);
+    void dropColumn(std::int32_t cellX);
 
     TurnTable table_;
     // The grid: per cell its nibblers in index order (compressed rows), and per nibbler its
@@ -50,20 +63,21 @@ private:
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
     std::vector<std::int32_t> cellStart_;
-    std::vector<std::int32_t> members_;
     std::vector<std::int32_t> cellOf_;
     struct Shape {
         std::uint32_t position;  // left in the low 16 bits, top in the high 16 bits
         std::int32_t radius;     // in the low 16 bits (high bits 0) when packed_
     };
-    std::vector<Shape> shape_;  // per nibbler
-    std::vector<std::int16_t> heading_;  // per nibbler, while the table serves it; else -1
+    std::vector<Shape> shape_;     // per nibbler
+    Entries byCell_;               // every nibbler, cell by cell, each cell in index order
     bool packed_ = false;  // every offset within a neighbourhood and every sum of radii fits 16 bits
-    // The neighbourhood at hand, in index order, and which nibblers it holds.
-    std::vector<std::uint64_t> present_;
-    std::vector<std::int32_t> nearIndex_;
-    std::vector<std::uint32_t> nearPosition_;
-    std::vector<std::int32_t> nearRadius_;
+    // The neighbourhood at hand: the nibblers of three columns of cells around a cell, three
+    // rows high, kept in index order while the window slides along a row of cells.
+    Entries near_;
+    Entries scratch_;
+    Entries column_;
+    Entries pair_;
+    std::vector<std::int16_t> heading_;   // per nibbler, while the table serves it; else -1
     std::vector<std::int32_t> contacts_;  // neighbourhood entries in contact with the nibbler at hand
 };
 
