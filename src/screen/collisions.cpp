@@ -244,6 +244,13 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     const std::size_t end = near_.size();
     if (contacts_.size() < end + 8) contacts_.resize(end + 8);
     std::int32_t* out = contacts_.data();
+    if (packed_ && heading_[at] >= 0) {
+        // The table follows the turns: each contact is wanted only as its place in the table.
+        const std::int32_t side = 2 * table_.reach - 1;
+        return packedContactOffsets(near_.position.data(), near_.radius.data(), near_.index.data(), end,
+                                    shape_[at].position, shape_[at].radius, i, side,
+                                    (table_.reach - 1) * side + (table_.reach - 1), out);
+    }
     if (packed_) {
         return packedContacts(near_.position.data(), near_.radius.data(), near_.index.data(), end, shape_[at].position,
                               shape_[at].radius, i, out);
@@ -265,27 +272,28 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
 void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts) {
     const auto at = static_cast<std::size_t>(i);
     const std::int32_t ax = leftOf(shape_[at].position), ay = topOf(shape_[at].position);
+    const std::int32_t side = 2 * table_.reach - 1;
+    const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
+    // With the table, contacts_ holds table offsets when the positions are packed, else entries.
+    auto offsetOf = [&](std::size_t m) {
+        if (packed_) return contacts_[m];
+        const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
+        return middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
+    };
     if (heading_[at] >= 0) {
-        const std::int32_t side = 2 * table_.reach - 1;
-        const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
-        const auto headings = static_cast<std::size_t>(table_.headings);
         const std::uint16_t* classOf = table_.classOf.data();
-        const std::uint8_t* next = table_.next.data();
         auto c = static_cast<std::size_t>(heading_[at]);
         if (!table_.nibbles.empty()) {
             const std::uint64_t* nibbles = table_.nibbles.data();
             for (std::size_t m = 0; m < contacts; ++m) {
-                const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
-                const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
-                c = static_cast<std::size_t>((nibbles[classOf[static_cast<std::size_t>(offset)]] >> (4 * c)) & 15u);
+                c = static_cast<std::size_t>((nibbles[classOf[static_cast<std::size_t>(offsetOf(m))]] >> (4 * c)) & 15u);
             }
-            heading_[at] = static_cast<std::int16_t>(c);
-            return;
-        }
-        for (std::size_t m = 0; m < contacts; ++m) {
-            const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
-            const std::int32_t offset = middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
-            c = next[classOf[static_cast<std::size_t>(offset)] * headings + c];
+        } else {
+            const std::uint8_t* next = table_.next.data();
+            const auto headings = static_cast<std::size_t>(table_.headings);
+            for (std::size_t m = 0; m < contacts; ++m) {
+                c = next[classOf[static_cast<std::size_t>(offsetOf(m))] * headings + c];
+            }
         }
         heading_[at] = static_cast<std::int16_t>(c);
         return;

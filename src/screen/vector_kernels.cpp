@@ -13,15 +13,22 @@ namespace {
 std::int32_t low16(std::uint32_t v) { return static_cast<std::int16_t>(v & 0xFFFFu); }
 std::int32_t high16(std::uint32_t v) { return static_cast<std::int16_t>(v >> 16); }
 
+// What a contact writes: its entry k, or its table offset.
+struct Output {
+    bool offsets = false;
+    std::int32_t side = 0;
+    std::int32_t middle = 0;
+};
+
 std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                           std::size_t begin, std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
-                          std::int32_t self, std::int32_t* out, std::size_t found) {
+                          std::int32_t self, const Output& output, std::int32_t* out, std::size_t found) {
     const std::int32_t ax = low16(ownPosition), ay = high16(ownPosition), ar = low16(static_cast<std::uint32_t>(ownRadius));
     for (std::size_t k = begin; k < count; ++k) {
         const std::int32_t sum = ar + low16(static_cast<std::uint32_t>(radius[k]));
         const std::int32_t dx = low16(position[k]) - ax;
         const std::int32_t dy = high16(position[k]) - ay;
-        out[found] = static_cast<std::int32_t>(k);
+        out[found] = output.offsets ? output.middle + dx - dy * output.side : static_cast<std::int32_t>(k);
         found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (index[k] != self));
     }
     return found;
@@ -34,12 +41,15 @@ void blendPlain(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t from, std
 #if defined(__SSE2__)
 std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                          std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
-                         std::int32_t* out) {
+                         const Output& output, std::int32_t* out) {
     // (dx, dy) pairs of 16-bit lanes give dx^2 + dy^2 in one multiply-add, (sum, 0) pairs sum^2.
     const __m128i own = _mm_set1_epi32(static_cast<std::int32_t>(ownPosition));
     const __m128i ownR = _mm_set1_epi32(ownRadius);
     const __m128i me = _mm_set1_epi32(self);
     const __m128i zero = _mm_setzero_si128();
+    // (dx, dy) . (1, -side) + middle is the table offset.
+    const __m128i weights = _mm_set1_epi32(static_cast<std::int32_t>(0x0001u | (static_cast<std::uint32_t>(-output.side) << 16)));
+    const __m128i middle = _mm_set1_epi32(output.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -50,17 +60,22 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
         const __m128i isSelf = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + k)), me);
         const int bits = _mm_movemask_epi8(_mm_andnot_si128(isSelf, _mm_and_si128(closer, positive)));
         if (bits == 0) continue;
-        const auto kk = static_cast<std::int32_t>(k);
-        out[found] = kk;
+        alignas(16) std::int32_t value[4];
+        if (output.offsets) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(value), _mm_add_epi32(_mm_madd_epi16(d, weights), middle));
+        } else {
+            for (std::int32_t lane = 0; lane < 4; ++lane) value[lane] = static_cast<std::int32_t>(k) + lane;
+        }
+        out[found] = value[0];
         found += bits & 1;
-        out[found] = kk + 1;
+        out[found] = value[1];
         found += (bits >> 4) & 1;
-        out[found] = kk + 2;
+        out[found] = value[2];
         found += (bits >> 8) & 1;
-        out[found] = kk + 3;
+        out[found] = value[3];
         found += (bits >> 12) & 1;
     }
-    return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, out, found);
+    return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, output, out, found);
 }
 
 void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -99,12 +114,15 @@ constexpr auto kLaneCounts = [] {
 __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* position, const std::int32_t* radius,
                                                          const std::int32_t* index, std::size_t count,
                                                          std::uint32_t ownPosition, std::int32_t ownRadius,
-                                                         std::int32_t self, std::int32_t* out) {
+                                                         std::int32_t self, const Output& output,
+                                                         std::int32_t* out) {
     const __m256i own = _mm256_set1_epi32(static_cast<std::int32_t>(ownPosition));
     const __m256i ownR = _mm256_set1_epi32(ownRadius);
     const __m256i me = _mm256_set1_epi32(self);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i weights = _mm256_set1_epi32(static_cast<std::int32_t>(0x0001u | (static_cast<std::uint32_t>(-output.side) << 16)));
+    const __m256i middle = _mm256_set1_epi32(output.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + 8 <= count; k += 8) {
@@ -117,13 +135,14 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
         const __m256i touch = _mm256_andnot_si256(isSelf, _mm256_and_si256(closer, positive));
         const auto mask = static_cast<std::size_t>(_mm256_movemask_ps(_mm256_castsi256_ps(touch)));
         if (mask == 0) continue;
+        const __m256i value = output.offsets ? _mm256_add_epi32(_mm256_madd_epi16(d, weights), middle)
+                                             : _mm256_add_epi32(lanes, _mm256_set1_epi32(static_cast<std::int32_t>(k)));
         const __m256i packed = _mm256_permutevar8x32_epi32(
-            _mm256_add_epi32(lanes, _mm256_set1_epi32(static_cast<std::int32_t>(k))),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPackLanes[mask].data())));
+            value, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPackLanes[mask].data())));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), packed);
         found += kLaneCounts[mask];
     }
-    return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, out, found);
+    return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, output, out, found);
 }
 
 __attribute__((target("avx2"))) void blendAvx2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -175,18 +194,36 @@ VectorForm bestForm() {
 
 }  // namespace
 
+namespace {
+
+std::size_t contactsWith(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
+                         const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
+                         std::int32_t ownRadius, std::int32_t self, const Output& output, std::int32_t* out) {
+    switch (form) {
+#if defined(NIBBLERS_X86_DISPATCH)
+    case VectorForm::Avx2: return contactsAvx2(position, radius, index, count, ownPosition, ownRadius, self, output, out);
+#endif
+#if defined(__SSE2__)
+    case VectorForm::Sse2: return contactsSse2(position, radius, index, count, ownPosition, ownRadius, self, output, out);
+#endif
+    default: return contactsPlain(position, radius, index, 0, count, ownPosition, ownRadius, self, output, out, 0);
+    }
+}
+
+}  // namespace
+
 std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                            const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
                            std::int32_t ownRadius, std::int32_t self, std::int32_t* out) {
-    switch (form) {
-#if defined(NIBBLERS_X86_DISPATCH)
-    case VectorForm::Avx2: return contactsAvx2(position, radius, index, count, ownPosition, ownRadius, self, out);
-#endif
-#if defined(__SSE2__)
-    case VectorForm::Sse2: return contactsSse2(position, radius, index, count, ownPosition, ownRadius, self, out);
-#endif
-    default: return contactsPlain(position, radius, index, 0, count, ownPosition, ownRadius, self, out, 0);
-    }
+    return contactsWith(form, position, radius, index, count, ownPosition, ownRadius, self, Output{}, out);
+}
+
+std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
+                                 const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
+                                 std::int32_t ownRadius, std::int32_t self, std::int32_t side, std::int32_t middle,
+                                 std::int32_t* out) {
+    return contactsWith(form, position, radius, index, count, ownPosition, ownRadius, self, Output{true, side, middle},
+                        out);
 }
 
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -205,6 +242,13 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
                            std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
                            std::int32_t* out) {
     return packedContacts(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, out);
+}
+
+std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
+                                 std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
+                                 std::int32_t self, std::int32_t side, std::int32_t middle, std::int32_t* out) {
+    return packedContactOffsets(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, side, middle,
+                                out);
 }
 
 void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { bestBlend()(d, a, o, n); }

@@ -19,6 +19,13 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
                            std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
                            std::int32_t* out);
 
+// The same test, writing for each entry in contact, instead of k, the offset
+// middle + (ownTop - top) * side + (left - ownLeft): its place in a table laid out by offset
+// (|side| must fit 16 signed bits).
+std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
+                                 std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
+                                 std::int32_t self, std::int32_t side, std::int32_t middle, std::int32_t* out);
+
 // d[i] = (d[i] & a[i]) | o[i] for i < n.
 void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 // The form of blendPixels this processor runs best, to call row after row without choosing again.
@@ -31,6 +38,10 @@ std::vector<VectorForm> availableVectorForms();
 std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                            const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
                            std::int32_t ownRadius, std::int32_t self, std::int32_t* out);
+std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
+                                 const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
+                                 std::int32_t ownRadius, std::int32_t self, std::int32_t side, std::int32_t middle,
+                                 std::int32_t* out);
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 
 }  // namespace nib

@@ -56,6 +56,19 @@ TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
                                                      pack(ox, oy), static_cast<std::uint16_t>(orad), self, out.data());
             out.resize(found);
             ASSERT_EQ(out, expected) << "round " << round;
+
+            // The same contacts as places in a table: middle + (own top - top) * side + (left - own left).
+            const std::int32_t side = 2 * static_cast<std::int32_t>(rng() % 256) + 1;
+            const std::int32_t middle = static_cast<std::int32_t>(rng() % 100000);
+            std::vector<std::int32_t> places(count + 8);
+            const std::size_t placed = packedContactOffsets(form, position.data(), radius.data(), index.data(), count,
+                                                            pack(ox, oy), static_cast<std::uint16_t>(orad), self,
+                                                            side, middle, places.data());
+            ASSERT_EQ(placed, expected.size());
+            for (std::size_t m = 0; m < placed; ++m) {
+                const auto k = static_cast<std::size_t>(expected[m]);
+                ASSERT_EQ(places[m], middle + (oy - y[k]) * side + (x[k] - ox)) << "round " << round;
+            }
         }
     }
 }
