@@ -204,20 +204,4 @@ const std::vector<Rect>& FrameComposer::compose(const Surface& desktop, Surface&
     return changed_;
 }
 
-const std::vector<Rect>& FrameComposer::composeAll(const Surface& desktop, Surface& back,
-                                                   const std::vector<Sprite>& nibblers,
-                                                   const std::vector<std::int16_t>& kindOf,
-                                                   const NibblerSheets& sheets) {
-    changed_.clear();
-    const std::size_t count = std::min(nibblers.size(), drawn_.size());
-    for (std::size_t j = 0; j < count; ++j) current_[j] = place(nibblers[j], kindOf[j], sheets);
-    markAll();
-    collectSpans();
-    drawBands(desktop, back);
-    collectChanged();
-    clearDamage();
-    drawn_.swap(current_);
-    return changed_;
-}
-
 }  // namespace nib

@@ -34,10 +34,6 @@ public:
     const std::vector<Rect>& compose(const Surface& desktop, Surface& back, const std::vector<Sprite>& nibblers,
                                      const std::vector<std::int16_t>& kindOf, const NibblerSheets& sheets);
 
-    // Recomposes the whole back buffer (and reports it all as changed).
-    const std::vector<Rect>& composeAll(const Surface& desktop, Surface& back, const std::vector<Sprite>& nibblers,
-                                        const std::vector<std::int16_t>& kindOf, const NibblerSheets& sheets);
-
 private:
     struct Span {
         std::int32_t x0;

@@ -146,6 +146,37 @@ TEST(SaverScreenStartUp, BuildsNoStripsForAKindWithoutNibblers) {
     EXPECT_EQ(screen.model().kinds[1].strips.size(), 16u);
 }
 
+TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver) {
+    struct Case {
+        const char* what;
+        std::int16_t nibblers;
+        std::int16_t kindCount;
+        std::int32_t width, height;
+        std::size_t expectedNibblers;
+    };
+    const Case cases[] = {
+        {"no nibblers", 0, 1, 64, 48, 0},
+        {"a negative population", -5, 1, 64, 48, 0},
+        {"no kinds: the built-in one", 4, 0, 64, 48, 4},
+        {"more kinds claimed than listed", 4, 7, 64, 48, 4},
+        {"an empty desktop", 3, 1, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixedWorld world;
+        Settings s;
+        s.numberOfNibblers = c.nibblers;
+        s.nibblerKindCount = c.kindCount;
+        const Surface desktop = patterned(c.width, c.height);
+        SaverScreen screen(s, desktop, world.environment());
+        EXPECT_EQ(screen.nibblers().size(), c.expectedNibblers);
+        for (int t = 0; t < 20; ++t) screen.animate();
+        if (c.expectedNibblers == 0) {
+            EXPECT_EQ(screen.frame(), desktop);
+        }
+    }
+}
+
 TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColourForThisRunOnly) {
     for (const bool exists : {false, true}) {
         SCOPED_TRACE(exists ? "broken" : "missing");
@@ -303,6 +334,7 @@ const RunCase kRuns[] = {
     {"ImageTiledNoCollisions", 30, 12, 0, 1, 2, 100, 256, 160, 300},
     {"ImageStretchedCrowded", 150, 16, 1, 1, 1, 70, 240, 180, 200},
     {"FewHeadings", 25, 2, 1, 0, 0, 50, 200, 150, 250},
+    {"SparseOnALargerScreen", 12, 16, 1, 1, 0, 80, 800, 500, 400},
 };
 
 INSTANTIATE_TEST_SUITE_P(FastAgainstLiteral, SeededRun, ::testing::ValuesIn(kRuns),
