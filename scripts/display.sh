@@ -55,4 +55,10 @@ nibblers_init_wine() {
     wineboot --init >/dev/null 2>&1 || { echo "wine: creating the prefix $WINEPREFIX failed" >&2; return 1; }
     wineserver --wait >/dev/null 2>&1 || true
   fi
+  # Debian's Wine looks for its own fonts (Tahoma, MS Sans Serif) only in the prefix; without
+  # them dialogs fall back to another face and no longer look as they do on Windows.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/tahoma.ttf" ]; then
+    mkdir -p "$fonts" && cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+  fi
 }
