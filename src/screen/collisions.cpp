@@ -156,10 +156,15 @@ void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32
 }
 
 void CollisionAvoider::Entries::resize(std::size_t n) {
-    index.resize(n);
-    position.resize(n);
-    radius.resize(n);
-    column.resize(n);
+    if (n > index.size()) {
+        // Room for a little more, so that growing is rare.
+        const std::size_t room = n + n / 2 + 16;
+        index.resize(room);
+        position.resize(room);
+        radius.resize(room);
+        column.resize(room);
+    }
+    count = n;
 }
 
 namespace {
@@ -197,6 +202,17 @@ void mergeEntries(const Entries& a, std::size_t aBegin, std::size_t aEnd, const 
 
 }  // namespace
 
+// How many nibblers the cells (cellX, cellY - 1 .. cellY + 1) hold.
+std::size_t CollisionAvoider::columnCount(std::int32_t cellX, std::int32_t cellY) const {
+    if (cellX < 0 || cellX >= columns_) return 0;
+    std::size_t n = 0;
+    for (std::int32_t y = std::max(cellY - 1, 0); y <= std::min(cellY + 1, rows_ - 1); ++y) {
+        const auto cell = static_cast<std::size_t>(y * columns_ + cellX);
+        n += static_cast<std::size_t>(cellStart_[cell + 1] - cellStart_[cell]);
+    }
+    return n;
+}
+
 // The nibblers of the cells (cellX, cellY - 1 .. cellY + 1), in index order.
 void CollisionAvoider::cellEntries(std::int32_t cellX, std::int32_t cellY, Entries& out) {
     auto range = [&](std::int32_t y, std::size_t& begin, std::size_t& end) {
@@ -216,7 +232,7 @@ void CollisionAvoider::cellEntries(std::int32_t cellX, std::int32_t cellY, Entri
 
 // Brings the nibblers of column cellX (three cells high around row cellY) into the neighbourhood.
 void CollisionAvoider::addColumn(std::int32_t cellX, std::int32_t cellY) {
-    if (cellX < 0 || cellX >= columns_) return;
+    if (columnCount(cellX, cellY) == 0) return;
     cellEntries(cellX, cellY, column_);
     if (column_.size() == 0) return;
     mergeEntries(near_, 0, near_.size(), column_, 0, column_.size(), scratch_);
@@ -224,8 +240,8 @@ void CollisionAvoider::addColumn(std::int32_t cellX, std::int32_t cellY) {
 }
 
 // Takes the nibblers of column cellX out of the neighbourhood, keeping the order of the rest.
-void CollisionAvoider::dropColumn(std::int32_t cellX) {
-    if (cellX < 0) return;
+void CollisionAvoider::dropColumn(std::int32_t cellX, std::int32_t cellY) {
+    if (columnCount(cellX, cellY) == 0) return;
     std::size_t kept = 0;
     const std::size_t n = near_.size();
     for (std::size_t k = 0; k < n; ++k) {
@@ -327,16 +343,23 @@ void CollisionAvoider::avoidCollisions(std::vector<Sprite>& nibblers) {
     for (std::int32_t cy = 0; cy < rows_; ++cy) {
         const auto rowBegin = static_cast<std::size_t>(cy * columns_);
         if (cellStart_[rowBegin] == cellStart_[rowBegin + static_cast<std::size_t>(columns_)]) continue;
-        // The window over columns cx - 1 .. cx + 1 slides along the row: one column leaves and
-        // one joins per step, merged in so that the neighbourhood stays in index order.
-        near_.resize(0);
-        addColumn(0, cy);
+        // The window over columns cx - 1 .. cx + 1 slides along the row from one occupied cell
+        // to the next: one column leaves and one joins per step, merged in so that the
+        // neighbourhood stays in index order. After a gap it is gathered afresh.
+        std::int32_t window = -3;  // the column the window is centred on
         for (std::int32_t cx = 0; cx < columns_; ++cx) {
-            dropColumn(cx - 2);
-            addColumn(cx + 1, cy);
             const auto cell = rowBegin + static_cast<std::size_t>(cx);
             const auto begin = static_cast<std::size_t>(cellStart_[cell]);
             const auto end = static_cast<std::size_t>(cellStart_[cell + 1]);
+            if (begin == end) continue;
+            if (cx == window + 1) {
+                dropColumn(cx - 2, cy);
+                addColumn(cx + 1, cy);
+            } else {
+                near_.resize(0);
+                for (std::int32_t x = cx - 1; x <= cx + 1; ++x) addColumn(x, cy);
+            }
+            window = cx;
             for (std::size_t m = begin; m < end; ++m) {
                 const std::int32_t i = byCell_.index[m];
                 const std::size_t found = findContacts(i);

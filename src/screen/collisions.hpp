@@ -50,12 +50,14 @@ private:
         std::vector<std::uint32_t> position;
         std::vector<std::int32_t> radius;
         std::vector<std::int32_t> column;
-        std::size_t size() const { return index.size(); }
+        std::size_t count = 0;  // entries in use; the vectors only grow
+        std::size_t size() const { return count; }
         void resize(std::size_t n);
     };
     void cellEntries(std::int32_t cellX, std::int32_t cellY, Entries& out);
     void addColumn(std::int32_t cellX, std::int32_t cellY);
-    void dropColumn(std::int32_t cellX);
+    void dropColumn(std::int32_t cellX, std::int32_t cellY);
+    std::size_t columnCount(std::int32_t cellX, std::int32_t cellY) const;
 
     TurnTable table_;
     // The grid: per cell its nibblers in index order (compressed rows), and per nibbler its
