@@ -1,14 +1,12 @@
 #include "screen/collisions.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "base/numeric.hpp"
 #include "screen/vector_kernels.hpp"
-
 
 namespace nib {
 namespace {

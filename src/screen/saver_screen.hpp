@@ -1,8 +1,7 @@
 #pragma once
 // The running saver, without its window: start-up, the tick, eating, collisions, composition.
 // A shell captures the desktop, builds one of these, calls animate() on every timer tick and
-// puts the returned rectangles of frame() on screen.
-//
+// puts the returned rectangles of frame() on screen (all of frame() after an expose).
 #include <cstdint>
 #include <functional>
 #include <memory>
