@@ -19,16 +19,20 @@ std::uint64_t splitmix(std::uint64_t& state) {
 
 float SystemClock::secondsSinceMidnight() const {
     const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const long long second = micros / 1000000;
+    if (second != cachedSecond_) {
+        const auto t = static_cast<std::time_t>(second);
+        std::tm local{};
 #if defined(_WIN32)
-    localtime_s(&local, &t);
+        localtime_s(&local, &t);
 #else
-    localtime_r(&t, &local);
+        localtime_r(&t, &local);
 #endif
-    const auto sub = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
-    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(sub) / 1e6;
-    return static_cast<float>(seconds);
+        cachedSecond_ = second;
+        cachedSecondOfDay_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    }
+    return static_cast<float>(cachedSecondOfDay_ + static_cast<double>(micros % 1000000) / 1e6);
 }
 
 SeededRandom::SeededRandom(const Clock& clock, std::uint64_t seed) : clock_(clock), state_(seed) {}

@@ -12,10 +12,15 @@ public:
     virtual float secondsSinceMidnight() const = 0;
 };
 
-// The machine's local time of day.
+// The machine's local time of day. Every draw reads it, tens of thousands of times per tick with
+// a large population, so the local-time conversion is done once per second and cached.
 class SystemClock final : public Clock {
 public:
     float secondsSinceMidnight() const override;
+
+private:
+    mutable long long cachedSecond_ = -1;    // seconds since the epoch of the cached conversion
+    mutable double cachedSecondOfDay_ = 0;  // its local seconds since midnight
 };
 
 // A clock that always reads the same value; for reproducible runs.

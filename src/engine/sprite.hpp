@@ -7,7 +7,9 @@
 // Heading counts below 3 (only a hand-edited settings file gives them) would leave the edge rule
 // pointing at a heading with no frame set, and 0 would divide by zero. createSprite therefore
 // stores usableAngles(numberAng): counts below 3 become 4, the smallest count the settings
-// dialog offers; 3 and above are kept as given. The saver screen must build its frame sets for
+// dialog offers. Counts above kMaxAngles become kMaxAngles: every heading costs a rotated copy of
+// every kind's strip, and tens of thousands of them would exhaust memory at start-up. Counts in
+// between are kept as given. The saver screen must build its frame sets for
 // usableAngles(numberOfAngles) headings too, so every curNAng has a frame set.
 //
 // A frame count below 1 (a picture too flat for one frame) is played as a single frame: the
@@ -42,8 +44,10 @@ struct BehaviourTables {
 BehaviourTables behaviourTables(std::int16_t hunger);
 
 // The heading count a sprite and the saver screen's frame sets use for a numberOfAngles setting.
+inline constexpr std::int16_t kMaxAngles = 360;  // one heading per degree
 constexpr std::int16_t usableAngles(std::int16_t numberOfAngles) {
-    return numberOfAngles < 3 ? std::int16_t{4} : numberOfAngles;
+    if (numberOfAngles < 3) return 4;
+    return numberOfAngles > kMaxAngles ? kMaxAngles : numberOfAngles;
 }
 
 class Sprite {

@@ -95,7 +95,8 @@ TEST_F(SpriteMotion, TurningWrapsAroundTheFullTurn) {
 }
 
 TEST_F(SpriteMotion, TurningNearTheLargestHeadingCountDoesNotOverflow) {
-    Sprite s = make(32767);
+    Sprite s = make(16);
+    s.nAng = 32767;  // a public member; createSprite itself would cap the count
     s.curNAng = 32766;
     s.turnLeft();  // step 2047
     EXPECT_EQ(s.curNAng, 2046);
@@ -178,9 +179,10 @@ TEST_F(SpriteMotion, EdgeRuleHeadingsAlwaysHaveAFrameSet) {
     }
 }
 
-TEST_F(SpriteMotion, HeadingCountsBelowThreeBecomeTheDialogsSmallest) {
+TEST_F(SpriteMotion, HeadingCountsOutsideTheUsableRangeAreBroughtIntoIt) {
     const struct { std::int16_t given, used; } cases[] = {
         {-5, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 3}, {4, 4}, {16, 16}, {40, 40},
+        {360, 360}, {361, 360}, {32767, 360},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
