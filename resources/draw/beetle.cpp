@@ -59,9 +59,9 @@ Vec3 domeNormal(Vec p, const Ellipse& e, double flat) {
 
 Rgb shade(Rgb base, Vec3 n, double ambient, double shininess, double gloss) {
     const double diffuse = std::max(0.0, dot3(n, kLight));
-    const double spec = std::pow(std::max(0.0, dot3(n, kHalfway)), shininess);
+    const double specular = std::pow(std::max(0.0, dot3(n, kHalfway)), shininess);
     Rgb c = scale(base, ambient + (1.0 - ambient) * 1.15 * diffuse);
-    c = add(c, scale({235, 255, 225}, spec * gloss));
+    c = add(c, scale({235, 255, 225}, specular * gloss));
     // Edges turn away from the viewer and darken.
     return scale(c, 0.62 + 0.38 * std::pow(std::max(0.0, n.z), 0.6));
 }

@@ -195,4 +195,9 @@ void runModal(HWND dialog, HWND owner, const std::function<bool(const MSG&)>& pr
     if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
 }
 
+void moveToSuggestedRect(HWND window, LPARAM suggestedRect) {
+    const auto* r = reinterpret_cast<const RECT*>(suggestedRect);
+    SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace nib::win32

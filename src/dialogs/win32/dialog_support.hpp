@@ -28,6 +28,9 @@ UINT windowDpi(HWND window);
 GdiObject<HFONT> makeDialogFont(UINT dpi, int smaller = 0);
 int dialogFontHeight(UINT dpi);
 
+// Moves a window to the rectangle that WM_DPICHANGED suggests (its lParam).
+void moveToSuggestedRect(HWND window, LPARAM suggestedRect);
+
 // A frame's size for a client area, at the given scale.
 SIZE windowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
 int systemMetric(int index, UINT dpi);

@@ -123,9 +123,7 @@ public:
         case WM_DPICHANGED:
             if (!forcedDpi_) {
                 layout(HIWORD(wParam));
-                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-                SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+                moveToSuggestedRect(hwnd, lParam);
             }
             return 0;
         default:

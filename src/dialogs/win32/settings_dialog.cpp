@@ -262,9 +262,7 @@ public:
         case WM_DPICHANGED:
             if (!forcedDpi_) {
                 layout(HIWORD(wParam));
-                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-                SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+                moveToSuggestedRect(hwnd, lParam);
             }
             return 0;
         default:
@@ -279,12 +277,12 @@ private:
 
     void createControls() {
         const HINSTANCE instance = GetModuleHandleW(nullptr);
-        for (const auto& spec : kControls) {
+        for (const auto& entry : kControls) {
             const HWND control = CreateWindowExW(
-                spec.kind == Kind::edit || spec.kind == Kind::readOnlyEdit ? WS_EX_CLIENTEDGE : 0, classOf(spec.kind),
-                widen(spec.text).c_str(), styleOf(spec.kind), 0, 0, 0, 0, hwnd_,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-            if (numericFieldOf(spec.id)) SetWindowSubclass(control, numericKeyFilter, 0, 0);
+                entry.kind == Kind::edit || entry.kind == Kind::readOnlyEdit ? WS_EX_CLIENTEDGE : 0, classOf(entry.kind),
+                widen(entry.text).c_str(), styleOf(entry.kind), 0, 0, 0, 0, hwnd_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
+            if (numericFieldOf(entry.id)) SetWindowSubclass(control, numericKeyFilter, 0, 0);
         }
         EnableWindow(item(idPathBrowse), FALSE);
     }
@@ -323,21 +321,21 @@ private:
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
-    static RECT placeOf(const ControlSpec& spec, UINT dpi) {
-        int left = spec.left;
-        int top = spec.top;
-        if (const FrameSpec* frame = frameOf(spec.frame)) {
+    static RECT placeOf(const ControlSpec& entry, UINT dpi) {
+        int left = entry.left;
+        int top = entry.top;
+        if (const FrameSpec* frame = frameOf(entry.frame)) {
             left += frame->left;
             top += frame->top;
         }
-        return RECT{twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + spec.width, dpi),
-                    twipsToPixels(top + spec.height, dpi)};
+        return RECT{twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + entry.width, dpi),
+                    twipsToPixels(top + entry.height, dpi)};
     }
 
     // The width a control's caption needs in the current font; 0 for controls without one.
-    int neededWidth(const ControlSpec& spec, UINT dpi) const {
-        const int text = textExtent(hwnd_, font_.get(), spec.text).cx;
-        switch (spec.kind) {
+    int neededWidth(const ControlSpec& entry, UINT dpi) const {
+        const int text = textExtent(hwnd_, font_.get(), entry.text).cx;
+        switch (entry.kind) {
         case Kind::label: return text;
         case Kind::check:
         case Kind::option:
@@ -369,7 +367,7 @@ private:
 
     std::vector<RECT> fitPlaces(UINT dpi) const {
         std::vector<RECT> places;
-        for (const auto& spec : kControls) places.push_back(placeOf(spec, dpi));
+        for (const auto& entry : kControls) places.push_back(placeOf(entry, dpi));
         const int gap = scalePixels(3, dpi);
 
         // A label followed (in tab order) by the box it labels on the same row: that box's
