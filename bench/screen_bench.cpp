@@ -166,7 +166,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            millis_[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            // The registered name alone: fixed iteration counts must not hide a pair.
+            millis_[run.run_name.function_name] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
         }
     }
     void Finalize() override {
