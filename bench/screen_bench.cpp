@@ -135,28 +135,23 @@ Settings startUpSettings() {
     return s;
 }
 
-void fastStartUp(benchmark::State& state) {
+// Builds the whole saver screen (kinds, rotations, population) once per iteration.
+template <typename Screen, typename... Extra>
+void startUp(benchmark::State& state, Extra... extra) {
     const Surface desktop = desktopPicture(1920, 1080);
     for (auto _ : state) {
         FixedClock clock{30000.0f};
         SeededRandom random{clock, 7};
         NoPictures pictures;
         const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0};
-        SaverScreen screen(startUpSettings(), desktop, env);
+        Screen screen(startUpSettings(), desktop, env, extra...);
         benchmark::DoNotOptimize(&screen);
     }
 }
 
+void fastStartUp(benchmark::State& state) { startUp<SaverScreen>(state); }
 void literalStartUp(benchmark::State& state) {
-    const Surface desktop = desktopPicture(1920, 1080);
-    for (auto _ : state) {
-        FixedClock clock{30000.0f};
-        SeededRandom random{clock, 7};
-        NoPictures pictures;
-        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0};
-        reference::ReferenceScreen screen(startUpSettings(), desktop, env, reference::Rotation::Literal);
-        benchmark::DoNotOptimize(&screen);
-    }
+    startUp<reference::ReferenceScreen>(state, reference::Rotation::Literal);
 }
 
 // Remembers every result, then prints fast against literal.
