@@ -24,4 +24,4 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY 
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY OBJECT_DEPENDS
   ${PROJECT_SOURCE_DIR}/resources/nibblers.manifest ${PROJECT_SOURCE_DIR}/resources/nibblers.ico
   ${PROJECT_SOURCE_DIR}/resources/invisible.cur ${PROJECT_SOURCE_DIR}/resources/link_hand.cur
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/resources.hpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/system/win32/resources.hpp)

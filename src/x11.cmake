@@ -3,6 +3,12 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 
+# The platform facts the core asks of a Linux shell: local time, environment, program folder.
+add_library(nibblers_x11_system STATIC ${CMAKE_CURRENT_SOURCE_DIR}/base/x11/local_time.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/settings/x11/process_location.cpp)
+target_compile_options(nibblers_x11_system PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_x11_system PUBLIC nibblers_settings)
+
 # Picture files through GdkPixbuf: the PictureLoader of the Linux programs.
 add_library(nibblers_x11_pictures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/gdk_pictures.cpp)
 target_include_directories(nibblers_x11_pictures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

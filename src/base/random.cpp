@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <chrono>
-#include <ctime>
 
 namespace nib {
 namespace {
@@ -22,15 +21,8 @@ float SystemClock::secondsSinceMidnight() const {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     const long long second = micros / 1000000;
     if (second != cachedSecond_) {
-        const auto t = static_cast<std::time_t>(second);
-        std::tm local{};
-#if defined(_WIN32)
-        localtime_s(&local, &t);
-#else
-        localtime_r(&t, &local);
-#endif
         cachedSecond_ = second;
-        cachedSecondOfDay_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+        cachedSecondOfDay_ = local_(second);
     }
     return static_cast<float>(cachedSecondOfDay_ + static_cast<double>(micros % 1000000) / 1e6);
 }

@@ -12,13 +12,20 @@ public:
     virtual float secondsSinceMidnight() const = 0;
 };
 
+// Seconds since local midnight of a moment given in whole seconds since the epoch. Time zones
+// are the system's business: each shell supplies this (base/win32/, base/x11/).
+using LocalSecondOfDay = double (*)(long long secondsSinceEpoch);
+double localSecondOfDay(long long secondsSinceEpoch);
+
 // The machine's local time of day. Every draw reads it, tens of thousands of times per tick with
 // a large population, so the local-time conversion is done once per second and cached.
 class SystemClock final : public Clock {
 public:
+    explicit SystemClock(LocalSecondOfDay local = localSecondOfDay) : local_(local) {}
     float secondsSinceMidnight() const override;
 
 private:
+    LocalSecondOfDay local_;
     mutable long long cachedSecond_ = -1;    // seconds since the epoch of the cached conversion
     mutable double cachedSecondOfDay_ = 0;  // its local seconds since midnight
 };

@@ -1,7 +1,7 @@
 #include "dialogs/help_text.hpp"
 
 
-#include "app/project_info.hpp"
+#include "settings/project_info.hpp"
 
 namespace nib {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace nib {
 

@@ -1,6 +1,7 @@
 #include "graphics/surface.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace nib {
 
@@ -25,7 +26,62 @@ Surface::Surface(std::int32_t width, std::int32_t height, Pixel fillPixel) {
     if (width <= 0 || height <= 0) return;
     width_ = width;
     height_ = height;
+    stride_ = width;
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fillPixel);
+    data_ = pixels_.data();
+}
+
+Surface Surface::view(Pixel* memory, std::int32_t width, std::int32_t height, std::int32_t stride) {
+    Surface s;
+    if (memory == nullptr || width <= 0 || height <= 0 || stride < width) return s;
+    s.width_ = width;
+    s.height_ = height;
+    s.stride_ = stride;
+    s.data_ = memory;
+    return s;
+}
+
+Surface::Surface(const Surface& other) {
+    if (other.empty()) return;
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.width_;
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    data_ = pixels_.data();
+    for (std::int32_t y = 0; y < height_; ++y) std::copy_n(other.row(y), width_, row(y));
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) *this = Surface(other);
+    return *this;
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      stride_(std::exchange(other.stride_, 0)),
+      data_(std::exchange(other.data_, nullptr)),
+      pixels_(std::move(other.pixels_)) {
+    other.pixels_.clear();
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this == &other) return *this;
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    stride_ = std::exchange(other.stride_, 0);
+    data_ = std::exchange(other.data_, nullptr);
+    pixels_ = std::move(other.pixels_);
+    other.pixels_.clear();
+    return *this;
+}
+
+bool Surface::operator==(const Surface& other) const {
+    if (width_ != other.width_ || height_ != other.height_) return false;
+    for (std::int32_t y = 0; y < height_; ++y) {
+        if (!std::equal(row(y), row(y) + width_, other.row(y))) return false;
+    }
+    return true;
 }
 
 Pixel Surface::get(std::int32_t x, std::int32_t y) const {
@@ -38,7 +94,7 @@ void Surface::set(std::int32_t x, std::int32_t y, Pixel p) {
     row(y)[x] = p;
 }
 
-void Surface::fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+void Surface::fill(Pixel p) { fill(bounds(), p); }
 
 void Surface::fill(const Rect& area, Pixel p) {
     const Rect r = intersect(area, bounds());

@@ -1,7 +1,11 @@
 #pragma once
-// An owned off-screen picture: width x height pixels, 32-bit 0x00RRGGBB, rows top-down. This is
-// the memory layout of a top-down 32-bit DIB and of an X11 TrueColor image on little-endian
+// An off-screen picture: width x height pixels, 32-bit 0x00RRGGBB, rows top-down. This is the
+// memory layout of a top-down 32-bit DIB and of an X11 TrueColor image on little-endian
 // machines, so the shells put a Surface on screen without converting it.
+//
+// A surface owns its pixels, or is a view over memory a shell lends (a DIB section, a shared
+// memory image) so that frames are composed where the screen reads them. Owned surfaces are
+// dense; a view's rows may lie further apart (stride). Copying a view gives an owned copy.
 #include <cstdint>
 #include <vector>
 
@@ -39,16 +43,28 @@ public:
     Surface() = default;
     // A surface of the given size, every pixel `fill`. A non-positive size gives an empty surface.
     Surface(std::int32_t width, std::int32_t height, Pixel fill = 0);
+    // A view over width x height pixels at `memory`, rows `stride` pixels apart (at least
+    // width). The lender keeps the memory alive and unmoved for as long as the view is used.
+    static Surface view(Pixel* memory, std::int32_t width, std::int32_t height, std::int32_t stride);
+
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    ~Surface() = default;
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
+    std::int32_t stride() const { return stride_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
+    bool isView() const { return pixels_.empty() && data_ != nullptr; }
     Rect bounds() const { return {0, 0, width_, height_}; }
 
-    Pixel* data() { return pixels_.data(); }
-    const Pixel* data() const { return pixels_.data(); }
-    Pixel* row(std::int32_t y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-    const Pixel* row(std::int32_t y) const { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+    // The first row; width x height contiguous pixels when stride() == width().
+    Pixel* data() { return data_; }
+    const Pixel* data() const { return data_; }
+    Pixel* row(std::int32_t y) { return data_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_); }
+    const Pixel* row(std::int32_t y) const { return data_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_); }
 
     // Outside the surface, get reads 0 and set does nothing.
     Pixel get(std::int32_t x, std::int32_t y) const;
@@ -67,12 +83,15 @@ public:
     // to pixel centres), clipped to this surface; samples outside src read as black.
     void stretchFrom(const Surface& src, const Rect& from, const Rect& to);
 
-    bool operator==(const Surface&) const = default;
+    // Same size and same pixels, owned or lent.
+    bool operator==(const Surface& other) const;
 
 private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::int32_t stride_ = 0;
+    Pixel* data_ = nullptr;      // pixels_.data(), or the lent memory of a view
+    std::vector<Pixel> pixels_;  // empty for a view
 };
 
 }  // namespace nib

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "base/fields.hpp"
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"

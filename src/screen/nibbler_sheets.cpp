@@ -73,7 +73,7 @@ void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::in
     if (y1 <= y0) return;
     const std::int32_t xMin = clip.x - left;
     const std::int32_t xMax = clip.right() - left;
-    const auto stride = static_cast<std::ptrdiff_t>(target.width());
+    const auto stride = static_cast<std::ptrdiff_t>(target.stride());
     const auto cellStride = static_cast<std::ptrdiff_t>(cell.width);
     Pixel* out = target.row(top + y0) + left;
     const Pixel* andRow = cell.andBits.data() + y0 * cellStride;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "engine/sprite.hpp"
 #include "graphics/surface.hpp"
 #include "screen/eaten_layer.hpp"

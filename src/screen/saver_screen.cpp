@@ -1,5 +1,8 @@
 #include "screen/saver_screen.hpp"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/sprite.hpp"
 #include "screen/collisions.hpp"
 #include "screen/eating.hpp"
@@ -42,6 +45,21 @@ const std::vector<Rect>& SaverScreen::screen_refresh() {
 }
 
 const Surface& SaverScreen::frame() const { return state_->model.back; }
+
+void SaverScreen::lendFrame(Surface memory) {
+    Surface& back = state_->model.back;
+    if (memory.empty()) {
+        if (back.isView()) back = Surface(back);  // an owned copy
+        return;
+    }
+    if (memory.width() != back.width() || memory.height() != back.height()) {
+        throw std::invalid_argument("Screen: a lent frame of " + std::to_string(memory.width()) + " x " +
+                                    std::to_string(memory.height()) + " pixels for a screen of " +
+                                    std::to_string(back.width()) + " x " + std::to_string(back.height()));
+    }
+    memory.copyFrom(back, back.bounds(), 0, 0);
+    back = std::move(memory);
+}
 
 const std::vector<Sprite>& SaverScreen::nibblers() const { return state_->model.nibblers; }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "base/random.hpp"
 #include "engine/sprite_host.hpp"
 #include "graphics/picture_loader.hpp"
@@ -46,6 +46,11 @@ public:
     const std::vector<Rect>& screen_refresh();
     // The last composed frame; before the first tick, the captured desktop.
     const Surface& frame() const;
+    // Composes every later frame into `memory`, a view of the screen's size that the shell lends
+    // (its DIB section, its shared-memory image), so that nothing is copied per tick; the current
+    // frame is copied there first. An empty surface takes the frame back into own memory.
+    // Throws std::invalid_argument for a view of another size.
+    void lendFrame(Surface memory);
 
     std::int32_t screenWidth() const override;
     std::int32_t screenHeight() const override;

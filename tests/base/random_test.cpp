@@ -1,5 +1,7 @@
 #include "base/random.hpp"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -57,10 +59,15 @@ TEST(SeededRandom, DrawsLieInTheHalfOpenUnitIntervalAndSpreadOverIt) {
     }
 }
 
-TEST(SystemClock, ReadsSecondsSinceMidnight) {
-    const float s = SystemClock().secondsSinceMidnight();
+TEST(SystemClock, AddsTheFractionOfTheSecondToTheShellsLocalTime) {
+    // A zone one hour ahead of the epoch's: the reading lies in the hour after the epoch's time.
+    const SystemClock clock([](long long second) { return static_cast<double>((second + 3600) % 86400); });
+    const float s = clock.secondsSinceMidnight();
     EXPECT_GE(s, 0.0f);
-    EXPECT_LT(s, 86400.0f);
+    EXPECT_LT(s, 86401.0f);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(s, static_cast<double>((now + 3600) % 86400), 2.0);
 }
 
 }  // namespace

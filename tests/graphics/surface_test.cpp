@@ -205,5 +205,46 @@ TEST(Surface, StretchIsClippedToTheDestinationAndReadsBlackOutsideTheSource) {
     EXPECT_EQ(untouched, Surface(4, 4, 0x777777));
 }
 
+TEST(SurfaceView, WorksOnLentRowsAndLeavesThePaddingAlone) {
+    constexpr std::int32_t kStride = 11;
+    std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 6, 0xEEEEEE);
+    Surface view = Surface::view(memory.data(), 8, 6, kStride);
+    ASSERT_TRUE(view.isView());
+    view.fill(0x000001);
+    const Surface src = numbered(8, 6, 0x100000);
+    view.copyFrom(src, {2, 1, 5, 4}, 1, 2);
+    view.orFrom(src, {0, 0, 3, 3}, 6, 4);   // clipped at the view's right and bottom edges
+    view.andFrom(view, {0, 0, 8, 6}, 1, 1);  // overlapping, within the view
+
+    // The same operations on an owned surface give the same pixels.
+    Surface owned(8, 6, 0x000001);
+    owned.copyFrom(src, {2, 1, 5, 4}, 1, 2);
+    owned.orFrom(src, {0, 0, 3, 3}, 6, 4);
+    owned.andFrom(owned, {0, 0, 8, 6}, 1, 1);
+    EXPECT_EQ(view, owned);
+    EXPECT_EQ(memory[static_cast<std::size_t>(kStride + 2)], owned.get(2, 1));
+    for (std::int32_t y = 0; y < 6; ++y) {
+        for (std::int32_t x = 8; x < kStride; ++x) EXPECT_EQ(memory[static_cast<std::size_t>(y * kStride + x)], 0xEEEEEEu);
+    }
+
+    // A copy owns its pixels: changing it leaves the lent memory alone.
+    Surface copy = view;
+    EXPECT_FALSE(copy.isView());
+    EXPECT_EQ(copy.stride(), 8);
+    copy.set(0, 0, 0x123456);
+    EXPECT_NE(view.get(0, 0), 0x123456u);
+    // A move keeps lending the same memory.
+    const Surface moved = std::move(view);
+    EXPECT_EQ(moved.data(), memory.data());
+}
+
+TEST(SurfaceView, RefusesMemoryThatCannotHoldIt) {
+    std::vector<Pixel> memory(64);
+    EXPECT_TRUE(Surface::view(nullptr, 4, 4, 4).empty());
+    EXPECT_TRUE(Surface::view(memory.data(), 8, 4, 7).empty());  // rows overlap
+    EXPECT_TRUE(Surface::view(memory.data(), 0, 4, 4).empty());
+    EXPECT_FALSE(Surface::view(memory.data(), 4, 4, 8).empty());
+}
+
 }  // namespace
 }  // namespace nib

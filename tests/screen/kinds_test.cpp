@@ -5,7 +5,7 @@
 #include <deque>
 #include <numeric>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "screen/kind_test_support.hpp"
 

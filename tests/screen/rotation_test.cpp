@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "screen/kind_test_support.hpp"
 #include "screen/kinds.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
 #include "screen/kinds.hpp"
@@ -247,6 +247,46 @@ TEST(SaverScreenTick, CollisionAvoidanceRunsOnlyWhenTheSettingIsOne) {
     bool differs = false;
     for (std::size_t i = 0; i < on.size(); ++i) differs |= on[i].curNAng != off[i].curNAng || on[i].left != off[i].left;
     EXPECT_TRUE(differs);
+}
+
+TEST(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {
+    Settings s;
+    s.numberOfNibblers = 40;
+    s.hunger = 90;
+    const Surface desktop = patterned(160, 120, 9);
+    FixedWorld ownWorld(11);
+    FixedWorld lentWorld(11);
+    SaverScreen own(s, desktop, ownWorld.environment());
+    SaverScreen lent(s, desktop, lentWorld.environment());
+
+    // The shell's memory: rows 7 pixels longer than the screen, the padding marked.
+    constexpr std::int32_t kStride = 167;
+    constexpr Pixel kPadding = 0xFF00FF;
+    std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 120, kPadding);
+    lent.lendFrame(Surface::view(memory.data(), 160, 120, kStride));
+    EXPECT_EQ(lent.frame().data(), memory.data());
+    EXPECT_EQ(lent.frame(), desktop);
+
+    for (int tick = 0; tick < 120; ++tick) {
+        own.animate();
+        lent.animate();
+    }
+    EXPECT_TRUE(lent.frame() == own.frame()) << testing::firstDifference(lent.frame(), own.frame());
+    EXPECT_NE(own.frame(), desktop);
+    for (std::int32_t y = 0; y < 120; ++y) {
+        for (std::int32_t x = 160; x < kStride; ++x) ASSERT_EQ(memory[static_cast<std::size_t>(y * kStride + x)], kPadding);
+    }
+
+    // Taken back, the frame lives on in the saver's own memory.
+    lent.lendFrame({});
+    EXPECT_FALSE(lent.frame().isView());
+    std::fill(memory.begin(), memory.end(), 0);
+    own.animate();
+    lent.animate();
+    EXPECT_EQ(lent.frame(), own.frame());
+
+    std::vector<Pixel> small(100);
+    EXPECT_THROW(lent.lendFrame(Surface::view(small.data(), 10, 10, 10)), std::invalid_argument);
 }
 
 std::int64_t contactsIn(const std::vector<Sprite>& n) {

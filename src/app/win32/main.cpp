@@ -2,11 +2,10 @@
 #include <windows.h>
 
 #include <exception>
-#include <filesystem>
 #include <string>
 
 #include "app/command_line.hpp"
-#include "app/settings_location.hpp"
+#include "settings/process_location.hpp"
 #include "app/win32/arguments.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
@@ -22,19 +21,6 @@ using namespace nib::win32;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-std::filesystem::path executableFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            return std::filesystem::path(path).parent_path();
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 // A GUI program has a standard error only when its starter gave it one (a redirection, or Wine
 // started from a terminal); then a message goes there, so that nothing waits for a click.
@@ -57,7 +43,7 @@ HWND windowFromHandle(std::int32_t handle) {
 }
 
 int saverMode(HINSTANCE instance) {
-    const Settings settings = loadSettings(settingsLocation(executableFolder()));
+    const Settings settings = loadSettings(processSettingsLocation());
     runSaver(instance, settings);
     return kExitOk;
 }
@@ -78,7 +64,7 @@ int previewMode(HINSTANCE instance, const std::string& arguments) {
 }
 
 int configureMode(const std::string& arguments) {
-    const SettingsLocation location = settingsLocation(executableFolder());
+    const SettingsLocation location = processSettingsLocation();
     Settings settings = loadSettings(location);
     const WindowHandleArgument given = windowHandleArgument(arguments);  // "/c:<handle>"; often absent
     const HWND owner = given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_file.hpp"
+#include "settings/settings_file.hpp"
 #include "base/random.hpp"
 #include "engine/sprite.hpp"
 #include "graphics/x11/gdk_pictures.hpp"

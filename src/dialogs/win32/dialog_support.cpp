@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/win32/resources.hpp"
+#include "system/win32/resources.hpp"
 #include "system/win32/text.hpp"
 
 namespace nib::win32 {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/win32/resources.hpp"
+#include "system/win32/resources.hpp"
 #include "dialogs/help_text.hpp"
 #include "dialogs/win32/dialog_support.hpp"
 #include "system/win32/text.hpp"

@@ -3,7 +3,7 @@
 // change only when the dialog ends with Ok; the caller saves them however it ended.
 #include <windows.h>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace nib {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/win32/resources.hpp"
+#include "system/win32/resources.hpp"
 #include "base/random.hpp"
 #include "graphics/win32/capture.hpp"
 #include "graphics/win32/gdi.hpp"

@@ -2,7 +2,7 @@
 // The saver's full-screen window (frmScreen): shows the desktop being eaten until input ends it.
 #include <windows.h>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace nib::win32 {
 

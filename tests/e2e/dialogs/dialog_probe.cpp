@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
 
 namespace {

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.hpp"
+#include "settings/settings_file.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "graphics/win32/capture.hpp"

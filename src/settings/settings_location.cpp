@@ -1,6 +1,5 @@
-#include "app/settings_location.hpp"
+#include "settings/settings_location.hpp"
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -32,30 +31,6 @@ SettingsLocation settingsLocation(Platform platform, const EnvironmentLookup& en
     }
     // No per-user folder can be named: keep the file beside the program, as earlier versions did.
     return SettingsLocation{besideProgram, std::nullopt};
-}
-
-Platform hostPlatform() {
-#if defined(_WIN32)
-    return Platform::windows;
-#else
-    return Platform::posix;
-#endif
-}
-
-std::optional<std::filesystem::path> processEnvironment(std::string_view name) {
-#if defined(_WIN32)
-    // The wide form, so that a user folder outside the ANSI code page keeps its name.
-    const std::wstring wideName(name.begin(), name.end());
-    const wchar_t* value = _wgetenv(wideName.c_str());
-#else
-    const char* value = std::getenv(std::string(name).c_str());
-#endif
-    if (value == nullptr || *value == 0) return std::nullopt;
-    return std::filesystem::path(value);
-}
-
-SettingsLocation settingsLocation(const std::filesystem::path& executableFolder) {
-    return settingsLocation(hostPlatform(), processEnvironment, executableFolder);
 }
 
 std::filesystem::path fileToRead(const SettingsLocation& location) {

@@ -1,11 +1,11 @@
-#include "app/settings_location.hpp"
+#include "settings/settings_location.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "app/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace nib {
 namespace {
@@ -114,10 +114,6 @@ TEST_F(SettingsLocationFiles, UnreadablePerUserFileGivesDefaultsNotTheOldFile) {
     std::filesystem::create_directories(perUser.parent_path());
     writeBytes(perUser, "broken");
     EXPECT_EQ(loadSettings(location), Settings{});
-}
-
-TEST(ProcessEnvironment, UnsetVariableIsNothing) {
-    EXPECT_EQ(processEnvironment("NIBBLERS_TEST_SURELY_UNSET_VARIABLE"), std::nullopt);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "app/settings_file.hpp"
+#include "settings/settings_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
-#include "app/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace nib {
 namespace {

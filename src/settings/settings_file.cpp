@@ -1,9 +1,9 @@
-#include "app/settings_file.hpp"
+#include "settings/settings_file.hpp"
 
 #include <fstream>
 #include <system_error>
 
-#include "app/project_info.hpp"
+#include "settings/project_info.hpp"
 #include "base/fields.hpp"
 
 namespace nib {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/settings.hpp"
-#include "app/settings_file.hpp"
+#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
 
 namespace nib {
 
@@ -29,12 +29,6 @@ struct SettingsLocation {
 // `executableFolder` is the folder holding the running program, as the shell reports it.
 SettingsLocation settingsLocation(Platform platform, const EnvironmentLookup& environment,
                                   const std::filesystem::path& executableFolder);
-
-// The same for this process: its platform and its environment.
-SettingsLocation settingsLocation(const std::filesystem::path& executableFolder);
-
-Platform hostPlatform();
-std::optional<std::filesystem::path> processEnvironment(std::string_view name);
 
 // The file loadSettings reads: `file`, or the legacy file when only that one exists.
 std::filesystem::path fileToRead(const SettingsLocation& location);

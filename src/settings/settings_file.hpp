@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace nib {
 
