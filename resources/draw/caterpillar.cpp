@@ -13,7 +13,7 @@ const Rgb kGreen{126, 198, 72};
 const Rgb kBelly{84, 150, 52};
 const Rgb kBand{26, 28, 22};
 const Rgb kSpot{246, 150, 30};
-const Rgb kHeadColour{112, 150, 54};
+const Rgb kHeadColour{178, 136, 62};
 const Rgb kCrease{52, 104, 36};
 const Rgb kLeg{50, 70, 30};
 constexpr double kRim = 0.65;
