@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "app/settings.hpp"
+#include "settings/settings.hpp"
 #include "png.hpp"
 #include "screen/kinds.hpp"
 #if defined(NIBBLERS_SHOW_GDK)
