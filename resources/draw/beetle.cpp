@@ -6,66 +6,6 @@
 namespace nibdraw {
 namespace {
 
-struct Ellipse {
-    Vec c;
-    double rx;
-    double ry;
-};
-
-// Approximate signed distance to an ellipse (exact on the axes, close elsewhere).
-double ellipseDistance(Vec p, const Ellipse& e) {
-    const Vec q = p - e.c;
-    const double k0 = std::hypot(q.x / e.rx, q.y / e.ry);
-    const double k1 = std::hypot(q.x / (e.rx * e.rx), q.y / (e.ry * e.ry));
-    if (k1 == 0) return -std::min(e.rx, e.ry);
-    return k0 * (k0 - 1.0) / k1;
-}
-
-double segmentDistance(Vec p, Vec a, Vec b) {
-    const Vec ab = b - a;
-    const double t = std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
-    return length(p - (a + ab * t));
-}
-
-Vec rotateAbout(Vec p, Vec pivot, double angle) {
-    const Vec d = p - pivot;
-    return pivot + Vec{d.x * std::cos(angle) - d.y * std::sin(angle), d.x * std::sin(angle) + d.y * std::cos(angle)};
-}
-
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb scale(Rgb a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-Rgb add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-
-struct Vec3 {
-    double x, y, z;
-};
-Vec3 normalize(Vec3 v) {
-    const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x / l, v.y / l, v.z / l};
-}
-double dot3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// Light from the top left, above the screen.
-const Vec3 kLight = normalize({-0.5, -0.62, 0.72});
-const Vec3 kHalfway = normalize({kLight.x, kLight.y, kLight.z + 1.0});
-
-// The normal of a dome over the ellipse; `flat` > 0 flattens the top.
-Vec3 domeNormal(Vec p, const Ellipse& e, double flat) {
-    const double a = (p.x - e.c.x) / e.rx;
-    const double b = (p.y - e.c.y) / e.ry;
-    const double z = std::sqrt(std::max(0.0, 1.0 - a * a - b * b));
-    return normalize({a, b, z + flat});
-}
-
-Rgb shade(Rgb base, Vec3 n, double ambient, double shininess, double gloss) {
-    const double diffuse = std::max(0.0, dot3(n, kLight));
-    const double specular = std::pow(std::max(0.0, dot3(n, kHalfway)), shininess);
-    Rgb c = scale(base, ambient + (1.0 - ambient) * 1.15 * diffuse);
-    c = add(c, scale({235, 255, 225}, specular * gloss));
-    // Edges turn away from the viewer and darken.
-    return scale(c, 0.62 + 0.38 * std::pow(std::max(0.0, n.z), 0.6));
-}
-
 const Rgb kOutline{12, 24, 16};
 const Rgb kShell{40, 158, 92};
 const Rgb kShellDeep{18, 78, 52};

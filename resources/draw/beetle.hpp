@@ -1,28 +1,12 @@
 #pragma once
-// The built-in nibbler, drawn from shapes: a scarab-like beetle seen from above, head up. Shapes
-// are given in "design units" around the body's centre (x to the right, y down); one design unit
-// is one pixel of the 48 x 48 frame.
-#include <cmath>
+// The built-in nibbler, drawn from shapes: a scarab-like beetle seen from above, head up; one
+// design unit is one pixel of the 48 x 48 frame.
 #include <optional>
 #include <vector>
 
+#include "shapes.hpp"
+
 namespace nibdraw {
-
-struct Vec {
-    double x = 0;
-    double y = 0;
-};
-inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
-inline double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-inline double length(Vec a) { return std::sqrt(dot(a, a)); }
-
-struct Rgb {
-    double r = 0;
-    double g = 0;
-    double b = 0;
-};
 
 // Line widths never get thinner than `minStroke` design units (small icons need fatter legs).
 struct Style {

@@ -2,10 +2,12 @@
 //   embedded/embedded_pictures.{hpp,cpp}  the nibbler strip and the preview picture, compiled in
 //   pictures/*.png                       copies for looking at
 //   nibblers.ico, invisible.cur, link_hand.cur   the program icon and the mouse pointers
+//   kinds/<name>.nibbler, kinds/<name>.bmp       the gallery of nibbler kinds shipped beside it
 // Usage: nibblers-draw <resources folder>. Deterministic: the same program writes the same bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -13,53 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "base/fields.hpp"
 #include "beetle.hpp"
+#include "bmp.hpp"
+#include "gallery.hpp"
 #include "png.hpp"
+#include "strip.hpp"
 
 namespace nibdraw {
 namespace {
-
-struct Sampled {
-    double coverage = 0;  // share of the pixel's samples that hit the picture
-    Rgb colour;           // mean colour of the samples that hit
-};
-
-using Scene = std::function<std::optional<Rgb>(Vec)>;
-
-// Samples a scene on an n x n grid per pixel. Pixel (x, y) covers [x, x+1) x [y, y+1); a scene
-// point p maps to pixel space as centre + rotate(p, angle) * scale.
-std::vector<Sampled> render(const Scene& scene, int width, int height, Vec centre, double scaleBy, double angle, int n) {
-    std::vector<Sampled> out(static_cast<std::size_t>(width * height));
-    const double c = std::cos(-angle), s = std::sin(-angle);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Rgb sum;
-            int hits = 0;
-            for (int j = 0; j < n; ++j) {
-                for (int i = 0; i < n; ++i) {
-                    const Vec q = (Vec{x + (i + 0.5) / n, y + (j + 0.5) / n} - centre) * (1.0 / scaleBy);
-                    const Vec p{q.x * c - q.y * s, q.x * s + q.y * c};
-                    if (auto colour = scene(p)) {
-                        sum.r += colour->r;
-                        sum.g += colour->g;
-                        sum.b += colour->b;
-                        ++hits;
-                    }
-                }
-            }
-            Sampled& px = out[static_cast<std::size_t>(y * width + x)];
-            px.coverage = static_cast<double>(hits) / (n * n);
-            if (hits > 0) px.colour = {sum.r / hits, sum.g / hits, sum.b / hits};
-        }
-    }
-    return out;
-}
-
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
-std::uint32_t packRgb(const Rgb& c) {
-    return (std::uint32_t{channel(c.r)} << 16) | (std::uint32_t{channel(c.g)} << 8) | channel(c.b);
-}
 
 // ------------------------------------------------------------------------------------------
 // The nibbler strip: four 48 x 48 frames on black, their masks beneath.
@@ -69,27 +33,10 @@ constexpr int kFrames = 4;
 constexpr int kStripWidth = kFrame * kFrames;
 constexpr int kStripHeight = kFrame * 2;
 
-std::vector<std::uint32_t> drawNibblerStrip() {
-    std::vector<std::uint32_t> strip(static_cast<std::size_t>(kStripWidth * kStripHeight), 0);
-    double reach = 0;
-    for (int f = 0; f < kFrames; ++f) {
-        const Beetle beetle(f, Style{});
-        // The rotation turns each frame about pixel (24, 24), so the body is centred on it.
-        const auto pixels = render([&](Vec p) { return beetle.sample(p); }, kFrame, kFrame, {24.5, 24.5}, 1.0, 0.0, 8);
-        for (int y = 0; y < kFrame; ++y) {
-            for (int x = 0; x < kFrame; ++x) {
-                const Sampled& px = pixels[static_cast<std::size_t>(y * kFrame + x)];
-                const bool opaque = px.coverage >= 0.5;
-                strip[static_cast<std::size_t>(y * kStripWidth + f * kFrame + x)] = opaque ? packRgb(px.colour) : 0;
-                strip[static_cast<std::size_t>((kFrame + y) * kStripWidth + f * kFrame + x)] = opaque ? 0 : 0xFFFFFF;
-                if (opaque) reach = std::max(reach, std::hypot(x - 24.0, y - 24.0));
-            }
-        }
-    }
-    // Only the disc of radius 23 around (24, 24) survives the rotation.
-    std::printf("nibbler: farthest opaque pixel %.2f from the centre (must be <= 23)\n", reach);
-    if (reach > 23.0) throw std::runtime_error("the beetle does not fit the rotation disc");
-    return strip;
+Strip drawNibblerStrip() {
+    return drawStrip("nibbler", kFrame, kFrames, [](int f) -> Scene {
+        return [beetle = Beetle(f, Style{})](Vec p) { return beetle.sample(p); };
+    });
 }
 
 Bytes rgbaFromStrip(const std::vector<std::uint32_t>& strip) {
@@ -386,6 +333,20 @@ void writeEmbedded(const std::string& folder, const std::vector<std::uint32_t>& 
     writeFile(folder + "/embedded_pictures.cpp", cpp.str());
 }
 
+// ------------------------------------------------------------------------------------------
+// The gallery: a nibbler file and its strip per kind, and a PNG copy of the strip.
+
+void writeGalleryKind(const std::string& root, const GalleryKind& kind) {
+    const Strip strip = drawStrip(kind.name, kind.frameSize, kind.frames, kind.frame);
+    nib::FieldWriter fields;
+    fields.writeText(kind.name + ".bmp");
+    fields.writeNumber(kind.mouthDist);
+    fields.writeNumber(kind.minDist);
+    writeFile(root + "/kinds/" + kind.name + ".nibbler", fields.text());
+    writeFile(root + "/kinds/" + kind.name + ".bmp", encodeBmp24(strip.width(), strip.height(), strip.pixels));
+    writeFile(root + "/pictures/" + kind.name + ".png", encodePngRgba(strip.width(), strip.height(), rgbaFromStrip(strip.pixels)));
+}
+
 }  // namespace
 }  // namespace nibdraw
 
@@ -397,10 +358,11 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     try {
-        const auto strip = drawNibblerStrip();
+        for (const char* folder : {"embedded", "pictures", "kinds"}) std::filesystem::create_directories(root + "/" + folder);
+        const Strip strip = drawNibblerStrip();
         const Bytes preview = drawPreview();
-        writeEmbedded(root + "/embedded", strip, preview);
-        writeFile(root + "/pictures/nibbler.png", encodePngRgba(kStripWidth, kStripHeight, rgbaFromStrip(strip)));
+        writeEmbedded(root + "/embedded", strip.pixels, preview);
+        writeFile(root + "/pictures/nibbler.png", encodePngRgba(kStripWidth, kStripHeight, rgbaFromStrip(strip.pixels)));
         Bytes alpha(256, 255);
         alpha[kPreviewTransparent] = 0;
         writeFile(root + "/pictures/preview.png", encodePngIndexed(kPreview, kPreview, preview, greyPalette(), alpha));
@@ -418,6 +380,8 @@ int main(int argc, char** argv) {
         writeFile(root + "/invisible.cur", iconFile(2, {{32, cursorDib(blank), 0, 0, 2}}));
         writeFile(root + "/link_hand.cur", iconFile(2, {{32, cursorDib(handPixel), 5, 0, 2}}));
         writeFile(root + "/pictures/hand.png", cursorPng(handPixel));
+
+        for (const GalleryKind& kind : galleryKinds()) writeGalleryKind(root, kind);
     } catch (const std::exception& e) {
         std::cerr << "nibblers-draw: " << e.what() << "\n";
         return 1;
