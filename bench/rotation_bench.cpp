@@ -6,6 +6,7 @@
 
 #include "graphics/builtin_pictures.hpp"
 #include "screen/kinds.hpp"
+#include "screen/rotation.hpp"
 #include "screen/rotation_oracle.hpp"
 
 namespace {

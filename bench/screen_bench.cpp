@@ -72,7 +72,7 @@ Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     if (!slot) {
         slot = std::make_unique<Run>();
         Run& r = *slot;
-        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x004E3A2A};
+        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
         r.screen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height), env);
         for (int t = 0; t < warmUpTicks(nibblers); ++t) r.screen->animate();
         r.shown = r.screen->frame();
@@ -143,7 +143,7 @@ void startUp(benchmark::State& state, Extra... extra) {
         FixedClock clock{30000.0f};
         SeededRandom random{clock, 7};
         NoPictures pictures;
-        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0};
+        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0, '/'};
         Screen screen(startUpSettings(), desktop, env, extra...);
         benchmark::DoNotOptimize(&screen);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "screen/rotation.hpp"
 #include "screen/rotation_oracle.hpp"
 
 namespace nib::reference {
@@ -90,7 +91,7 @@ ReferenceScreen::ReferenceScreen(const SaverModel& state, RandomSource& random) 
 }
 
 void ReferenceScreen::eat(std::int16_t cx, std::int16_t cy, std::int16_t r) {
-    const EatTarget target{model_.eaten.eatMode, model_.eaten.eatPixel(), &model_.eaten.layer};
+    const EatTarget target{model_.eaten.eatMode, model_.eaten.eatColor, &model_.eaten.layer};
     reference::eat(model_.desktop, target, cx, cy, r);
 }
 

@@ -1,7 +1,6 @@
 #include "screen/kinds.hpp"
 
 #include <cmath>
-#include <exception>
 
 #include "settings/settings.hpp"
 #include "base/fields.hpp"
@@ -33,15 +32,9 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-#if defined(_WIN32)
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
-std::string withPlatformSeparators(std::string path) {
+std::string withSeparators(std::string path, char separator) {
     for (char& c : path) {
-        if (isSeparator(c)) c = kPathSeparator;
+        if (isSeparator(c)) c = separator;
     }
     return path;
 }
@@ -65,7 +58,7 @@ NibblerFileFields readNibblerFile(const std::string& path) {
     return fields;
 }
 
-std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName) {
+std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName, char separator) {
     // The folder ends at the last separator before the path's last character.
     std::string folder;
     for (std::size_t i = nibblerFile.size() >= 2 ? nibblerFile.size() - 1 : 0; i-- > 0;) {
@@ -74,7 +67,7 @@ std::string imagePathFor(const std::string& nibblerFile, const std::string& imag
             break;
         }
     }
-    return withPlatformSeparators(folder + imageName);
+    return withSeparators(folder + imageName, separator);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,7 +88,7 @@ void useBuiltInPicture(NibblerKind& kind, std::string problem) {
 }  // namespace
 
 NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
-                            const FileExists& fileExists) {
+                            const FileExists& fileExists, char separator) {
     NibblerKind kind;
     if (nibblerFile == kDefaultNibblerName) {
         useBuiltInPicture(kind, {});
@@ -113,13 +106,8 @@ NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader&
         return kind;
     }
 
-    const std::string imagePath = imagePathFor(nibblerFile, fields.imageName);
-    LoadedPicture loaded;
-    try {
-        loaded = pictures.load(imagePath);
-    } catch (const std::exception& e) {
-        loaded.error = e.what();
-    }
+    const std::string imagePath = imagePathFor(nibblerFile, fields.imageName, separator);
+    LoadedPicture loaded = loadPicture(pictures, imagePath);
     if (!loaded.ok()) {
         useBuiltInPicture(kind, "nibbler kind: image " + imagePath + " did not load" +
                                     (loaded.error.empty() ? std::string{} : ": " + loaded.error));

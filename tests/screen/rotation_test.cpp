@@ -6,6 +6,8 @@
 #include "graphics/builtin_pictures.hpp"
 #include "screen/kind_test_support.hpp"
 #include "screen/kinds.hpp"
+#include "screen/rotation.hpp"
+#include "support/path_separator.hpp"
 #include "screen/rotation_oracle.hpp"
 
 namespace nib {
@@ -50,7 +52,8 @@ TEST(RotatedStrips, NineBuiltInNibblersWithSixteenHeadingsBuildSixteenStrips) {
     EXPECT_EQ(division.kindFirst[0], 0);
     EXPECT_EQ(division.kindLast[0], 8);
     const testing::BmpLoader loader;
-    const NibblerKind kind = loadNibblerKind(settings.nibblerFiles[0], loader, testing::existsOnDisk);
+    const NibblerKind kind =
+        loadNibblerKind(settings.nibblerFiles[0], loader, testing::existsOnDisk, testing::kPathSeparator);
     EXPECT_EQ(kind.layout(), (StripLayout{4, 48, 48}));
     EXPECT_EQ(kind.mouthDist, 20);
     EXPECT_EQ(kind.minDist, 25);

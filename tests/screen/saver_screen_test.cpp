@@ -49,7 +49,7 @@ public:
         const std::string file = (folder_ / (name + ".nibbler")).string();
         std::ofstream(file) << name << ".bmp\n" << mouthDist << "\n" << minDist << "\n";
         world_.files.insert(file);
-        const std::string image = imagePathFor(file, name + ".bmp");
+        const std::string image = imagePathFor(file, name + ".bmp", testing::kPathSeparator);
         world_.files.insert(image);
         world_.loader.pictures[image] = std::move(picture);
         return file;
@@ -201,11 +201,11 @@ TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColourForThisRunOnly) {
 
 TEST(SaverScreenEating, PaintsTheEatColourOrTheLayerIntoTheWorkingDesktopAndShowsItWithTheNextFrame) {
     FixedWorld world;
-    world.desktopColor = 0x00336699;
+    world.desktopColor = pixelFromColorRef(0x00336699);
     Settings colour;
     colour.numberOfNibblers = 1;
     SaverScreen screen(colour, Surface(60, 50, 0x010101), world.environment());
-    EXPECT_EQ(screen.eatColor(), 0x00336699);
+    EXPECT_EQ(screen.eatColor(), pixelFromColorRef(0x00336699));
     screen.eat(30, 25, 3);
     EXPECT_EQ(screen.frame().get(30, 25), 0x010101u);  // not shown yet
     EXPECT_EQ(screen.model().desktop.get(30, 25), pixelFromColorRef(0x00336699));

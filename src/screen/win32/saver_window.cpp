@@ -13,6 +13,7 @@
 #include "graphics/win32/capture.hpp"
 #include "graphics/win32/gdi.hpp"
 #include "graphics/win32/system_picture_loader.hpp"
+#include "screen/ending_rules.hpp"
 #include "screen/saver_screen.hpp"
 #include "system/win32/saver_services.hpp"
 #include "system/win32/text.hpp"
@@ -109,7 +110,8 @@ private:
 
 SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
     : random_(clock_, freshSeed()),
-      environment_{pictures_, clock_, random_, fileExists, static_cast<std::int32_t>(GetSysColor(COLOR_BACKGROUND))},
+      environment_{pictures_, clock_, random_, fileExists,
+                   pixelFromColorRef(static_cast<std::int32_t>(GetSysColor(COLOR_BACKGROUND))), '\\'},
       interval_(settings.interval),
       desktop_(virtualDesktop()) {
     createWindow(instance);
