@@ -24,6 +24,8 @@ namespace {
 
 const wchar_t* const kClassName = L"NibblersScreen";
 constexpr UINT_PTR kAnimationTimer = 1;
+// WM_SYSCOMMAND's low four bits are the system's own; the command is in the rest.
+constexpr WPARAM kSystemCommandBits = 0xFFF0;
 
 bool fileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(widen(path).c_str());
@@ -199,7 +201,7 @@ LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;  // this is the saver already
+        if ((wParam & kSystemCommandBits) == SC_SCREENSAVE) return 0;  // this is the saver already
         break;
     case WM_CLOSE:
         requestClose();
