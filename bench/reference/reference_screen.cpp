@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "reference/literal_rotation.hpp"
 #include "screen/rotation.hpp"
-#include "screen/rotation_oracle.hpp"
 
 namespace nib::reference {
 
@@ -78,7 +78,7 @@ ReferenceScreen::ReferenceScreen(const Settings& settings, Surface desktop, cons
     };
     if (rotation == Rotation::Literal) {
         rotate = [](const NibblerKind& kind, std::int16_t headings) {
-            return oracle::rotateStripsLiteral(kind.image, kind.layout(), headings);
+            return rotateStripsLiteral(kind.image, kind.layout(), headings);
         };
     }
     startSaver(model_, settings, std::move(desktop), env, *this, rotate);
