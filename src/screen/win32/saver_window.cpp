@@ -15,6 +15,7 @@
 #include "graphics/win32/system_picture_loader.hpp"
 #include "screen/ending_rules.hpp"
 #include "screen/saver_screen.hpp"
+#include "system/win32/callback_guard.hpp"
 #include "system/win32/saver_services.hpp"
 #include "system/win32/text.hpp"
 
@@ -84,7 +85,8 @@ public:
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
 
-    // The saver's life: returns when the window has closed.
+    // The saver's life: returns when the window has closed. A failure inside a message handler
+    // ends it too, and is thrown from here.
     void run();
 
 private:
@@ -104,10 +106,11 @@ private:
     Rect desktop_;
     OwnedWindow window_;
     HCURSOR pointer_ = nullptr;
+    DibSection frame_;  // before screen_, which composes into its pixels
     std::unique_ptr<SaverScreen> screen_;
-    DibSection frame_;
     EndingRules rules_;
     bool askingPassword_ = false;
+    CallbackGuard guard_;
 };
 
 SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
@@ -127,7 +130,8 @@ SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
     }
     if (!frame_) throw std::runtime_error("Screen: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
                                           std::to_string(desktop_.h) + " pixels");
-    frame_.copyFrom(screen_->frame(), screen_->frame().bounds());
+    // Every frame is composed straight into the section the window is painted from.
+    screen_->lendFrame(frame_.view());
 }
 
 void SaverWindow::createWindow(HINSTANCE instance) {
@@ -159,6 +163,7 @@ void SaverWindow::run() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    guard_.rethrowFailure();
 }
 
 LRESULT CALLBACK SaverWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -168,7 +173,7 @@ LRESULT CALLBACK SaverWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, 
     }
     auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self || !self->screen_) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
+    return self->guard_.handle(hwnd, message, wParam, lParam, [&] { return self->handle(message, wParam, lParam); });
 }
 
 LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -220,10 +225,9 @@ LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SaverWindow::tick() {
+    GdiFlush();  // GDI may still be reading the section for the last frame's copies
     const std::vector<Rect>& damaged = screen_->animate();
     if (damaged.empty()) return;
-    const Surface& frame = screen_->frame();
-    for (const Rect& r : damaged) frame_.copyFrom(frame, r);
     const WindowDC dc(window_.get());
     for (const Rect& r : damaged) BitBlt(dc.get(), r.x, r.y, r.w, r.h, frame_.dc(), r.x, r.y, SRCCOPY);
 }

@@ -380,11 +380,27 @@ covers_two_monitors() {
   expect_end "a key"
 }
 
+# A failure inside the running saver (here: a screen as wide as 16-bit positions reach, where a
+# nibbler that walks on from the right edge leaves them) is reported on standard error, the
+# saver's window goes and the program ends with exit code 1.
+a_failing_tick_is_reported_and_ends_the_saver() {
+  start_x_server Xvfb -screen 0 32767x64x24
+  write_settings numberOfNibblers=300 interval=20
+  run_bg saver.log "$scr" /s
+  saver_pid=$last_pid
+  wait_exit "$saver_pid" 60 || fail "the saver still runs 60 s after its start ($(cat saver.log))"
+  say "exit code $exit_code: $(tr -d '\r' <saver.log)"
+  [ "$exit_code" -eq 1 ] || fail "the saver ended with exit code $exit_code, not 1"
+  grep -q "Nibblers: .*overflow" saver.log || fail "no report of the failure: $(cat saver.log)"
+  [ -z "$(xdotool search --onlyvisible --name '^Nibblers!$' 2>/dev/null)" ] || fail "the saver's window is still shown"
+}
+
 case "$case_name" in
   first_frame_is_the_desktop | eats_to_the_background_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_mouse_movement | preview_embeds_and_ends_with_its_host | preview_shows_the_picture | \
     change_password_returns | preview_without_a_handle_fails_clearly | unknown_switch_ends_at_once | \
-    covers_two_monitors | resources_name_the_saver | eats_to_a_picture)
+    covers_two_monitors | resources_name_the_saver | eats_to_a_picture | \
+    a_failing_tick_is_reported_and_ends_the_saver)
     "$case_name"
     ;;
   *) fail "no such case" ;;
