@@ -1,6 +1,7 @@
 #include "screen/kinds.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "settings/settings.hpp"
 #include "base/fields.hpp"
@@ -55,6 +56,17 @@ NibblerFileFields readNibblerFile(const std::string& path) {
     // A field that is missing or no 16-bit number leaves its distance as it was.
     if (auto mouth = reader.readInt16()) fields.mouthDist = *mouth;
     if (auto minimum = reader.readInt16()) fields.minDist = *minimum;
+    if (fields.mouthDist < -kMaxMouthDist || fields.mouthDist > kMaxMouthDist) {
+        fields.refused = "mouth distance " + std::to_string(fields.mouthDist) + " is beyond " +
+                         std::to_string(-kMaxMouthDist) + " .. " + std::to_string(kMaxMouthDist);
+    } else if (fields.minDist < kMinMinDist || fields.minDist > kMaxMinDist) {
+        fields.refused = "collision radius " + std::to_string(fields.minDist) + " is beyond " +
+                         std::to_string(kMinMinDist) + " .. " + std::to_string(kMaxMinDist);
+    }
+    if (!fields.refused.empty()) {
+        fields.mouthDist = kDefaultMouthDist;
+        fields.minDist = kDefaultMinDist;
+    }
     return fields;
 }
 
@@ -103,6 +115,10 @@ NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader&
     kind.minDist = fields.minDist;
     if (!fields.opened) {
         useBuiltInPicture(kind, "nibbler kind: cannot open " + nibblerFile);
+        return kind;
+    }
+    if (!fields.refused.empty()) {
+        useBuiltInPicture(kind, "nibbler kind: " + nibblerFile + ": " + fields.refused);
         return kind;
     }
 

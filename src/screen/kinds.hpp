@@ -26,6 +26,19 @@ inline constexpr std::int16_t kDefaultMinDist = 25;
 inline constexpr std::int32_t kMaxStripSide = 8192;
 inline constexpr std::int64_t kMaxStripPixels = 4 * 1024 * 1024;
 
+// The distances a nibbler file may give; a file with others makes a broken kind. They keep the
+// run's 16-bit arithmetic in range, whatever a file says:
+// - the contact test adds two collision radii as a 16-bit number: each radius within
+//   [-16384, 16383] keeps every such sum within [-32768, 32766];
+// - the mouth, rounded into 16 bits, lies mouthDist from a frame's centre; the centre lies half a
+//   frame (at most kMaxStripSide / 2) from the nibbler's corner, and the corner at most a few
+//   moves and a frame beyond the screen's edge, where the edge rule turns the nibbler back. With
+//   |mouthDist| <= 4096, enough to put the mouth anywhere on the largest frame, a screen of up to
+//   16384 pixels a side leaves 32767 - 16384 - 4096 - 4096 = 8191 pixels for that wander.
+inline constexpr std::int16_t kMaxMouthDist = 4096;
+inline constexpr std::int16_t kMinMinDist = -16384;
+inline constexpr std::int16_t kMaxMinDist = 16383;
+
 // Frame count and frame size, derived from the picture's size alone.
 struct StripLayout {
     std::int16_t frames = 0;       // kindNHor
@@ -55,16 +68,19 @@ struct NibblerKind {
 // Loads one kind from its entry in nibblerFiles ("<default nibbler>" or a nibbler file's path);
 // the image path is built with `separator` between folders. Never fails: a missing nibbler file,
 // an image that does not load or whose size cannot serve gives the built-in picture, with the
-// distances that were read (else 20 and 25).
+// distances that were read (else 20 and 25); a distance outside its bounds gives the built-in
+// picture with 20 and 25.
 NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
                             const FileExists& fileExists, char separator);
 
-// The fields of a nibbler file. Fields that are missing or not numbers keep these values.
+// The fields of a nibbler file. Fields that are missing or not 16-bit numbers keep these values.
+// Distances outside their bounds are refused: both keep these values, and `refused` says why.
 struct NibblerFileFields {
     std::string imageName;
     std::int16_t mouthDist = kDefaultMouthDist;
     std::int16_t minDist = kDefaultMinDist;
     bool opened = false;
+    std::string refused = {};  // why the distances were refused; empty when they were not
 };
 NibblerFileFields readNibblerFile(const std::string& path);
 

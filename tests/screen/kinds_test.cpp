@@ -272,6 +272,45 @@ TEST(NibblerFile, ReadsTheImageNameAndBothDistances) {
     EXPECT_FALSE(readNibblerFile((folder.path() / "missing.nibbler").string()).opened);
 }
 
+// Numbers that would take the run's 16-bit arithmetic out of range are refused as the file is
+// read: both distances go back to 20 and 25, and the reason is named.
+TEST(NibblerFile, RefusesDistancesBeyondTheirBoundsAndKeepsThoseWithin) {
+    struct Case {
+        const char* content;
+        std::int16_t mouth, minimum;  // what the fields hold afterwards
+        const char* refused;          // part of the reason, or "" when accepted
+    };
+    const Case cases[] = {
+        {"ant.bmp\n4096\n16383\n", 4096, 16383, ""},
+        {"ant.bmp\n-4096\n-16384\n", -4096, -16384, ""},
+        {"ant.bmp\n0\n0\n", 0, 0, ""},
+        {"ant.bmp\n4097\n30\n", 20, 25, "mouth distance 4097"},
+        {"ant.bmp\n-4097\n30\n", 20, 25, "mouth distance -4097"},
+        {"ant.bmp\n32000\n30\n", 20, 25, "mouth distance 32000"},
+        {"ant.bmp\n-32768\n30\n", 20, 25, "mouth distance -32768"},
+        {"ant.bmp\n12\n16384\n", 20, 25, "collision radius 16384"},
+        {"ant.bmp\n12\n-16385\n", 20, 25, "collision radius -16385"},
+        {"ant.bmp\n12\n32767\n", 20, 25, "collision radius 32767"},
+        {"ant.bmp\n32767\n32767\n", 20, 25, "mouth distance 32767"},
+        {"ant.bmp\n 4096.4 \n 16383.4 \n", 4096, 16383, ""},  // fractions round first
+        {"ant.bmp\n 4096.5 \n", 4096, 25, ""},                  // ties to even
+        {"ant.bmp\n 4097.5 \n", 20, 25, "mouth distance 4098"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const NibblerFileFields f = readNibblerFile(folder.file("kind.nibbler", c.content));
+        EXPECT_EQ(f.imageName, "ant.bmp");
+        EXPECT_EQ(f.mouthDist, c.mouth);
+        EXPECT_EQ(f.minDist, c.minimum);
+        if (*c.refused == '\0') {
+            EXPECT_TRUE(f.refused.empty()) << f.refused;
+        } else {
+            EXPECT_NE(f.refused.find(c.refused), std::string::npos) << f.refused;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading a kind
 
@@ -383,6 +422,23 @@ TEST(LoadNibblerKind, ABrokenKindUsesTheBuiltInPictureWithTheDistancesItRead) {
         EXPECT_EQ(kind.mouthDist, c.mouth);
         EXPECT_EQ(kind.minDist, c.minimum);
         EXPECT_FALSE(kind.problem.empty());
+    }
+}
+
+TEST(LoadNibblerKind, AKindWithHostileDistancesIsBrokenAndFallsBackToTheBuiltInKind) {
+    TempFolder folder;
+    testing::writeBmp(folder.path() / "ant.bmp", twoFrameStrip());
+    const char* const contents[] = {"ant.bmp\r\n 32000 \r\n 30 \r\n", "ant.bmp\r\n 12 \r\n 20000 \r\n",
+                                    "ant.bmp\r\n -5000 \r\n -20000 \r\n"};
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        const BmpLoader loader;
+        const NibblerKind kind = loadKind(folder.file("ant.nibbler", content), loader);
+        expectBuiltIn(kind);
+        EXPECT_EQ(kind.mouthDist, 20);
+        EXPECT_EQ(kind.minDist, 25);
+        EXPECT_NE(kind.problem.find("beyond"), std::string::npos) << kind.problem;
+        EXPECT_TRUE(loader.requested.empty());  // its picture is not even loaded
     }
 }
 
