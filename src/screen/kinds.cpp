@@ -189,6 +189,13 @@ PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::ve
 // ---------------------------------------------------------------------------------------------
 // Start positions
 
+namespace {
+
+// The quarter turns around the screen's centre, in the order the bearing formula counts them.
+enum Edge : std::int32_t { kLeftEdge, kBottomEdge, kRightEdge, kTopEdge, kEdgeCount };
+
+}  // namespace
+
 EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
                              std::int32_t screenHeight, std::int16_t width, std::int16_t height) {
     const std::int32_t cx = roundToInt32(screenWidth / 2.0);
@@ -205,10 +212,10 @@ EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t s
     const double s = (15.70796326794895 / 4 + g) * 4 / kTwoPi;
     const auto q = static_cast<std::int32_t>(std::floor(s));
     EdgePosition p{left, top};
-    switch (((q % 4) + 4) % 4) {
-        case 0: p.left = narrow16(-std::int32_t{width}); break;
-        case 1: p.top = narrow16(screenHeight); break;
-        case 2: p.left = narrow16(screenWidth); break;
+    switch (((q % kEdgeCount) + kEdgeCount) % kEdgeCount) {
+        case kLeftEdge: p.left = narrow16(-std::int32_t{width}); break;
+        case kBottomEdge: p.top = narrow16(screenHeight); break;
+        case kRightEdge: p.left = narrow16(screenWidth); break;
         default: p.top = narrow16(-std::int32_t{height}); break;
     }
     return p;
