@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "graphics/builtin_pictures.hpp"
+#include "reference/literal_rotation.hpp"
 #include "screen/kinds.hpp"
-#include "screen/rotation_oracle.hpp"
+#include "screen/rotation.hpp"
 
 namespace {
 
@@ -43,7 +44,7 @@ void BM_RotateLiteral(benchmark::State& state) {
     const nib::Surface strip = stripWithFrames(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(rotateAllKinds(strip, [](const nib::Surface& s, const nib::StripLayout& l, std::int16_t n) {
-            return nib::oracle::rotateStripsLiteral(s, l, n);
+            return nib::reference::rotateStripsLiteral(s, l, n);
         }));
     }
 }
@@ -72,7 +73,7 @@ void printRatios() {
         });
         const double literal = bestMilliseconds([&] {
             benchmark::DoNotOptimize(rotateAllKinds(strip, [](const nib::Surface& s, const nib::StripLayout& l, std::int16_t n) {
-                return nib::oracle::rotateStripsLiteral(s, l, n);
+                return nib::reference::rotateStripsLiteral(s, l, n);
             }));
         });
         std::printf("rotation, %d kinds x %d headings, 4 frames of %d x %d: fast %.2f ms, literal %.2f ms, %.1f times faster\n",

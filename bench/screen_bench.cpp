@@ -1,9 +1,11 @@
 // The saver screen's tick and start-up, fast path against the literal reference, on the same
 // seeded work. Each tick benchmark starts from a run warmed up for a number of ticks (nibblers
 // spread over the screen), and each iteration is one more tick of it. The literal tick copies
-// its whole back buffer to a screen surface, as the literal program does; the fast tick copies
-// the rectangles it reports, as the shells do, so both include putting the frame on screen.
-// At the end a table prints both times and the ratio.
+// its whole back buffer to a screen surface, as the literal program does. The fast tick
+// composes straight into memory the shell lends (its DIB section or shared-memory image), as the
+// shells do; the copied tick is the fast tick the way the shells did it before: composed into
+// the saver's own back buffer, then the rectangles it reports copied into the shell's frame.
+// At the end two tables print the times and ratios: fast against literal, lent against copied.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,8 +53,9 @@ struct Run {
     FixedClock clock{30000.0f};
     SeededRandom random{clock, 42};
     NoPictures pictures;
+    std::vector<Pixel> lent;  // the shell's frame memory, where the screen composes
     std::unique_ptr<SaverScreen> screen;
-    Surface shown;  // what the shell shows
+    Surface shown;  // the shell's frame for the copied tick
 };
 
 Settings tickSettings(std::int16_t nibblers) {
@@ -72,20 +75,32 @@ Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     if (!slot) {
         slot = std::make_unique<Run>();
         Run& r = *slot;
-        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x004E3A2A};
+        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
         r.screen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height), env);
         for (int t = 0; t < warmUpTicks(nibblers); ++t) r.screen->animate();
+        r.lent.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        r.screen->lendFrame(Surface::view(r.lent.data(), width, height, width));
         r.shown = r.screen->frame();
     }
     return *slot;
 }
 
+// The frame is composed in the lent memory; the shell puts the rectangles on screen from there.
 void fastTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     Run& r = warmedRun(width, height, nibblers);
     std::int64_t area = 0;
     for (auto _ : state) {
-        const std::vector<Rect>& changed = r.screen->animate();
-        for (const Rect& c : changed) {
+        for (const Rect& c : r.screen->animate()) area += std::int64_t{c.w} * c.h;
+    }
+    state.counters["shown_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
+}
+
+// The same tick, and then the rectangles it reports copied into a second buffer.
+void copiedTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
+    Run& r = warmedRun(width, height, nibblers);
+    std::int64_t area = 0;
+    for (auto _ : state) {
+        for (const Rect& c : r.screen->animate()) {
             r.shown.copyFrom(r.screen->frame(), c, c.x, c.y);
             area += std::int64_t{c.w} * c.h;
         }
@@ -143,7 +158,7 @@ void startUp(benchmark::State& state, Extra... extra) {
         FixedClock clock{30000.0f};
         SeededRandom random{clock, 7};
         NoPictures pictures;
-        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0};
+        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0, '/'};
         Screen screen(startUpSettings(), desktop, env, extra...);
         benchmark::DoNotOptimize(&screen);
     }
@@ -167,17 +182,24 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-40s %14s %14s %10s\n", "work", "fast (ms)", "literal (ms)", "ratio");
-        for (const auto& [name, fast] : millis_) {
-            if (name.rfind("Fast", 0) != 0) continue;
-            const std::string work = name.substr(4);
-            const auto literal = millis_.find("Literal" + work);
-            if (literal == millis_.end()) continue;
-            std::printf("%-40s %14.4f %14.3f %9.1fx\n", work.c_str(), fast, literal->second, literal->second / fast);
-        }
+        printPairs("Fast", "Literal", "fast (ms)", "literal (ms)");
+        printPairs("Fast", "Copied", "lent (ms)", "copied (ms)");
     }
 
 private:
+    // Each benchmark named `first` + work beside `second` + work, and how many times slower the
+    // second is.
+    void printPairs(const std::string& first, const std::string& second, const char* firstTitle,
+                    const char* secondTitle) const {
+        std::printf("\n%-40s %14s %14s %10s\n", "work", firstTitle, secondTitle, "ratio");
+        for (const auto& [name, a] : millis_) {
+            if (name.rfind(first, 0) != 0) continue;
+            const std::string work = name.substr(first.size());
+            const auto b = millis_.find(second + work);
+            if (b == millis_.end()) continue;
+            std::printf("%-40s %14.4f %14.4f %9.2fx\n", work.c_str(), a, b->second, b->second / a);
+        }
+    }
     static double multiplier(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kNanosecond: return 1e-6;
@@ -199,6 +221,7 @@ void registerAll() {
         for (const std::int16_t n : populations) {
             const std::string work = "Tick/" + std::to_string(s.w) + "x" + std::to_string(s.h) + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastTick, s.w, s.h, n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Copied" + work).c_str(), copiedTick, s.w, s.h, n)->Unit(benchmark::kMillisecond);
             auto* literal = benchmark::RegisterBenchmark(("Literal" + work).c_str(), literalTick, s.w, s.h, n);
             literal->Unit(benchmark::kMillisecond);
             if (n > 5000) literal->Iterations(2);

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "screen/rotation_oracle.hpp"
+#include "reference/literal_rotation.hpp"
+#include "screen/rotation.hpp"
 
 namespace nib::reference {
 
@@ -77,7 +78,7 @@ ReferenceScreen::ReferenceScreen(const Settings& settings, Surface desktop, cons
     };
     if (rotation == Rotation::Literal) {
         rotate = [](const NibblerKind& kind, std::int16_t headings) {
-            return oracle::rotateStripsLiteral(kind.image, kind.layout(), headings);
+            return rotateStripsLiteral(kind.image, kind.layout(), headings);
         };
     }
     startSaver(model_, settings, std::move(desktop), env, *this, rotate);
@@ -90,7 +91,7 @@ ReferenceScreen::ReferenceScreen(const SaverModel& state, RandomSource& random) 
 }
 
 void ReferenceScreen::eat(std::int16_t cx, std::int16_t cy, std::int16_t r) {
-    const EatTarget target{model_.eaten.eatMode, model_.eaten.eatPixel(), &model_.eaten.layer};
+    const EatTarget target{model_.eaten.eatMode, model_.eaten.eatColor, &model_.eaten.layer};
     reference::eat(model_.desktop, target, cx, cy, r);
 }
 

@@ -10,7 +10,7 @@
 #include "graphics/surface.hpp"
 #include "screen/eating.hpp"
 #include "screen/saver_model.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/saver_environment.hpp"
 
 namespace nib::reference {
 

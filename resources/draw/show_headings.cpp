@@ -16,6 +16,7 @@
 #include "settings/settings.hpp"
 #include "png.hpp"
 #include "screen/kinds.hpp"
+#include "screen/rotation.hpp"
 #if defined(NIBBLERS_SHOW_GDK)
 #include "graphics/x11/gdk_pictures.hpp"
 #endif
@@ -45,7 +46,7 @@ public:
 
 nib::NibblerKind loadKind(const char* nibblerFile) {
     return nib::loadNibblerKind(nibblerFile != nullptr ? nibblerFile : nib::kDefaultNibblerName, Pictures{},
-                                [](const std::string& path) { return std::filesystem::is_regular_file(path); });
+                                [](const std::string& path) { return std::filesystem::is_regular_file(path); }, '/');
 }
 
 }  // namespace

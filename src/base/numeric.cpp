@@ -48,11 +48,4 @@ std::optional<std::int16_t> tryNarrow16(std::int64_t value) {
 }
 std::int16_t narrow16(std::int64_t value) { return orThrow(tryNarrow16(value), "16-bit overflow"); }
 
-std::optional<std::int16_t> tryAdd16(std::int16_t a, std::int16_t b) { return tryNarrow16(std::int64_t{a} + b); }
-std::optional<std::int16_t> trySub16(std::int16_t a, std::int16_t b) { return tryNarrow16(std::int64_t{a} - b); }
-std::optional<std::int16_t> tryMul16(std::int16_t a, std::int16_t b) { return tryNarrow16(std::int64_t{a} * b); }
-std::int16_t add16(std::int16_t a, std::int16_t b) { return narrow16(std::int64_t{a} + b); }
-std::int16_t sub16(std::int16_t a, std::int16_t b) { return narrow16(std::int64_t{a} - b); }
-std::int16_t mul16(std::int16_t a, std::int16_t b) { return narrow16(std::int64_t{a} * b); }
-
 }  // namespace nib

@@ -32,22 +32,8 @@ std::int16_t roundToInt16(double value);
 std::int32_t roundToInt32(double value);
 std::int16_t floorToInt16(double value);
 
-// 16-bit arithmetic that reports overflow instead of wrapping.
-std::optional<std::int16_t> tryAdd16(std::int16_t a, std::int16_t b);
-std::optional<std::int16_t> trySub16(std::int16_t a, std::int16_t b);
-std::optional<std::int16_t> tryMul16(std::int16_t a, std::int16_t b);
-std::int16_t add16(std::int16_t a, std::int16_t b);
-std::int16_t sub16(std::int16_t a, std::int16_t b);
-std::int16_t mul16(std::int16_t a, std::int16_t b);
-
 // A wider integer narrowed to 16 bits, with overflow reported.
 std::optional<std::int16_t> tryNarrow16(std::int64_t value);
 std::int16_t narrow16(std::int64_t value);
-
-// Truth values are 16-bit: true is -1, false 0, any non-zero counts as true.
-inline constexpr std::int16_t kTrue = -1;
-inline constexpr std::int16_t kFalse = 0;
-inline constexpr std::int16_t toTruth(bool b) { return b ? kTrue : kFalse; }
-inline constexpr bool isTrue(std::int16_t v) { return v != 0; }
 
 }  // namespace nib

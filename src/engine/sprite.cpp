@@ -120,7 +120,7 @@ void Sprite::dontWalkOffScreen() {
 
 void Sprite::nextAction() {
     // An action outside the tables (only a direct write can give one) is never kept.
-    const bool known = currentAction >= 0 && currentAction < 4;
+    const bool known = currentAction >= 0 && static_cast<std::size_t>(currentAction) < kActionCount;
     const std::int16_t keep = known ? keepChance[static_cast<std::size_t>(currentAction)] : std::int16_t{0};
     const std::int32_t keepDraw = percentOf(draw()) + 1;
     if (keepDraw <= keep) return;
@@ -128,7 +128,7 @@ void Sprite::nextAction() {
     const std::int32_t p = percentOf(draw()) + 1;
     std::int32_t sum = 0;
     std::size_t i = 0;
-    while (p > sum && i < 4) {
+    while (p > sum && i < kActionCount) {
         sum += actionChance[i];
         ++i;
     }

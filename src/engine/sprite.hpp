@@ -18,6 +18,7 @@
 // Sprites are plain values: copying one copies its state and the (non-owning) pointers of its
 // SpriteContext. The host and the random source must outlive every sprite that uses them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/random.hpp"
@@ -34,12 +35,13 @@ struct SpriteContext {
 
 // The actions, as values of Sprite::currentAction.
 enum SpriteAction : std::int16_t { kWalk = 0, kWander = 1, kEat = 2, kTurnInPlace = 3 };
+inline constexpr std::size_t kActionCount = 4;
 
 // Weight (percent) of each action when a new one is chosen, and the chance (percent) that each
 // action carries on for another tick; both indexed by action.
 struct BehaviourTables {
-    std::array<std::int16_t, 4> actionChance{};
-    std::array<std::int16_t, 4> keepChance{};
+    std::array<std::int16_t, kActionCount> actionChance{};
+    std::array<std::int16_t, kActionCount> keepChance{};
 };
 BehaviourTables behaviourTables(std::int16_t hunger);
 
@@ -107,8 +109,8 @@ private:
     void turnAtRandom();
 
     SpriteContext context_{};
-    std::array<std::int16_t, 4> actionChance{};
-    std::array<std::int16_t, 4> keepChance{};
+    std::array<std::int16_t, kActionCount> actionChance{};
+    std::array<std::int16_t, kActionCount> keepChance{};
 };
 
 }  // namespace nib

@@ -21,4 +21,8 @@ public:
     virtual LoadedPicture load(const std::string& path) const = 0;
 };
 
+// pictures.load(path), with anything it throws turned into the error of a failed load: a picture
+// that cannot be decoded only counts as missing, whatever the decoder does about it.
+LoadedPicture loadPicture(const PictureLoader& pictures, const std::string& path);
+
 }  // namespace nib

@@ -12,6 +12,9 @@
 namespace nib {
 
 using Pixel = std::uint32_t;
+// The bits of a pixel that hold its colour; the top byte is unused and kept 0 in the saver's
+// surfaces.
+inline constexpr Pixel kColorBits = 0x00FFFFFFu;
 
 struct Rect {
     std::int32_t x = 0;

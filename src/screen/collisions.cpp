@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "base/numeric.hpp"
@@ -36,11 +37,18 @@ void applyTurn(Sprite& s, CollisionTurn turn) {
     if (turn == CollisionTurn::Right) s.turnRight();
 }
 
-// Tables beyond these bounds would cost more to build than they save.
+// Tables beyond these bounds would cost more to build than they save. A heading after a turn is
+// kept in a byte, and an offset's class in 16 bits.
 constexpr std::int32_t kMaxTableHeadings = 256;
+constexpr std::size_t kMaxTableClasses = std::numeric_limits<std::uint16_t>::max();
+// Up to 16 headings, a class's turns fit one 64-bit word, four bits per heading.
+constexpr int kBitsPerHeading = 4;
+constexpr std::int32_t kMaxNibbleHeadings = 64 / kBitsPerHeading;
+constexpr std::uint64_t kHeadingBits = (std::uint64_t{1} << kBitsPerHeading) - 1;
 constexpr std::int64_t kMaxTableWork = 24 * 1024 * 1024;  // offsets x headings
 // Enough cells to spread the nibblers, few enough to stay small for sparse or wide layouts.
 constexpr std::int64_t kMaxCellsPerNibbler = 4;
+constexpr std::int64_t kMinCells = 64;
 constexpr std::int32_t kMinCell = 16;
 
 }  // namespace
@@ -71,7 +79,7 @@ void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
             }
             auto [it, added] = classes.try_emplace(turned, static_cast<std::uint16_t>(classes.size()));
             if (added) {
-                if (classes.size() > 0xFFFF) return;
+                if (classes.size() > kMaxTableClasses) return;
                 next.insert(next.end(), turned.begin(), turned.end());
             }
             classOf[static_cast<std::size_t>((dy + reach - 1) * side + (dx + reach - 1))] = it->second;
@@ -81,12 +89,13 @@ void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
     table_.headings = headings;
     table_.classOf = std::move(classOf);
     table_.next = std::move(next);
-    if (headings <= 16) {
-        // Four bits per heading: following a turn is then a shift instead of a load.
+    if (headings <= kMaxNibbleHeadings) {
+        // Following a turn is then a shift instead of a load.
         table_.nibbles.assign(classes.size(), 0);
         for (std::size_t k = 0; k < classes.size(); ++k) {
             for (std::int32_t c = 0; c < headings; ++c) {
-                table_.nibbles[k] |= std::uint64_t{table_.next[k * static_cast<std::size_t>(headings) + static_cast<std::size_t>(c)]} << (4 * c);
+                const std::uint64_t after = table_.next[k * static_cast<std::size_t>(headings) + static_cast<std::size_t>(c)];
+                table_.nibbles[k] |= after << (kBitsPerHeading * c);
             }
         }
     }
@@ -98,11 +107,8 @@ bool CollisionAvoider::tableServes(const Sprite& s) const {
 
 namespace {
 
-std::uint32_t packPosition(const Sprite& n) {
-    return static_cast<std::uint16_t>(n.left) | (std::uint32_t{static_cast<std::uint16_t>(n.top)} << 16);
-}
-std::int32_t leftOf(std::uint32_t xy) { return static_cast<std::int16_t>(xy & 0xFFFFu); }
-std::int32_t topOf(std::uint32_t xy) { return static_cast<std::int16_t>(xy >> 16); }
+std::int32_t leftOf(std::uint32_t xy) { return lowHalf(xy); }
+std::int32_t topOf(std::uint32_t xy) { return highHalf(xy); }
 
 }  // namespace
 
@@ -120,13 +126,13 @@ void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32
     for (;;) {
         columns = (std::int64_t{maxX} - minX) / cell + 1;
         rows = (std::int64_t{maxY} - minY) / cell + 1;
-        if (columns * rows <= std::max<std::int64_t>(kMaxCellsPerNibbler * count, 64)) break;
+        if (columns * rows <= std::max(kMaxCellsPerNibbler * count, kMinCells)) break;
         cell *= 2;
     }
     columns_ = static_cast<std::int32_t>(columns);
     rows_ = static_cast<std::int32_t>(rows);
     // Neighbours in the 3 x 3 cells lie less than two cells apart in each axis.
-    packed_ = cell <= 16383 && largestRadius <= 16383;
+    packed_ = cell <= kMaxPackedOperand && largestRadius <= kMaxPackedOperand;
 
     const auto cellCount = static_cast<std::size_t>(columns * rows);
     cellOf_.resize(static_cast<std::size_t>(count));
@@ -136,7 +142,7 @@ void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32
         const Sprite& n = nibblers[static_cast<std::size_t>(i)];
         const auto at = static_cast<std::size_t>(i);
         cellOf_[at] = static_cast<std::int32_t>((n.top - minY) / cell) * columns_ + static_cast<std::int32_t>((n.left - minX) / cell);
-        shape_[at] = {packPosition(n), packed_ ? static_cast<std::uint16_t>(n.minDist) : n.minDist};
+        shape_[at] = {packPosition(n.left, n.top), packed_ ? static_cast<std::uint16_t>(n.minDist) : n.minDist};
         ++cellStart_[static_cast<std::size_t>(cellOf_[at]) + 1];
     }
     for (std::size_t c = 0; c < cellCount; ++c) cellStart_[c + 1] += cellStart_[c];
@@ -300,7 +306,8 @@ void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, s
         if (!table_.nibbles.empty()) {
             const std::uint64_t* nibbles = table_.nibbles.data();
             for (std::size_t m = 0; m < contacts; ++m) {
-                c = static_cast<std::size_t>((nibbles[classOf[static_cast<std::size_t>(offsetOf(m))]] >> (4 * c)) & 15u);
+                const std::uint64_t turns = nibbles[classOf[static_cast<std::size_t>(offsetOf(m))]];
+                c = static_cast<std::size_t>((turns >> (kBitsPerHeading * c)) & kHeadingBits);
             }
         } else {
             const std::uint8_t* next = table_.next.data();

@@ -1,7 +1,5 @@
 #include "screen/eaten_layer.hpp"
 
-#include <exception>
-
 namespace nib {
 namespace {
 
@@ -9,8 +7,8 @@ std::int32_t floorHalf(std::int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2)
 
 }  // namespace
 
-std::int32_t eatColorFor(const Settings& settings, std::int32_t desktopColor) {
-    return settings.colorMode != 0 ? settings.backgroundColor : desktopColor;
+Pixel eatColorFor(const Settings& settings, Pixel desktopColor) {
+    return settings.colorMode != 0 ? pixelFromColorRef(settings.backgroundColor) : desktopColor & kColorBits;
 }
 
 std::vector<Rect> imagePlacements(std::int16_t imageMode, std::int32_t canvasWidth, std::int32_t canvasHeight,
@@ -39,8 +37,7 @@ std::vector<Rect> imagePlacements(std::int16_t imageMode, std::int32_t canvasWid
 }
 
 EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::int32_t height,
-                             const PictureLoader& pictures, const FileExistsTest& fileExists,
-                             std::int32_t desktopColor) {
+                             const PictureLoader& pictures, const FileExists& fileExists, Pixel desktopColor) {
     EatenLayer eaten;
     eaten.eatColor = eatColorFor(settings, desktopColor);
     eaten.eatMode = settings.eatMode;
@@ -52,12 +49,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
         eaten.problem = name.empty() ? "eaten layer: no image named" : "eaten layer: no file " + name;
         return eaten;
     }
-    LoadedPicture loaded;
-    try {
-        loaded = pictures.load(name);
-    } catch (const std::exception& e) {
-        loaded.error = e.what();
-    }
+    const LoadedPicture loaded = loadPicture(pictures, name);
     if (!loaded.ok()) {
         // A picture that does not decode, or has no pixels, eats to the colour like a missing one.
         eaten.eatMode = kEatToColor;
@@ -67,7 +59,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
     }
 
     const Surface& image = loaded.picture;
-    eaten.layer = Surface(width, height, eaten.eatPixel());
+    eaten.layer = Surface(width, height, eaten.eatColor);
     const Rect whole = image.bounds();
     for (const Rect& to : imagePlacements(settings.imageMode, width, height, image.width(), image.height())) {
         if (to.w == image.width() && to.h == image.height()) {

@@ -1,8 +1,9 @@
+#include "screen/ending_rules.hpp"
+
 #include <cmath>
 #include <limits>
 
 #include "base/numeric.hpp"
-#include "screen/saver_screen.hpp"
 
 namespace nib {
 namespace {
@@ -27,7 +28,7 @@ bool EndingRules::mouseMove(float x, float y) {
         mouseY_ = remembered(y);
     }
     if (x == static_cast<float>(mouseX_) && y == static_cast<float>(mouseY_)) return false;
-    if (mouseMoves_ <= 4) {
+    if (mouseMoves_ < kCountedMoves) {
         ++mouseMoves_;
         return false;
     }

@@ -4,12 +4,19 @@
 #include <bit>
 
 namespace nib {
+namespace {
+
+// The damage bitmap's words: a bit per block of columns.
+constexpr std::int32_t kBitsPerWord = 64;
+constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
+
+}  // namespace
 
 FrameComposer::FrameComposer(std::int32_t width, std::int32_t height, std::size_t nibblers)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
     bands_ = (height_ + kBandHeight - 1) / kBandHeight;
     const std::int32_t blocks = (width_ + kBlockWidth - 1) / kBlockWidth;
-    wordsPerBand_ = static_cast<std::size_t>((blocks + 63) / 64);
+    wordsPerBand_ = static_cast<std::size_t>((blocks + kBitsPerWord - 1) / kBitsPerWord);
     blocks_.assign(wordsPerBand_ * static_cast<std::size_t>(bands_), 0);
     drawn_.assign(nibblers, Placed{});
     current_.assign(nibblers, Placed{});
@@ -37,10 +44,11 @@ void FrameComposer::mark(std::int32_t band, std::int32_t x0, std::int32_t x1) {
     if (fresh) touched_.push_back(band);
     const std::int32_t first = x0 / kBlockWidth;
     const std::int32_t last = (x1 - 1) / kBlockWidth;
-    for (std::int32_t w = first / 64; w <= last / 64; ++w) {
-        const std::int32_t lo = std::max(first, w * 64) - w * 64;
-        const std::int32_t hi = std::min(last, w * 64 + 63) - w * 64;
-        const std::uint64_t ones = hi - lo == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (hi - lo + 1)) - 1);
+    for (std::int32_t w = first / kBitsPerWord; w <= last / kBitsPerWord; ++w) {
+        const std::int32_t base = w * kBitsPerWord;
+        const std::int32_t lo = std::max(first, base) - base;
+        const std::int32_t hi = std::min(last, base + kBitsPerWord - 1) - base;
+        const std::uint64_t ones = hi - lo == kBitsPerWord - 1 ? kAllBits : ((std::uint64_t{1} << (hi - lo + 1)) - 1);
         words[w] |= ones << lo;
     }
 }
@@ -86,21 +94,21 @@ void FrameComposer::collectSpans() {
         spans.clear();
         const std::uint64_t* words = blocks_.data() + static_cast<std::size_t>(b) * wordsPerBand_;
         std::int32_t block = 0;
-        const std::int32_t blocks = static_cast<std::int32_t>(wordsPerBand_) * 64;
+        const std::int32_t blocks = static_cast<std::int32_t>(wordsPerBand_) * kBitsPerWord;
         while (block < blocks) {
-            const std::size_t w = static_cast<std::size_t>(block / 64);
-            const std::uint64_t rest = words[w] >> (block % 64);
+            const std::size_t w = static_cast<std::size_t>(block / kBitsPerWord);
+            const std::uint64_t rest = words[w] >> (block % kBitsPerWord);
             if (rest == 0) {
-                block = static_cast<std::int32_t>(w + 1) * 64;
+                block = static_cast<std::int32_t>(w + 1) * kBitsPerWord;
                 continue;
             }
             block += std::countr_zero(rest);
             std::int32_t end = block;
             for (;;) {
-                const std::int32_t shift = end % 64;
-                const std::int32_t ones = std::countr_one(words[static_cast<std::size_t>(end / 64)] >> shift);
+                const std::int32_t shift = end % kBitsPerWord;
+                const std::int32_t ones = std::countr_one(words[static_cast<std::size_t>(end / kBitsPerWord)] >> shift);
                 end += ones;
-                if (shift + ones < 64 || end >= blocks) break;
+                if (shift + ones < kBitsPerWord || end >= blocks) break;
             }
             spans.push_back({block * kBlockWidth, std::min(end * kBlockWidth, width_)});
             block = end;

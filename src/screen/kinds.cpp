@@ -1,7 +1,7 @@
 #include "screen/kinds.hpp"
 
 #include <cmath>
-#include <exception>
+#include <string>
 
 #include "settings/settings.hpp"
 #include "base/fields.hpp"
@@ -33,15 +33,9 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-#if defined(_WIN32)
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
-std::string withPlatformSeparators(std::string path) {
+std::string withSeparators(std::string path, char separator) {
     for (char& c : path) {
-        if (isSeparator(c)) c = kPathSeparator;
+        if (isSeparator(c)) c = separator;
     }
     return path;
 }
@@ -62,10 +56,21 @@ NibblerFileFields readNibblerFile(const std::string& path) {
     // A field that is missing or no 16-bit number leaves its distance as it was.
     if (auto mouth = reader.readInt16()) fields.mouthDist = *mouth;
     if (auto minimum = reader.readInt16()) fields.minDist = *minimum;
+    if (fields.mouthDist < -kMaxMouthDist || fields.mouthDist > kMaxMouthDist) {
+        fields.refused = "mouth distance " + std::to_string(fields.mouthDist) + " is beyond " +
+                         std::to_string(-kMaxMouthDist) + " .. " + std::to_string(kMaxMouthDist);
+    } else if (fields.minDist < kMinMinDist || fields.minDist > kMaxMinDist) {
+        fields.refused = "collision radius " + std::to_string(fields.minDist) + " is beyond " +
+                         std::to_string(kMinMinDist) + " .. " + std::to_string(kMaxMinDist);
+    }
+    if (!fields.refused.empty()) {
+        fields.mouthDist = kDefaultMouthDist;
+        fields.minDist = kDefaultMinDist;
+    }
     return fields;
 }
 
-std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName) {
+std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName, char separator) {
     // The folder ends at the last separator before the path's last character.
     std::string folder;
     for (std::size_t i = nibblerFile.size() >= 2 ? nibblerFile.size() - 1 : 0; i-- > 0;) {
@@ -74,7 +79,7 @@ std::string imagePathFor(const std::string& nibblerFile, const std::string& imag
             break;
         }
     }
-    return withPlatformSeparators(folder + imageName);
+    return withSeparators(folder + imageName, separator);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,7 +100,7 @@ void useBuiltInPicture(NibblerKind& kind, std::string problem) {
 }  // namespace
 
 NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
-                            const FileExists& fileExists) {
+                            const FileExists& fileExists, char separator) {
     NibblerKind kind;
     if (nibblerFile == kDefaultNibblerName) {
         useBuiltInPicture(kind, {});
@@ -112,14 +117,13 @@ NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader&
         useBuiltInPicture(kind, "nibbler kind: cannot open " + nibblerFile);
         return kind;
     }
-
-    const std::string imagePath = imagePathFor(nibblerFile, fields.imageName);
-    LoadedPicture loaded;
-    try {
-        loaded = pictures.load(imagePath);
-    } catch (const std::exception& e) {
-        loaded.error = e.what();
+    if (!fields.refused.empty()) {
+        useBuiltInPicture(kind, "nibbler kind: " + nibblerFile + ": " + fields.refused);
+        return kind;
     }
+
+    const std::string imagePath = imagePathFor(nibblerFile, fields.imageName, separator);
+    LoadedPicture loaded = loadPicture(pictures, imagePath);
     if (!loaded.ok()) {
         useBuiltInPicture(kind, "nibbler kind: image " + imagePath + " did not load" +
                                     (loaded.error.empty() ? std::string{} : ": " + loaded.error));
@@ -185,6 +189,13 @@ PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::ve
 // ---------------------------------------------------------------------------------------------
 // Start positions
 
+namespace {
+
+// The quarter turns around the screen's centre, in the order the bearing formula counts them.
+enum Edge : std::int32_t { kLeftEdge, kBottomEdge, kRightEdge, kTopEdge, kEdgeCount };
+
+}  // namespace
+
 EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
                              std::int32_t screenHeight, std::int16_t width, std::int16_t height) {
     const std::int32_t cx = roundToInt32(screenWidth / 2.0);
@@ -201,10 +212,10 @@ EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t s
     const double s = (15.70796326794895 / 4 + g) * 4 / kTwoPi;
     const auto q = static_cast<std::int32_t>(std::floor(s));
     EdgePosition p{left, top};
-    switch (((q % 4) + 4) % 4) {
-        case 0: p.left = narrow16(-std::int32_t{width}); break;
-        case 1: p.top = narrow16(screenHeight); break;
-        case 2: p.left = narrow16(screenWidth); break;
+    switch (((q % kEdgeCount) + kEdgeCount) % kEdgeCount) {
+        case kLeftEdge: p.left = narrow16(-std::int32_t{width}); break;
+        case kBottomEdge: p.top = narrow16(screenHeight); break;
+        case kRightEdge: p.left = narrow16(screenWidth); break;
         default: p.top = narrow16(-std::int32_t{height}); break;
     }
     return p;

@@ -1,15 +1,16 @@
 #pragma once
 // Nibbler kinds: the nibbler file and its image strip, the division of the population among the
-// kinds, the start positions just outside the screen, and the strips rotated to every heading.
+// kinds, and the start positions just outside the screen (the strips are turned to every heading
+// in rotation.hpp).
 //
 // A nibbler image holds two rows of equal height: the animation frames side by side on top
 // (black is transparent), and beneath each frame its mask (black where opaque, white elsewhere).
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/file_exists.hpp"
 #include "base/random.hpp"
 #include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
@@ -24,6 +25,19 @@ inline constexpr std::int16_t kDefaultMinDist = 25;
 // 512 MB; the built-in strip has 18432 pixels.
 inline constexpr std::int32_t kMaxStripSide = 8192;
 inline constexpr std::int64_t kMaxStripPixels = 4 * 1024 * 1024;
+
+// The distances a nibbler file may give; a file with others makes a broken kind. They keep the
+// run's 16-bit arithmetic in range, whatever a file says:
+// - the contact test adds two collision radii as a 16-bit number: each radius within
+//   [-16384, 16383] keeps every such sum within [-32768, 32766];
+// - the mouth, rounded into 16 bits, lies mouthDist from a frame's centre; the centre lies half a
+//   frame (at most kMaxStripSide / 2) from the nibbler's corner, and the corner at most a few
+//   moves and a frame beyond the screen's edge, where the edge rule turns the nibbler back. With
+//   |mouthDist| <= 4096, enough to put the mouth anywhere on the largest frame, a screen of up to
+//   16384 pixels a side leaves 32767 - 16384 - 4096 - 4096 = 8191 pixels for that wander.
+inline constexpr std::int16_t kMaxMouthDist = 4096;
+inline constexpr std::int16_t kMinMinDist = -16384;
+inline constexpr std::int16_t kMaxMinDist = 16383;
 
 // Frame count and frame size, derived from the picture's size alone.
 struct StripLayout {
@@ -46,33 +60,35 @@ struct NibblerKind {
     std::int16_t minDist = kDefaultMinDist;
     bool builtIn = false;          // the built-in picture: asked for, or a broken kind's fallback
     std::string problem;           // why a kind fell back to the built-in picture; empty otherwise
-    std::vector<Surface> strips;   // per heading, the rotated image; left empty by loadNibblerKind
+    std::vector<Surface> strips;   // per heading, the rotated image (rotation.hpp); left empty here
 
     StripLayout layout() const { return {frames, frameWidth, frameHeight}; }
 };
 
-using FileExists = std::function<bool(const std::string&)>;
-
-// Loads one kind from its entry in nibblerFiles ("<default nibbler>" or a nibbler file's path).
-// Never fails: a missing nibbler file, an image that does not load or whose size cannot serve
-// gives the built-in picture, with the distances that were read (else 20 and 25).
+// Loads one kind from its entry in nibblerFiles ("<default nibbler>" or a nibbler file's path);
+// the image path is built with `separator` between folders. Never fails: a missing nibbler file,
+// an image that does not load or whose size cannot serve gives the built-in picture, with the
+// distances that were read (else 20 and 25); a distance outside its bounds gives the built-in
+// picture with 20 and 25.
 NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
-                            const FileExists& fileExists);
+                            const FileExists& fileExists, char separator);
 
-// The fields of a nibbler file. Fields that are missing or not numbers keep these values.
+// The fields of a nibbler file. Fields that are missing or not 16-bit numbers keep these values.
+// Distances outside their bounds are refused: both keep these values, and `refused` says why.
 struct NibblerFileFields {
     std::string imageName;
     std::int16_t mouthDist = kDefaultMouthDist;
     std::int16_t minDist = kDefaultMinDist;
     bool opened = false;
+    std::string refused = {};  // why the distances were refused; empty when they were not
 };
 NibblerFileFields readNibblerFile(const std::string& path);
 
 // The image path of a nibbler file: the nibbler file's folder followed by the image name.
 // "\" and "/" both separate folders, in the nibbler file's path and in the image name; the
-// result uses the platform's separator. A path without a separator gives the image name alone
-// (relative to the current folder, like the nibbler file's path itself).
-std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName);
+// result has `separator` (the platform's) between folders. A path without a separator gives the
+// image name alone (relative to the current folder, like the nibbler file's path itself).
+std::string imagePathFor(const std::string& nibblerFile, const std::string& imageName, char separator);
 
 // Nibbler indices per kind: kind i owns first[i] .. last[i]; first > last means none.
 struct PopulationDivision {
@@ -102,14 +118,5 @@ EdgePosition randomEdgePosition(RandomSource& random, std::int32_t screenWidth, 
 // The same, for a given point (the draws already made).
 EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
                              std::int32_t screenHeight, std::int16_t width, std::int16_t height);
-
-// The whole strip turned to each heading a (counter-clockwise on screen by a x 360 / numberOfAngles
-// degrees), frames and masks alike, each of the image's size. Only the disc of radius
-// (frameWidth / 2, rounded) - 1 around each frame's centre is used; outside it the frame is black
-// and the mask white. A sampled pixel outside its own frame's cell (one column past an odd-width
-// frame, or beyond a frame that is not square) reads as transparent. No headings for
-// numberOfAngles < 1.
-std::vector<Surface> rotateStrips(const NibblerKind& kind, std::int16_t numberOfAngles);
-std::vector<Surface> rotateStrips(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles);
 
 }  // namespace nib

@@ -5,12 +5,10 @@
 #include "screen/saver_model.hpp"
 #include "screen/vector_kernels.hpp"
 
-
 namespace nib {
 namespace {
 
 constexpr Pixel kAllOnes = 0xFFFFFFFFu;
-constexpr Pixel kColorBits = 0x00FFFFFFu;
 
 bool changesNothing(Pixel andBits, Pixel orBits) { return (andBits & kColorBits) == kColorBits && orBits == 0; }
 

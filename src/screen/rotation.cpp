@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "screen/kinds.hpp"
+#include "screen/rotation.hpp"
 
 namespace nib {
 namespace {

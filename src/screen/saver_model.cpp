@@ -11,7 +11,7 @@ void keepColorBits(Surface& surface) {
     Pixel* p = surface.data();
     const std::size_t count = static_cast<std::size_t>(std::max(surface.width(), 0)) *
                               static_cast<std::size_t>(std::max(surface.height(), 0));
-    for (std::size_t i = 0; i < count; ++i) p[i] &= 0x00FFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) p[i] &= kColorBits;
 }
 
 void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& host, const StripRotation& rotate) {
@@ -30,7 +30,7 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
 
     const SpriteContext context{&host, &env.random, s.hunger};
     for (std::size_t i = 0; i < files.size(); ++i) {
-        NibblerKind kind = loadNibblerKind(files[i], env.pictures, env.fileExists);
+        NibblerKind kind = loadNibblerKind(files[i], env.pictures, env.fileExists, env.pathSeparator);
         keepColorBits(kind.image);
         const std::int32_t count = population > 0 ? model.division.count(i) : 0;
         for (std::int32_t n = 0; n < count; ++n) {

@@ -6,12 +6,13 @@
 #include <functional>
 #include <vector>
 
-#include "settings/settings.hpp"
 #include "engine/sprite.hpp"
+#include "engine/sprite_host.hpp"
 #include "graphics/surface.hpp"
 #include "screen/eaten_layer.hpp"
 #include "screen/kinds.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/saver_environment.hpp"
+#include "settings/settings.hpp"
 
 namespace nib {
 

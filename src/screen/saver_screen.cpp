@@ -8,6 +8,7 @@
 #include "screen/eating.hpp"
 #include "screen/frame_composer.hpp"
 #include "screen/nibbler_sheets.hpp"
+#include "screen/rotation.hpp"
 #include "screen/saver_model.hpp"
 
 namespace nib {
@@ -27,7 +28,7 @@ SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverE
                [](const NibblerKind& kind, std::int16_t headings) { return rotateStrips(kind, headings); });
     state_->sheets = NibblerSheets(m);
     state_->composer = FrameComposer(m.width, m.height, m.nibblers.size());
-    state_->eatTarget = {m.eaten.eatMode, m.eaten.eatPixel(), &m.eaten.layer};
+    state_->eatTarget = {m.eaten.eatMode, m.eaten.eatColor, &m.eaten.layer};
 }
 
 SaverScreen::~SaverScreen() = default;
@@ -67,7 +68,7 @@ const SaverModel& SaverScreen::model() const { return state_->model; }
 
 std::int16_t SaverScreen::eatMode() const { return state_->model.eaten.eatMode; }
 
-std::int32_t SaverScreen::eatColor() const { return state_->model.eaten.eatColor; }
+Pixel SaverScreen::eatColor() const { return state_->model.eaten.eatColor; }
 
 std::int32_t SaverScreen::screenWidth() const { return state_->model.width; }
 

@@ -3,29 +3,18 @@
 // A shell captures the desktop, builds one of these, calls animate() on every timer tick and
 // puts the returned rectangles of frame() on screen (all of frame() after an expose).
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "settings/settings.hpp"
-#include "base/random.hpp"
 #include "engine/sprite_host.hpp"
-#include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
+#include "screen/saver_environment.hpp"
+#include "settings/settings.hpp"
 
 namespace nib {
 
 class Sprite;
 struct SaverModel;
-
-struct SaverEnvironment {
-    const PictureLoader& pictures;
-    const Clock& clock;
-    RandomSource& random;                                 // every draw of the run
-    std::function<bool(const std::string&)> fileExists;  // an ordinary file of that name exists
-    std::int32_t desktopColor = 0;                        // the system's desktop colour, red in the low byte
-};
 
 class SaverScreen final : public SpriteHost {
 public:
@@ -62,31 +51,13 @@ public:
     // For tests, benchmarks and tools: the eat mode of this run (0 when the image to eat to is
     // missing or does not load), the eat colour, the nibblers, and the whole state of the run.
     std::int16_t eatMode() const;
-    std::int32_t eatColor() const;
+    Pixel eatColor() const;
     const std::vector<Sprite>& nibblers() const;
     const SaverModel& model() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
-};
-
-// When input asks the saver to close: every key, every click, and the sixth counted movement.
-class EndingRules {
-public:
-    bool keyDown() { return true; }
-    bool click() { return true; }
-    // Pointer position in pixels; true when this movement asks the saver to close.
-    bool mouseMove(float x, float y);
-
-    std::int16_t mouseX() const { return mouseX_; }
-    std::int16_t mouseY() const { return mouseY_; }
-    std::int32_t mouseMoves() const { return mouseMoves_; }
-
-private:
-    std::int16_t mouseX_ = 0;
-    std::int16_t mouseY_ = 0;
-    std::int32_t mouseMoves_ = 0;
 };
 
 }  // namespace nib

@@ -10,8 +10,15 @@
 namespace nib {
 namespace {
 
-std::int32_t low16(std::uint32_t v) { return static_cast<std::int16_t>(v & 0xFFFFu); }
-std::int32_t high16(std::uint32_t v) { return static_cast<std::int16_t>(v >> 16); }
+// 32-bit lanes per vector, and the bytes of one such lane in a byte mask.
+constexpr std::size_t kSse2Lanes = 4;
+constexpr std::size_t kAvx2Lanes = 8;
+constexpr int kLaneBytes = 4;
+
+// (dx, dy) . (1, -side): the weights of the table offset as a pair of 16-bit lanes.
+constexpr std::int32_t offsetWeights(std::int32_t side) {
+    return static_cast<std::int32_t>(1u | (static_cast<std::uint32_t>(-side) << kHalfWordBits));
+}
 
 // What a contact writes: its entry k, or its table offset.
 struct Output {
@@ -23,11 +30,12 @@ struct Output {
 std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                           std::size_t begin, std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
                           std::int32_t self, const Output& output, std::int32_t* out, std::size_t found) {
-    const std::int32_t ax = low16(ownPosition), ay = high16(ownPosition), ar = low16(static_cast<std::uint32_t>(ownRadius));
+    const std::int32_t ax = lowHalf(ownPosition), ay = highHalf(ownPosition);
+    const std::int32_t ar = lowHalf(static_cast<std::uint32_t>(ownRadius));
     for (std::size_t k = begin; k < count; ++k) {
-        const std::int32_t sum = ar + low16(static_cast<std::uint32_t>(radius[k]));
-        const std::int32_t dx = low16(position[k]) - ax;
-        const std::int32_t dy = high16(position[k]) - ay;
+        const std::int32_t sum = ar + lowHalf(static_cast<std::uint32_t>(radius[k]));
+        const std::int32_t dx = lowHalf(position[k]) - ax;
+        const std::int32_t dy = highHalf(position[k]) - ay;
         out[found] = output.offsets ? output.middle + dx - dy * output.side : static_cast<std::int32_t>(k);
         found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (index[k] != self));
     }
@@ -48,11 +56,11 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
     const __m128i me = _mm_set1_epi32(self);
     const __m128i zero = _mm_setzero_si128();
     // (dx, dy) . (1, -side) + middle is the table offset.
-    const __m128i weights = _mm_set1_epi32(static_cast<std::int32_t>(0x0001u | (static_cast<std::uint32_t>(-output.side) << 16)));
+    const __m128i weights = _mm_set1_epi32(offsetWeights(output.side));
     const __m128i middle = _mm_set1_epi32(output.middle);
     std::size_t found = 0;
     std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
+    for (; k + kSse2Lanes <= count; k += kSse2Lanes) {
         const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position + k)), own);
         const __m128i sum = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(radius + k)), ownR);
         const __m128i closer = _mm_cmplt_epi32(_mm_madd_epi16(d, d), _mm_madd_epi16(sum, sum));
@@ -60,27 +68,24 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
         const __m128i isSelf = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + k)), me);
         const int bits = _mm_movemask_epi8(_mm_andnot_si128(isSelf, _mm_and_si128(closer, positive)));
         if (bits == 0) continue;
-        alignas(16) std::int32_t value[4];
+        alignas(16) std::int32_t value[kSse2Lanes];
         if (output.offsets) {
             _mm_store_si128(reinterpret_cast<__m128i*>(value), _mm_add_epi32(_mm_madd_epi16(d, weights), middle));
         } else {
-            for (std::int32_t lane = 0; lane < 4; ++lane) value[lane] = static_cast<std::int32_t>(k) + lane;
+            for (std::size_t lane = 0; lane < kSse2Lanes; ++lane) value[lane] = static_cast<std::int32_t>(k + lane);
         }
-        out[found] = value[0];
-        found += bits & 1;
-        out[found] = value[1];
-        found += (bits >> 4) & 1;
-        out[found] = value[2];
-        found += (bits >> 8) & 1;
-        out[found] = value[3];
-        found += (bits >> 12) & 1;
+        // The byte mask has kLaneBytes equal bits per lane: test one of each.
+        for (std::size_t lane = 0; lane < kSse2Lanes; ++lane) {
+            out[found] = value[lane];
+            found += static_cast<std::size_t>((bits >> (kLaneBytes * static_cast<int>(lane))) & 1);
+        }
     }
     return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, output, out, found);
 }
 
 void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
     std::int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (; i + static_cast<std::int32_t>(kSse2Lanes) <= n; i += static_cast<std::int32_t>(kSse2Lanes)) {
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
@@ -91,22 +96,27 @@ void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
 #endif
 
 #if defined(NIBBLERS_X86_DISPATCH)
-// For each 8-bit lane mask, the lanes that are set, in order: the shuffle that packs them.
+// Every mask of a bit per AVX2 lane.
+constexpr std::size_t kAvx2Masks = std::size_t{1} << kAvx2Lanes;
+
+// For each lane mask, the lanes that are set, in order: the shuffle that packs them.
 constexpr auto kPackLanes = [] {
-    std::array<std::array<std::int32_t, 8>, 256> table{};
-    for (std::size_t mask = 0; mask < 256; ++mask) {
+    std::array<std::array<std::int32_t, kAvx2Lanes>, kAvx2Masks> table{};
+    for (std::size_t mask = 0; mask < kAvx2Masks; ++mask) {
         std::size_t n = 0;
-        for (std::int32_t lane = 0; lane < 8; ++lane) {
-            if (mask & (std::size_t{1} << lane)) table[mask][n++] = lane;
+        for (std::size_t lane = 0; lane < kAvx2Lanes; ++lane) {
+            if (mask & (std::size_t{1} << lane)) table[mask][n++] = static_cast<std::int32_t>(lane);
         }
     }
     return table;
 }();
 
 constexpr auto kLaneCounts = [] {
-    std::array<std::uint8_t, 256> counts{};
-    for (std::size_t mask = 0; mask < 256; ++mask) {
-        for (std::size_t lane = 0; lane < 8; ++lane) counts[mask] = static_cast<std::uint8_t>(counts[mask] + ((mask >> lane) & 1));
+    std::array<std::uint8_t, kAvx2Masks> counts{};
+    for (std::size_t mask = 0; mask < kAvx2Masks; ++mask) {
+        for (std::size_t lane = 0; lane < kAvx2Lanes; ++lane) {
+            counts[mask] = static_cast<std::uint8_t>(counts[mask] + ((mask >> lane) & 1));
+        }
     }
     return counts;
 }();
@@ -121,16 +131,16 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
     const __m256i me = _mm256_set1_epi32(self);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i weights = _mm256_set1_epi32(static_cast<std::int32_t>(0x0001u | (static_cast<std::uint32_t>(-output.side) << 16)));
+    const __m256i weights = _mm256_set1_epi32(offsetWeights(output.side));
     const __m256i middle = _mm256_set1_epi32(output.middle);
     std::size_t found = 0;
     std::size_t k = 0;
-    for (; k + 8 <= count; k += 8) {
+    for (; k + kAvx2Lanes <= count; k += kAvx2Lanes) {
         const __m256i d = _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(position + k)), own);
         const __m256i sum = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(radius + k)), ownR);
         const __m256i closer = _mm256_cmpgt_epi32(_mm256_madd_epi16(sum, sum), _mm256_madd_epi16(d, d));
         // "sum > 0" on the 16-bit low halves, moved up to the sign bit that the mask reads.
-        const __m256i positive = _mm256_slli_epi32(_mm256_cmpgt_epi16(sum, zero), 16);
+        const __m256i positive = _mm256_slli_epi32(_mm256_cmpgt_epi16(sum, zero), kHalfWordBits);
         const __m256i isSelf = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + k)), me);
         const __m256i touch = _mm256_andnot_si256(isSelf, _mm256_and_si256(closer, positive));
         const auto mask = static_cast<std::size_t>(_mm256_movemask_ps(_mm256_castsi256_ps(touch)));
@@ -147,18 +157,18 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
 
 __attribute__((target("avx2"))) void blendAvx2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
     std::int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + static_cast<std::int32_t>(kAvx2Lanes) <= n; i += static_cast<std::int32_t>(kAvx2Lanes)) {
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_and_si256(dv, av), ov));
     }
-    if (i + 4 <= n) {
+    if (i + static_cast<std::int32_t>(kSse2Lanes) <= n) {
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(dv, av), ov));
-        i += 4;
+        i += static_cast<std::int32_t>(kSse2Lanes);
     }
     blendPlain(d, a, o, i, n);
 }

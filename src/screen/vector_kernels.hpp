@@ -10,6 +10,20 @@
 
 namespace nib {
 
+// The packed form of the contact test: a position is one 32-bit word, left in the low half and top
+// in the high half, each 16 signed bits; a radius sits in the low half. Offsets and sums of radii
+// are then computed in 16-bit lanes, so each operand must stay within kMaxPackedOperand in
+// magnitude: the difference or sum of two of them then fits 16 signed bits.
+inline constexpr int kHalfWordBits = 16;
+inline constexpr std::uint32_t kLowHalf = 0xFFFFu;
+inline constexpr std::int32_t kMaxPackedOperand = 16383;
+
+constexpr std::uint32_t packPosition(std::int16_t left, std::int16_t top) {
+    return static_cast<std::uint16_t>(left) | (std::uint32_t{static_cast<std::uint16_t>(top)} << kHalfWordBits);
+}
+constexpr std::int32_t lowHalf(std::uint32_t packed) { return static_cast<std::int16_t>(packed & kLowHalf); }
+constexpr std::int32_t highHalf(std::uint32_t packed) { return static_cast<std::int16_t>(packed >> kHalfWordBits); }
+
 // Positions packed as (left in the low 16 bits, top in the high 16 bits) and radii in the low 16
 // bits (high bits 0); every offset between two positions and every sum of two radii must fit 16
 // signed bits. Writes the entries k (in ascending order) with index[k] != self, sum of radii > 0

@@ -54,14 +54,5 @@ TEST(Narrow16, KeepsValuesThatFitAndReportsTheRest) {
     EXPECT_THROW(narrow16(65536), OverflowError);
 }
 
-TEST(Arithmetic16, ReportsOverflowInsteadOfWrapping) {
-    EXPECT_EQ(tryAdd16(32766, 1), 32767);
-    EXPECT_FALSE(tryAdd16(32767, 1));
-    EXPECT_FALSE(trySub16(-32768, 1));
-    EXPECT_FALSE(tryMul16(200, 200));
-    EXPECT_EQ(mul16(-181, 181), -32761);
-    EXPECT_THROW(add16(32767, 32767), OverflowError);
-}
-
 }  // namespace
 }  // namespace nib

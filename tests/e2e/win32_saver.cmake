@@ -28,7 +28,9 @@ set(win32_e2e_cases
   preview_without_a_handle_fails_clearly
   unknown_switch_ends_at_once
   covers_two_monitors
-  resources_name_the_saver)
+  resources_name_the_saver
+  a_failing_tick_is_reported_and_ends_the_saver
+  a_kind_with_hostile_numbers_runs_as_the_built_in_kind)
 
 foreach(case ${win32_e2e_cases})
   set(name e2e.win32.${case})

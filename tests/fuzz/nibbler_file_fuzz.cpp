@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const OnePicture pictures(pictureWidth, pictureHeight);
     const auto exists = [](const std::string&) { return true; };
-    const NibblerKind kind = loadNibblerKind(file.string(), pictures, exists);
+    const NibblerKind kind = loadNibblerKind(file.string(), pictures, exists, '/');
     fuzz::check(kind.frames >= 1 && kind.frameWidth >= 1 && kind.frameHeight >= 1, "every kind has frames");
     fuzz::check(!kind.image.empty(), "every kind has a picture");
     fuzz::check(!kind.builtIn || !kind.problem.empty(), "a fallback says why");
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.nibblerRatios = {1, 3};
     FixedClock clock(100.0f);
     SeededRandom random(clock, size);
-    const SaverEnvironment env{pictures, clock, random, exists, 0};
+    const SaverEnvironment env{pictures, clock, random, exists, 0, '/'};
     SaverScreen screen(s, Surface(std::max(screenWidth, 1), std::max(screenHeight, 1), 0x336699), env);
     for (int tick = 0; tick < 40; ++tick) screen.animate();
     return 0;

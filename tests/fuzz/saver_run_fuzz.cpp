@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    return name.find("wide") != std::string::npos ||
                                           name.find("tall") != std::string::npos;
                                },
-                               0x00A56E3A};
+                               0x3A6EA5, '/'};
     SaverScreen screen(s, Surface(width, height, 0x00808080), env);
     for (int t = 0; t < ticks; ++t) {
         for (const Rect& r : screen.animate()) {

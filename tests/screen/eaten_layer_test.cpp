@@ -10,8 +10,8 @@ namespace {
 using testing::FixedWorld;
 using testing::patterned;
 
-constexpr std::int32_t kDesktopColor = 0x00112233;  // red 0x33, green 0x22, blue 0x11
-constexpr std::int32_t kBackground = 0x00C08040;
+constexpr Pixel kDesktopColor = 0x332211;          // red 0x33, green 0x22, blue 0x11
+constexpr std::int32_t kBackground = 0x00C08040;  // as the settings hold it: red in the low byte
 
 Settings imageSettings(std::int16_t imageMode, const std::string& name = "eat.bmp") {
     Settings s;
@@ -26,15 +26,19 @@ Settings imageSettings(std::int16_t imageMode, const std::string& name = "eat.bm
 TEST(EatColor, FollowsTheDesktopColourInColourModeZeroAndTheBackgroundOtherwise) {
     Settings s;
     s.backgroundColor = kBackground;
+    const Pixel background = 0x4080C0;
     const struct {
         std::int16_t colorMode;
-        std::int32_t expected;
-    } cases[] = {{0, kDesktopColor}, {1, kBackground}, {2, kBackground}, {-1, kBackground}};
+        Pixel expected;
+    } cases[] = {{0, kDesktopColor}, {1, background}, {2, background}, {-1, background}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colorMode);
         s.colorMode = c.colorMode;
         EXPECT_EQ(eatColorFor(s, kDesktopColor), c.expected);
     }
+    // Only the colour bits of what the shell hands in are painted.
+    s.colorMode = 0;
+    EXPECT_EQ(eatColorFor(s, 0xFF000000u | kDesktopColor), kDesktopColor);
 }
 
 TEST(ImagePlacements, CentresAtTheFloorOfHalfTheDifference) {
@@ -85,7 +89,7 @@ TEST(PrepareEatenLayer, ACentredImageLiesAtItsPlaceOnTheEatColour) {
     ASSERT_EQ(e.layer.width(), 1024);
     ASSERT_EQ(e.layer.height(), 768);
     const Pixel eat = pixelFromColorRef(kBackground);
-    EXPECT_EQ(e.eatPixel(), eat);
+    EXPECT_EQ(e.eatColor, eat);
     for (std::int32_t y = 0; y < 768; ++y) {
         for (std::int32_t x = 0; x < 1024; ++x) {
             const bool inside = x >= 462 && x < 562 && y >= 334 && y < 434;
@@ -138,7 +142,7 @@ TEST(PrepareEatenLayer, AnImageModeOutsideZeroToTwoLeavesTheLayerOfTheEatColour)
     s.colorMode = 0;
     const EatenLayer e = prepareEatenLayer(s, 32, 16, world.loader, world.environment().fileExists, kDesktopColor);
     EXPECT_EQ(e.eatMode, kEatToImage);
-    EXPECT_EQ(e.layer, Surface(32, 16, pixelFromColorRef(kDesktopColor)));
+    EXPECT_EQ(e.layer, Surface(32, 16, kDesktopColor));
 }
 
 TEST(PrepareEatenLayer, EatsToTheColourWhenTheImageIsMissingBrokenOrEmpty) {
@@ -157,7 +161,7 @@ TEST(PrepareEatenLayer, EatsToTheColourWhenTheImageIsMissingBrokenOrEmpty) {
         EXPECT_EQ(e.eatMode, kEatToColor);
         EXPECT_TRUE(e.layer.empty());
         EXPECT_FALSE(e.problem.empty());
-        EXPECT_EQ(e.eatColor, kBackground);
+        EXPECT_EQ(e.eatColor, pixelFromColorRef(kBackground));
     }
 }
 

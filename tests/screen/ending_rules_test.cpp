@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "screen/ending_rules.hpp"
 
-#include "screen/saver_screen.hpp"
+#include <gtest/gtest.h>
 
 namespace nib {
 namespace {

@@ -8,6 +8,7 @@
 #include "settings/settings.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "screen/kind_test_support.hpp"
+#include "support/path_separator.hpp"
 
 namespace nib {
 namespace {
@@ -207,11 +208,9 @@ TEST(StripLayout, RefusesPicturesThatCannotServe) {
 // The nibbler file and the image path
 
 std::string platformPath(std::string path) {
-#if defined(_WIN32)
     for (char& c : path) {
-        if (c == '/') c = '\\';
+        if (c == '/') c = testing::kPathSeparator;
     }
-#endif
     return path;
 }
 
@@ -234,7 +233,7 @@ TEST(ImagePath, JoinsTheNibblerFilesFolderAndTheImageName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nibblerFile);
-        EXPECT_EQ(imagePathFor(c.nibblerFile, c.imageName), platformPath(c.expected));
+        EXPECT_EQ(imagePathFor(c.nibblerFile, c.imageName, testing::kPathSeparator), platformPath(c.expected));
     }
 }
 
@@ -273,6 +272,45 @@ TEST(NibblerFile, ReadsTheImageNameAndBothDistances) {
     EXPECT_FALSE(readNibblerFile((folder.path() / "missing.nibbler").string()).opened);
 }
 
+// Numbers that would take the run's 16-bit arithmetic out of range are refused as the file is
+// read: both distances go back to 20 and 25, and the reason is named.
+TEST(NibblerFile, RefusesDistancesBeyondTheirBoundsAndKeepsThoseWithin) {
+    struct Case {
+        const char* content;
+        std::int16_t mouth, minimum;  // what the fields hold afterwards
+        const char* refused;          // part of the reason, or "" when accepted
+    };
+    const Case cases[] = {
+        {"ant.bmp\n4096\n16383\n", 4096, 16383, ""},
+        {"ant.bmp\n-4096\n-16384\n", -4096, -16384, ""},
+        {"ant.bmp\n0\n0\n", 0, 0, ""},
+        {"ant.bmp\n4097\n30\n", 20, 25, "mouth distance 4097"},
+        {"ant.bmp\n-4097\n30\n", 20, 25, "mouth distance -4097"},
+        {"ant.bmp\n32000\n30\n", 20, 25, "mouth distance 32000"},
+        {"ant.bmp\n-32768\n30\n", 20, 25, "mouth distance -32768"},
+        {"ant.bmp\n12\n16384\n", 20, 25, "collision radius 16384"},
+        {"ant.bmp\n12\n-16385\n", 20, 25, "collision radius -16385"},
+        {"ant.bmp\n12\n32767\n", 20, 25, "collision radius 32767"},
+        {"ant.bmp\n32767\n32767\n", 20, 25, "mouth distance 32767"},
+        {"ant.bmp\n 4096.4 \n 16383.4 \n", 4096, 16383, ""},  // fractions round first
+        {"ant.bmp\n 4096.5 \n", 4096, 25, ""},                  // ties to even
+        {"ant.bmp\n 4097.5 \n", 20, 25, "mouth distance 4098"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const NibblerFileFields f = readNibblerFile(folder.file("kind.nibbler", c.content));
+        EXPECT_EQ(f.imageName, "ant.bmp");
+        EXPECT_EQ(f.mouthDist, c.mouth);
+        EXPECT_EQ(f.minDist, c.minimum);
+        if (*c.refused == '\0') {
+            EXPECT_TRUE(f.refused.empty()) << f.refused;
+        } else {
+            EXPECT_NE(f.refused.find(c.refused), std::string::npos) << f.refused;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading a kind
 
@@ -287,6 +325,11 @@ Surface twoFrameStrip() {
     return s;
 }
 
+NibblerKind loadKind(const std::string& nibblerFile, const PictureLoader& loader,
+                     const FileExists& fileExists = testing::existsOnDisk) {
+    return loadNibblerKind(nibblerFile, loader, fileExists, testing::kPathSeparator);
+}
+
 void expectBuiltIn(const NibblerKind& kind) {
     EXPECT_TRUE(kind.builtIn);
     EXPECT_EQ(kind.image, builtinNibbler());
@@ -297,7 +340,7 @@ void expectBuiltIn(const NibblerKind& kind) {
 
 TEST(LoadNibblerKind, TheDefaultEntryIsTheBuiltInKind) {
     const BmpLoader loader;
-    const NibblerKind kind = loadNibblerKind(kDefaultNibblerName, loader, testing::existsOnDisk);
+    const NibblerKind kind = loadKind(kDefaultNibblerName, loader);
     expectBuiltIn(kind);
     EXPECT_EQ(kind.mouthDist, 20);
     EXPECT_EQ(kind.minDist, 25);
@@ -323,7 +366,7 @@ TEST(LoadNibblerKind, LoadsTheImageBesideOrBelowTheNibblerFile) {
         testing::writeBmp(folder.path() / c.imageFile, twoFrameStrip());
         const std::string file = folder.file("Kinds/ant.nibbler", std::string(c.imageName) + "\r\n 12 \r\n 30 \r\n");
         const BmpLoader loader;
-        const NibblerKind kind = loadNibblerKind(file, loader, testing::existsOnDisk);
+        const NibblerKind kind = loadKind(file, loader);
         EXPECT_FALSE(kind.builtIn) << kind.problem;
         EXPECT_TRUE(kind.problem.empty());
         EXPECT_EQ(kind.image, twoFrameStrip());
@@ -338,7 +381,7 @@ TEST(LoadNibblerKind, ACommittedWindowsMadeKindLoadsOnEveryPlatform) {
     // Kinds/beetle.nibbler names "Sub\beetle.bmp", with CR LF line ends.
     const std::string file = std::string(NIBBLERS_FIXTURES) + "/kinds/Kinds/beetle.nibbler";
     const BmpLoader loader;
-    const NibblerKind kind = loadNibblerKind(file, loader, testing::existsOnDisk);
+    const NibblerKind kind = loadKind(file, loader);
     EXPECT_FALSE(kind.builtIn) << kind.problem;
     EXPECT_EQ(kind.layout(), (StripLayout{4, 24, 24}));
     EXPECT_EQ(kind.image.get(12, 12), 0xC83C28u);  // the first frame's red diamond
@@ -351,7 +394,7 @@ TEST(LoadNibblerKind, AFileListingOnlyTheImageNameGets20And25) {
     TempFolder folder;
     testing::writeBmp(folder.path() / "ant.bmp", twoFrameStrip());
     const BmpLoader loader;
-    const NibblerKind kind = loadNibblerKind(folder.file("ant.nibbler", "ant.bmp\r\n"), loader, testing::existsOnDisk);
+    const NibblerKind kind = loadKind(folder.file("ant.nibbler", "ant.bmp\r\n"), loader);
     EXPECT_FALSE(kind.builtIn);
     EXPECT_EQ(kind.mouthDist, 20);
     EXPECT_EQ(kind.minDist, 25);
@@ -374,7 +417,7 @@ TEST(LoadNibblerKind, ABrokenKindUsesTheBuiltInPictureWithTheDistancesItRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const BmpLoader loader;
-        const NibblerKind kind = loadNibblerKind(c.nibblerFile, loader, testing::existsOnDisk);
+        const NibblerKind kind = loadKind(c.nibblerFile, loader);
         expectBuiltIn(kind);
         EXPECT_EQ(kind.mouthDist, c.mouth);
         EXPECT_EQ(kind.minDist, c.minimum);
@@ -382,16 +425,33 @@ TEST(LoadNibblerKind, ABrokenKindUsesTheBuiltInPictureWithTheDistancesItRead) {
     }
 }
 
+TEST(LoadNibblerKind, AKindWithHostileDistancesIsBrokenAndFallsBackToTheBuiltInKind) {
+    TempFolder folder;
+    testing::writeBmp(folder.path() / "ant.bmp", twoFrameStrip());
+    const char* const contents[] = {"ant.bmp\r\n 32000 \r\n 30 \r\n", "ant.bmp\r\n 12 \r\n 20000 \r\n",
+                                    "ant.bmp\r\n -5000 \r\n -20000 \r\n"};
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        const BmpLoader loader;
+        const NibblerKind kind = loadKind(folder.file("ant.nibbler", content), loader);
+        expectBuiltIn(kind);
+        EXPECT_EQ(kind.mouthDist, 20);
+        EXPECT_EQ(kind.minDist, 25);
+        EXPECT_NE(kind.problem.find("beyond"), std::string::npos) << kind.problem;
+        EXPECT_TRUE(loader.requested.empty());  // its picture is not even loaded
+    }
+}
+
 TEST(LoadNibblerKind, APictureOfAbsurdOrZeroSizeUsesTheBuiltInPicture) {
     TempFolder folder;
     const std::string file = folder.file("big.nibbler", "big.bmp\r\n 12 \r\n 30 \r\n");
-    const std::string imagePath = imagePathFor(file, "big.bmp");
+    const std::string imagePath = imagePathFor(file, "big.bmp", testing::kPathSeparator);
     const std::pair<std::int32_t, std::int32_t> sizes[] = {{8193, 2}, {4096, 4097}, {2048, 2049}, {10, 100}, {5, 1}};
     for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(::testing::Message() << w << " x " << h);
         MapLoader loader;
         loader.pictures[imagePath] = Surface(w, h, 0x123456);
-        const NibblerKind kind = loadNibblerKind(file, loader, testing::existsOnDisk);
+        const NibblerKind kind = loadKind(file, loader);
         expectBuiltIn(kind);
         EXPECT_EQ(kind.mouthDist, 12);
         EXPECT_EQ(kind.minDist, 30);
@@ -400,7 +460,7 @@ TEST(LoadNibblerKind, APictureOfAbsurdOrZeroSizeUsesTheBuiltInPicture) {
     // A loader that hands back an empty picture without naming an error.
     MapLoader empty;
     empty.pictures[imagePath] = Surface(0, 10);
-    expectBuiltIn(loadNibblerKind(file, empty, testing::existsOnDisk));
+    expectBuiltIn(loadKind(file, empty));
 }
 
 TEST(LoadNibblerKind, AKindNeverInheritsThePreviousKindsImageOrName) {
@@ -410,9 +470,9 @@ TEST(LoadNibblerKind, AKindNeverInheritsThePreviousKindsImageOrName) {
     // Beside the same image, a file whose name field is empty.
     const std::string nameless = folder.file("nameless.nibbler", "\r\n 5 \r\n 6 \r\n");
     const BmpLoader loader;
-    const NibblerKind first = loadNibblerKind(good, loader, testing::existsOnDisk);
+    const NibblerKind first = loadKind(good, loader);
     ASSERT_FALSE(first.builtIn);
-    const NibblerKind second = loadNibblerKind(nameless, loader, testing::existsOnDisk);
+    const NibblerKind second = loadKind(nameless, loader);
     expectBuiltIn(second);
     EXPECT_EQ(second.mouthDist, 5);
     EXPECT_EQ(second.minDist, 6);
@@ -422,7 +482,7 @@ TEST(LoadNibblerKind, AKindNeverInheritsThePreviousKindsImageOrName) {
 
 TEST(LoadNibblerKind, WithoutAFileTestEveryFileCountsAsMissing) {
     const BmpLoader loader;
-    expectBuiltIn(loadNibblerKind("/somewhere/ant.nibbler", loader, FileExists{}));
+    expectBuiltIn(loadKind("/somewhere/ant.nibbler", loader, FileExists{}));
 }
 
 }  // namespace

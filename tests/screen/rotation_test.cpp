@@ -4,9 +4,11 @@
 
 #include "settings/settings.hpp"
 #include "graphics/builtin_pictures.hpp"
+#include "reference/literal_rotation.hpp"
 #include "screen/kind_test_support.hpp"
 #include "screen/kinds.hpp"
-#include "screen/rotation_oracle.hpp"
+#include "screen/rotation.hpp"
+#include "support/path_separator.hpp"
 
 namespace nib {
 namespace {
@@ -50,7 +52,8 @@ TEST(RotatedStrips, NineBuiltInNibblersWithSixteenHeadingsBuildSixteenStrips) {
     EXPECT_EQ(division.kindFirst[0], 0);
     EXPECT_EQ(division.kindLast[0], 8);
     const testing::BmpLoader loader;
-    const NibblerKind kind = loadNibblerKind(settings.nibblerFiles[0], loader, testing::existsOnDisk);
+    const NibblerKind kind =
+        loadNibblerKind(settings.nibblerFiles[0], loader, testing::existsOnDisk, testing::kPathSeparator);
     EXPECT_EQ(kind.layout(), (StripLayout{4, 48, 48}));
     EXPECT_EQ(kind.mouthDist, 20);
     EXPECT_EQ(kind.minDist, 25);
@@ -163,7 +166,7 @@ TEST(RotatedStrips, FastRotationEqualsTheLiteralOneForManyFrameSizesAndHeadingCo
         for (const std::int16_t n : headingCounts) {
             SCOPED_TRACE(::testing::Message() << w << " x " << h << ", " << n << " headings");
             const auto fast = rotateStrips(image, *layout, n);
-            const auto literal = oracle::rotateStripsLiteral(image, *layout, n);
+            const auto literal = reference::rotateStripsLiteral(image, *layout, n);
             ASSERT_EQ(fast.size(), literal.size());
             for (std::size_t a = 0; a < fast.size(); ++a) {
                 ASSERT_EQ(fast[a], literal[a]) << "heading " << a;
@@ -171,7 +174,7 @@ TEST(RotatedStrips, FastRotationEqualsTheLiteralOneForManyFrameSizesAndHeadingCo
         }
     }
     const Surface builtIn = builtinNibbler();
-    EXPECT_EQ(rotateStrips(kindOf(builtIn), 32), oracle::rotateStripsLiteral(builtIn, {4, 48, 48}, 32));
+    EXPECT_EQ(rotateStrips(kindOf(builtIn), 32), reference::rotateStripsLiteral(builtIn, {4, 48, 48}, 32));
 }
 
 TEST(RotatedStrips, AColumnOnePastAnOddWidthFrameReadsAsTransparent) {

@@ -49,7 +49,7 @@ public:
         const std::string file = (folder_ / (name + ".nibbler")).string();
         std::ofstream(file) << name << ".bmp\n" << mouthDist << "\n" << minDist << "\n";
         world_.files.insert(file);
-        const std::string image = imagePathFor(file, name + ".bmp");
+        const std::string image = imagePathFor(file, name + ".bmp", testing::kPathSeparator);
         world_.files.insert(image);
         world_.loader.pictures[image] = std::move(picture);
         return file;
@@ -201,11 +201,11 @@ TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColourForThisRunOnly) {
 
 TEST(SaverScreenEating, PaintsTheEatColourOrTheLayerIntoTheWorkingDesktopAndShowsItWithTheNextFrame) {
     FixedWorld world;
-    world.desktopColor = 0x00336699;
+    world.desktopColor = pixelFromColorRef(0x00336699);
     Settings colour;
     colour.numberOfNibblers = 1;
     SaverScreen screen(colour, Surface(60, 50, 0x010101), world.environment());
-    EXPECT_EQ(screen.eatColor(), 0x00336699);
+    EXPECT_EQ(screen.eatColor(), pixelFromColorRef(0x00336699));
     screen.eat(30, 25, 3);
     EXPECT_EQ(screen.frame().get(30, 25), 0x010101u);  // not shown yet
     EXPECT_EQ(screen.model().desktop.get(30, 25), pixelFromColorRef(0x00336699));
@@ -247,6 +247,67 @@ TEST(SaverScreenTick, CollisionAvoidanceRunsOnlyWhenTheSettingIsOne) {
     bool differs = false;
     for (std::size_t i = 0; i < on.size(); ++i) differs |= on[i].curNAng != off[i].curNAng || on[i].left != off[i].left;
     EXPECT_TRUE(differs);
+}
+
+// A nibbler file whose numbers would overflow the tick (a mouth 32000 pixels away, collision radii
+// whose sum leaves 16 bits) gives a broken kind, not a failing run: its nibblers are built-in ones
+// with the default distances, and they eat.
+TEST(SaverScreenHostileKinds, RunAndEatAsTheBuiltInKind) {
+    const struct {
+        const char* name;
+        int mouthDist, minDist;
+    } cases[] = {{"mouth 32000", 32000, 25}, {"mouth -32768", -32768, 25}, {"radius 20000", 20, 20000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedWorld world(5);
+        KindFiles files(world);
+        Settings s;
+        s.numberOfNibblers = 30;
+        s.hunger = 100;
+        s.colorMode = 1;
+        s.backgroundColor = 0x00FF00FF;
+        s.nibblerKindCount = 2;
+        s.nibblerFiles = {kDefaultNibblerName, files.add("wild", drawnStrip(32, 3, 64, 0x804000), c.mouthDist, c.minDist)};
+        s.nibblerRatios = {0, 1};
+        const Surface desktop = patterned(320, 240, 4);
+        SaverScreen screen(s, desktop, world.environment());
+        ASSERT_EQ(screen.model().kinds.size(), 2u);
+        const NibblerKind& wild = screen.model().kinds[1];
+        EXPECT_TRUE(wild.builtIn);
+        EXPECT_FALSE(wild.problem.empty());
+        for (const Sprite& n : screen.nibblers()) {
+            EXPECT_EQ(n.mouthDist, 20);
+            EXPECT_EQ(n.minDist, 25);
+            EXPECT_EQ(n.Width, 48);
+        }
+        for (int t = 0; t < 300; ++t) ASSERT_NO_THROW(screen.animate()) << "tick " << t;
+        std::int64_t eaten = 0;
+        for (std::int32_t y = 0; y < 240; ++y) {
+            for (std::int32_t x = 0; x < 320; ++x) eaten += screen.model().desktop.get(x, y) == 0xFF00FFu;
+        }
+        EXPECT_GT(eaten, 100);
+    }
+}
+
+// The distances at their bounds keep every formula of a run within 16 bits on the widest screen
+// they are made for: mouths reaching far beyond the nibblers, and radii whose sums fill 16 bits.
+TEST(SaverScreenHostileKinds, DistancesAtTheirBoundsRunOnAScreen16384PixelsWide) {
+    for (const int mouthDist : {int{kMaxMouthDist}, -int{kMaxMouthDist}}) {
+        for (const int minDist : {int{kMaxMinDist}, int{kMinMinDist}}) {
+            SCOPED_TRACE(::testing::Message() << "mouth " << mouthDist << ", radius " << minDist);
+            FixedWorld world(9);
+            KindFiles files(world);
+            Settings s;
+            s.numberOfNibblers = 200;
+            s.hunger = 100;
+            s.nibblerKindCount = 2;
+            s.nibblerFiles = {kDefaultNibblerName, files.add("far", drawnStrip(40, 2, 80, 0x00A040), mouthDist, minDist)};
+            s.nibblerRatios = {1, 3};
+            SaverScreen screen(s, Surface(16384, 40, 0x102030), world.environment());
+            ASSERT_FALSE(screen.model().kinds[1].builtIn) << screen.model().kinds[1].problem;
+            for (int t = 0; t < 200; ++t) ASSERT_NO_THROW(screen.animate()) << "tick " << t;
+        }
+    }
 }
 
 TEST(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {

@@ -10,7 +10,8 @@
 #include "base/random.hpp"
 #include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/saver_environment.hpp"
+#include "support/path_separator.hpp"
 
 namespace nib::testing {
 
@@ -50,13 +51,13 @@ struct FixedWorld {
     FixedClock clock{43210.5f};
     SeededRandom random;
     std::set<std::string> files;  // the "ordinary files" that exist
-    std::int32_t desktopColor = 0x00804020;
+    Pixel desktopColor = 0x204080;
 
     explicit FixedWorld(std::uint64_t seed = 1) : random(clock, seed) {}
 
     SaverEnvironment environment() {
         return {loader, clock, random, [this](const std::string& name) { return files.count(name) > 0; },
-                desktopColor};
+                desktopColor, kPathSeparator};
     }
     // A picture that exists as a file and decodes.
     void addPicture(const std::string& name, Surface picture) {

@@ -29,6 +29,21 @@ TEST(DibSection, CopiesOnlyTheRectangleAskedForClippedToBothSides) {
         }
 }
 
+TEST(DibSection, AViewDrawsStraightIntoTheSectionThatGdiCopiesFrom) {
+    DibSection dib(6, 4);
+    Surface view = dib.view();
+    ASSERT_TRUE(view.isView());
+    ASSERT_EQ(view.bounds(), (Rect{0, 0, 6, 4}));
+    view.fill({1, 1, 2, 2}, 0x445566);
+    EXPECT_EQ(dib.bits()[1 * 6 + 2], 0x445566u);
+    // What GDI copies out of the section is what the view drew.
+    DibSection copy(6, 4);
+    BitBlt(copy.dc(), 0, 0, 6, 4, dib.dc(), 0, 0, SRCCOPY);
+    GdiFlush();
+    EXPECT_EQ(copy.toSurface(), view);
+    EXPECT_TRUE(DibSection().view().empty());
+}
+
 TEST(DibSection, GdiDrawingShowsInTheSurfaceWithoutTheTopByte) {
     DibSection dib(4, 4);
     const RECT all{0, 0, 4, 4};

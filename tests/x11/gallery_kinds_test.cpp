@@ -8,6 +8,7 @@
 
 #include "graphics/x11/gdk_pictures.hpp"
 #include "screen/kinds.hpp"
+#include "screen/rotation.hpp"
 
 namespace nib {
 namespace {
@@ -30,7 +31,7 @@ const GalleryCase kGallery[] = {
 NibblerKind loadGalleryKind(const std::string& name) {
     const std::string path = std::string(NIBBLERS_RESOURCES) + "/kinds/" + name + ".nibbler";
     return loadNibblerKind(path, GdkPictureLoader{},
-                           [](const std::string& p) { return std::filesystem::is_regular_file(p); });
+                           [](const std::string& p) { return std::filesystem::is_regular_file(p); }, '/');
 }
 
 TEST(GalleryKinds, LoadWithTheirOwnPictureAndDistances) {

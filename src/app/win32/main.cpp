@@ -4,9 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "app/command_line.hpp"
 #include "settings/process_location.hpp"
-#include "app/win32/arguments.hpp"
+#include "app/win32/command_line.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
 #include "screen/win32/saver_window.hpp"

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "  every K-th frame as PREFIX-NNNNNN.png.\n";
 
 // The Windows default desktop colour, for colour mode 0.
-constexpr std::int32_t kDesktopColor = 0x00A56E3A;
+constexpr nib::Pixel kDesktopColor = 0x3A6EA5;
 
 template <typename Int>
 bool parseNumber(std::string_view text, Int& value) {
@@ -81,7 +81,7 @@ int run(int argc, char** argv) {
                                         std::error_code ec;
                                         return std::filesystem::is_regular_file(name, ec);
                                     },
-                                    kDesktopColor};
+                                    kDesktopColor, '/'};
     nib::SaverScreen screen(settings, std::move(desktop.picture), env);
 
     long written = 0;

@@ -2,6 +2,7 @@
 
 #include "graphics/builtin_pictures.hpp"
 #include "graphics/win32/gdi.hpp"
+#include "system/win32/callback_guard.hpp"
 
 namespace nib::win32 {
 
@@ -14,6 +15,7 @@ constexpr int kAreaWidth = 152;
 constexpr int kAreaHeight = 112;
 
 bool running = false;  // previewRunning: the one process-wide flag of this mode
+CallbackGuard guard;   // for the preview window's procedure
 
 // The preview picture, with the face colour showing through its transparent pixels.
 struct PreviewPicture {
@@ -30,7 +32,7 @@ PreviewPicture makePicture() {
     return out;
 }
 
-LRESULT CALLBACK previewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT handlePreview(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* picture = reinterpret_cast<PreviewPicture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
     case WM_CREATE:
@@ -60,6 +62,10 @@ LRESULT CALLBACK previewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK previewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return guard.handle(hwnd, message, wParam, lParam, [&] { return handlePreview(hwnd, message, wParam, lParam); });
 }
 
 }  // namespace
@@ -97,7 +103,11 @@ bool runPreview(HINSTANCE instance, HWND parent) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kHostWatchMs, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return true;
+            if (message.message == WM_QUIT) {
+                if (guard.failed() && IsWindow(preview)) DestroyWindow(preview);  // off the host's window first
+                guard.rethrowFailure();
+                return true;
+            }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

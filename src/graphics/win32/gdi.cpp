@@ -79,7 +79,7 @@ Surface DibSection::toSurface() const {
     if (out.empty() || !bits_) return out;
     GdiFlush();
     const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    std::transform(bits_, bits_ + count, out.data(), [](Pixel p) { return p & 0x00FFFFFFu; });
+    std::transform(bits_, bits_ + count, out.data(), [](Pixel p) { return p & kColorBits; });
     return out;
 }
 

@@ -153,7 +153,7 @@ std::optional<Surface> loadWithWic(const std::vector<char>& bytes) {
     }
     for (std::int32_t y = 0; y < out.height(); ++y) {
         Pixel* row = out.row(y);
-        for (std::int32_t x = 0; x < out.width(); ++x) row[x] &= 0x00FFFFFFu;
+        for (std::int32_t x = 0; x < out.width(); ++x) row[x] &= kColorBits;
     }
     return out;
 }

@@ -13,7 +13,9 @@
 #include "graphics/win32/capture.hpp"
 #include "graphics/win32/gdi.hpp"
 #include "graphics/win32/system_picture_loader.hpp"
+#include "screen/ending_rules.hpp"
 #include "screen/saver_screen.hpp"
+#include "system/win32/callback_guard.hpp"
 #include "system/win32/saver_services.hpp"
 #include "system/win32/text.hpp"
 
@@ -23,6 +25,8 @@ namespace {
 
 const wchar_t* const kClassName = L"NibblersScreen";
 constexpr UINT_PTR kAnimationTimer = 1;
+// WM_SYSCOMMAND's low four bits are the system's own; the command is in the rest.
+constexpr WPARAM kSystemCommandBits = 0xFFF0;
 
 bool fileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(widen(path).c_str());
@@ -81,7 +85,8 @@ public:
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
 
-    // The saver's life: returns when the window has closed.
+    // The saver's life: returns when the window has closed. A failure inside a message handler
+    // ends it too, and is thrown from here.
     void run();
 
 private:
@@ -101,15 +106,17 @@ private:
     Rect desktop_;
     OwnedWindow window_;
     HCURSOR pointer_ = nullptr;
+    DibSection frame_;  // before screen_, which composes into its pixels
     std::unique_ptr<SaverScreen> screen_;
-    DibSection frame_;
     EndingRules rules_;
     bool askingPassword_ = false;
+    CallbackGuard guard_;
 };
 
 SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
     : random_(clock_, freshSeed()),
-      environment_{pictures_, clock_, random_, fileExists, static_cast<std::int32_t>(GetSysColor(COLOR_BACKGROUND))},
+      environment_{pictures_, clock_, random_, fileExists,
+                   pixelFromColorRef(static_cast<std::int32_t>(GetSysColor(COLOR_BACKGROUND))), '\\'},
       interval_(settings.interval),
       desktop_(virtualDesktop()) {
     createWindow(instance);
@@ -123,7 +130,8 @@ SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
     }
     if (!frame_) throw std::runtime_error("Screen: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
                                           std::to_string(desktop_.h) + " pixels");
-    frame_.copyFrom(screen_->frame(), screen_->frame().bounds());
+    // Every frame is composed straight into the section the window is painted from.
+    screen_->lendFrame(frame_.view());
 }
 
 void SaverWindow::createWindow(HINSTANCE instance) {
@@ -155,6 +163,7 @@ void SaverWindow::run() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    guard_.rethrowFailure();
 }
 
 LRESULT CALLBACK SaverWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -164,7 +173,7 @@ LRESULT CALLBACK SaverWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, 
     }
     auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self || !self->screen_) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
+    return self->guard_.handle(hwnd, message, wParam, lParam, [&] { return self->handle(message, wParam, lParam); });
 }
 
 LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -197,7 +206,7 @@ LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;  // this is the saver already
+        if ((wParam & kSystemCommandBits) == SC_SCREENSAVE) return 0;  // this is the saver already
         break;
     case WM_CLOSE:
         requestClose();
@@ -216,10 +225,9 @@ LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SaverWindow::tick() {
+    GdiFlush();  // GDI may still be reading the section for the last frame's copies
     const std::vector<Rect>& damaged = screen_->animate();
     if (damaged.empty()) return;
-    const Surface& frame = screen_->frame();
-    for (const Rect& r : damaged) frame_.copyFrom(frame, r);
     const WindowDC dc(window_.get());
     for (const Rect& r : damaged) BitBlt(dc.get(), r.x, r.y, r.w, r.h, frame_.dc(), r.x, r.y, SRCCOPY);
 }

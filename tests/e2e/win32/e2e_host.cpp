@@ -15,7 +15,9 @@
 //       Prints what the program's resources say, one "name=value" line each: the version
 //       information, string 1, the icon and pointers present, and the manifest's declarations.
 //   nibblers-e2e-host write-settings <file> name=value...
-//       Writes a settings file (defaults, changed by the pairs) the way the saver reads it.
+//       Writes a settings file (defaults, changed by the pairs) the way the saver reads it. Each
+//       "kind=<ratio>:<nibbler file or <default nibbler>>" adds a kind; the first one given
+//       replaces the default list.
 //
 // Exit code 0 when the checks pass; otherwise a message on standard error and exit code 1.
 #include <windows.h>
@@ -29,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_file.hpp"
@@ -359,6 +362,7 @@ int resources(const std::wstring& file) {
 
 int writeSettings(const std::wstring& file, const std::vector<std::string>& pairs) {
     Settings s;
+    bool kindsGiven = false;
     const std::map<std::string, std::int16_t*> shorts{
         {"numberOfNibblers", &s.numberOfNibblers}, {"numberOfAngles", &s.numberOfAngles}, {"eatMode", &s.eatMode},
         {"colorMode", &s.colorMode},  {"imageMode", &s.imageMode}, {"hunger", &s.hunger},
@@ -375,6 +379,16 @@ int writeSettings(const std::wstring& file, const std::vector<std::string>& pair
             s.interval = static_cast<std::int32_t>(std::stol(value, nullptr, 0));
         } else if (name == "imageFilename") {
             s.imageFilename = value;
+        } else if (name == "kind") {
+            const auto colon = value.find(':');
+            if (colon == std::string::npos) return fail("not a <ratio>:<file> kind: " + value);
+            if (!std::exchange(kindsGiven, true)) {
+                s.nibblerFiles.clear();
+                s.nibblerRatios.clear();
+            }
+            s.nibblerRatios.push_back(static_cast<std::int16_t>(std::stol(value.substr(0, colon))));
+            s.nibblerFiles.push_back(value.substr(colon + 1));
+            s.nibblerKindCount = static_cast<std::int16_t>(s.nibblerFiles.size());
         } else {
             return fail("unknown setting " + name);
         }

@@ -380,11 +380,54 @@ covers_two_monitors() {
   expect_end "a key"
 }
 
+# A nibbler file whose numbers would overflow the tick (its mouth 32000 pixels from the centre): the
+# kind runs as the built-in one, and the saver starts, runs, eats and ends as usual.
+a_kind_with_hostile_numbers_runs_as_the_built_in_kind() {
+  mkdir -p kinds
+  # Two 48 x 48 frames (green squares on black) with their masks beneath: a usable strip.
+  convert -size 96x96 xc:black -fill '#30c030' -draw 'rectangle 8,8 39,39 rectangle 56,8 87,39' \
+    -fill white -draw 'rectangle 0,48 95,95' -fill black -draw 'rectangle 8,56 39,87 rectangle 56,56 87,87' \
+    BMP3:kinds/wild.bmp || fail "cannot draw the kind's picture"
+  printf 'wild.bmp\r\n 32000 \r\n 25 \r\n' >kinds/wild.nibbler
+  write_settings colorMode=1 backgroundColor=0xFF00FF interval=20 numberOfNibblers=30 hunger=100 \
+    "kind=0:<default nibbler>" "kind=100:$(winpath kinds/wild.nibbler)"
+  show_desktop
+  xdotool mousemove 500 400
+  start_saver /s
+  sleep 5
+  kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself ($(cat saver.log))"
+  import -window "$saver_window" eaten.png
+  local eaten green
+  eaten=$(count_colour eaten.png '#ff00ff')
+  green=$(count_colour eaten.png '#30c030')
+  say "after 5 s: $eaten pixels eaten, $green pixels of the refused kind's picture"
+  [ "$eaten" -gt 0 ] || fail "nothing eaten after 5 s (see $work/eaten.png)"
+  [ "$green" -eq 0 ] || fail "the refused kind's picture shows (see $work/eaten.png)"
+  xdotool key space
+  expect_end "a key"
+}
+
+# A failure inside the running saver (here: a screen as wide as 16-bit positions reach, where a
+# nibbler that walks on from the right edge leaves them) is reported on standard error, the
+# saver's window goes and the program ends with exit code 1.
+a_failing_tick_is_reported_and_ends_the_saver() {
+  start_x_server Xvfb -screen 0 32767x64x24
+  write_settings numberOfNibblers=300 interval=20
+  run_bg saver.log "$scr" /s
+  saver_pid=$last_pid
+  wait_exit "$saver_pid" 60 || fail "the saver still runs 60 s after its start ($(cat saver.log))"
+  say "exit code $exit_code: $(tr -d '\r' <saver.log)"
+  [ "$exit_code" -eq 1 ] || fail "the saver ended with exit code $exit_code, not 1"
+  grep -q "Nibblers: .*overflow" saver.log || fail "no report of the failure: $(cat saver.log)"
+  [ -z "$(xdotool search --onlyvisible --name '^Nibblers!$' 2>/dev/null)" ] || fail "the saver's window is still shown"
+}
+
 case "$case_name" in
   first_frame_is_the_desktop | eats_to_the_background_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_mouse_movement | preview_embeds_and_ends_with_its_host | preview_shows_the_picture | \
     change_password_returns | preview_without_a_handle_fails_clearly | unknown_switch_ends_at_once | \
-    covers_two_monitors | resources_name_the_saver | eats_to_a_picture)
+    covers_two_monitors | resources_name_the_saver | eats_to_a_picture | \
+    a_failing_tick_is_reported_and_ends_the_saver | a_kind_with_hostile_numbers_runs_as_the_built_in_kind)
     "$case_name"
     ;;
   *) fail "no such case" ;;

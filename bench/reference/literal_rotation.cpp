@@ -1,18 +1,12 @@
-#pragma once
-// The literal rotation: every heading, every pixel, every frame, one pixel read and written at a
-// time, each formula in its written order. The fast rotation must give identical strips.
+#include "reference/literal_rotation.hpp"
+
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 #include "base/numeric.hpp"
-#include "graphics/surface.hpp"
-#include "screen/kinds.hpp"
 
-namespace nib::oracle {
+namespace nib::reference {
 
-inline std::vector<Surface> rotateStripsLiteral(const Surface& source, const StripLayout& layout,
-                                                std::int16_t numberOfAngles) {
+std::vector<Surface> rotateStripsLiteral(const Surface& source, const StripLayout& layout, std::int16_t numberOfAngles) {
     std::vector<Surface> strips;
     const std::int32_t w = layout.frameWidth;
     const std::int32_t h = layout.frameHeight;
@@ -63,4 +57,4 @@ inline std::vector<Surface> rotateStripsLiteral(const Surface& source, const Str
     return strips;
 }
 
-}  // namespace nib::oracle
+}  // namespace nib::reference

@@ -1,10 +1,12 @@
-#include "app/command_line.hpp"
+#include "app/win32/command_line.hpp"
 
 #include <algorithm>
 #include <limits>
 
-namespace nib {
+namespace nib::win32 {
 namespace {
+
+bool blank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 std::string_view trimSpaces(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -21,6 +23,18 @@ WindowHandleArgument handleError(std::string_view arguments, std::string_view fa
 }
 
 }  // namespace
+
+std::wstring_view argumentsAfterProgram(std::wstring_view line) {
+    std::size_t i = 0;
+    if (!line.empty() && line.front() == L'"') {
+        // The path runs to the closing quote; a missing one means the whole line is the path.
+        const std::size_t close = line.find(L'"', 1);
+        i = close == std::wstring_view::npos ? line.size() : close + 1;
+    }
+    while (i < line.size() && !blank(line[i])) ++i;  // also the rest of a partly quoted path
+    while (i < line.size() && blank(line[i])) ++i;
+    return line.substr(i);
+}
 
 Mode chooseMode(std::string_view arguments) {
     const auto trimmed = trimSpaces(arguments);
@@ -58,4 +72,4 @@ WindowHandleArgument windowHandleArgument(std::string_view arguments) {
     return WindowHandleArgument{static_cast<std::int32_t>(value), {}};
 }
 
-}  // namespace nib
+}  // namespace nib::win32
