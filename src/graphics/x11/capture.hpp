@@ -1,0 +1,37 @@
+#pragma once
+// Pictures of the X screen: the root window as it looks now, and the screenshot XScreenSaver
+// keeps for its display modes (a pixmap named by the _SCREENSAVER_SCREENSHOT property of its
+// window or of the root). Errors are left to the connection's error record; these return nothing.
+#include <X11/Xlib.h>
+
+#include <optional>
+
+#include "graphics/surface.hpp"
+#include "graphics/x11/pixel_format.hpp"
+
+namespace nib::x11 {
+
+// The pixel layout of a TrueColor visual at `depth`; nothing for other visuals or layouts.
+std::optional<PixelFormat> pixelFormatOf(Display* display, const Visual* visual, int depth);
+
+// The rectangle `area` of a window or pixmap of `format`'s depth; nothing when the server refuses.
+std::optional<Surface> capture(Display* display, Drawable drawable, const Rect& area, const PixelFormat& format);
+
+// XScreenSaver's screenshot for `window`: the property on the window, else on the root. Nothing
+// when neither holds one, or its pixmap cannot be read in `format`.
+std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format);
+
+// Where a window lies on the root, and whether it is a top-level window (the root, or a child of
+// it: a full-screen window per monitor) rather than one inside another program (a preview).
+struct Placement {
+    Rect onRoot;
+    bool topLevel = true;
+};
+std::optional<Placement> placementOf(Display* display, Window window);
+
+// The desktop picture for a window: the picture itself when the sizes agree; the window's own
+// part of a picture of the whole root for a top-level window that lies inside it; otherwise the
+// whole picture scaled to the window's size.
+Surface desktopFor(const Surface& picture, const Placement& window);
+
+}  // namespace nib::x11

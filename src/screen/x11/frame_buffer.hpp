@@ -1,0 +1,57 @@
+#pragma once
+// Where the saver's frames meet the X server: an image the size of the window, in shared memory
+// (MIT-SHM) where the server offers it, otherwise a plain client-side image sent with XPutImage.
+// Three calls: make it, put these rectangles, let it go.
+//
+// When the server's pixels are the core's own layout, the image memory is lent to the saver
+// screen, which composes every frame straight into it; otherwise the frame stays in the core's
+// memory and each rectangle is converted on its way out.
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <memory>
+#include <vector>
+
+#include "graphics/surface.hpp"
+#include "graphics/x11/pixel_format.hpp"
+#include "system/x11/display.hpp"
+
+namespace nib::x11 {
+
+class FrameBuffer {
+public:
+    // Throws std::runtime_error naming X11 when not even a plain image can be made.
+    FrameBuffer(Connection& connection, Window window, Visual* visual, int depth, const PixelFormat& format,
+                std::int32_t width, std::int32_t height);
+    ~FrameBuffer();
+    FrameBuffer(const FrameBuffer&) = delete;
+    FrameBuffer& operator=(const FrameBuffer&) = delete;
+
+    // The image memory as a surface, for SaverScreen::lendFrame; empty when frames are converted.
+    Surface lendable();
+    // Sends these rectangles of `frame` (the saver screen's frame) to the window. Does not wait.
+    void put(const Surface& frame, const std::vector<Rect>& rectangles);
+    // Waits until the server has read everything sent, so that the next frame may be composed
+    // into the shared memory.
+    void finish();
+
+    bool sharedMemory() const { return shared_; }
+
+private:
+    void makeShared(Visual* visual, int depth);
+    void makePlain(Visual* visual, int depth);
+
+    Connection& connection_;
+    Display* display_;
+    Window window_;
+    PixelFormat format_;
+    std::int32_t width_;
+    std::int32_t height_;
+    GC gc_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo segment_{};
+    bool shared_ = false;
+    bool attached_ = false;
+};
+
+}  // namespace nib::x11
