@@ -32,6 +32,7 @@ add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/input_grabs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/pixel_format.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/capture.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/desktop_fit.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/frame_buffer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/saver_window.cpp)
 target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})

@@ -99,16 +99,4 @@ std::optional<Placement> placementOf(Display* display, Window window) {
     return Placement{{x, y, attributes.width, attributes.height}, window == root || parent == root};
 }
 
-Surface desktopFor(const Surface& picture, const Placement& window) {
-    const Rect& w = window.onRoot;
-    if (picture.width() == w.w && picture.height() == w.h) return picture;
-    Surface desktop(w.w, w.h);
-    if (window.topLevel && intersect(w, picture.bounds()) == w) {
-        desktop.copyFrom(picture, w, 0, 0);
-    } else {
-        desktop.stretchFrom(picture, picture.bounds(), desktop.bounds());
-    }
-    return desktop;
-}
-
 }  // namespace nib::x11

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "graphics/surface.hpp"
+#include "graphics/x11/desktop_fit.hpp"
 #include "graphics/x11/pixel_format.hpp"
 
 namespace nib::x11 {
@@ -21,17 +22,7 @@ std::optional<Surface> capture(Display* display, Drawable drawable, const Rect& 
 // when neither holds one, or its pixmap cannot be read in `format`.
 std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format);
 
-// Where a window lies on the root, and whether it is a top-level window (the root, or a child of
-// it: a full-screen window per monitor) rather than one inside another program (a preview).
-struct Placement {
-    Rect onRoot;
-    bool topLevel = true;
-};
+// Where `window` lies on the root, and whether it is top-level.
 std::optional<Placement> placementOf(Display* display, Window window);
-
-// The desktop picture for a window: the picture itself when the sizes agree; the window's own
-// part of a picture of the whole root for a top-level window that lies inside it; otherwise the
-// whole picture scaled to the window's size.
-Surface desktopFor(const Surface& picture, const Placement& window);
 
 }  // namespace nib::x11
