@@ -43,3 +43,5 @@ add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
 target_compile_definitions(nibblers PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers PRIVATE nibblers_x11_shell)
+
+include(${PROJECT_SOURCE_DIR}/install/linux/packaging.cmake)

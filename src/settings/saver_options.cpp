@@ -85,7 +85,7 @@ private:
             return;
         }
         static constexpr std::string_view kWithValue[] = {"--window-id", "--count", "--angles", "--hunger",
-                                                          "--interval", "--eat-colour", "--eat-color", "--eat-image",
+                                                          "--interval", "--eat-to", "--eat-colour", "--eat-color", "--eat-image",
                                                           "--image-mode", "--kind", "--seed"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue)) {
             return fail(name.rfind('-', 0) == 0 ? "unknown option " + name : "unexpected argument " + quoted(name));
@@ -97,6 +97,7 @@ private:
         if (name == "--angles") return number(*value, kAnglesRange, out_.settings.numberOfAngles);
         if (name == "--hunger") return number(*value, kHungerRange, out_.settings.hunger);
         if (name == "--interval") return number(*value, kIntervalRange, out_.settings.interval);
+        if (name == "--eat-to") return eatTo(*value);
         if (name == "--eat-colour" || name == "--eat-color") return eatColour(*value);
         if (name == "--eat-image") return eatImage(*value);
         if (name == "--image-mode") return imageMode(*value);
@@ -148,6 +149,17 @@ private:
         out_.placement = SaverPlacement::host;
         out_.hostWindow = *id;
         windowGiven_ = true;
+    }
+
+    // Only what is eaten to, keeping the colour and the picture: a later choice than either.
+    void eatTo(std::string_view text) {
+        if (text == "colour" || text == "color") {
+            out_.settings.eatMode = 0;
+        } else if (text == "image") {
+            out_.settings.eatMode = 1;
+        } else {
+            fail("--eat-to needs colour or image, not " + quoted(text));
+        }
     }
 
     void eatColour(std::string_view text) {
@@ -310,6 +322,8 @@ std::string saverUsage() {
            "  --no-collisions       nibblers crawl over each other\n"
            "  --eat-colour COLOUR   eat the desktop away to a colour, #RRGGBB, or 'desktop'\n"
            "  --eat-image FILE      eat the desktop away to a picture\n"
+           "  --eat-to WHAT         colour or image: which of the two (when both are set, the later\n"
+           "                        option decides)\n"
            "  --image-mode MODE     how the picture lies: centre, stretch or tile\n"
            "  --kind FILE[:RATIO]   a kind of nibbler from a .nibbler file, with its share (0 to 32767,\n"
            "                        100 when left out); repeat it for more kinds; replaces the file's list\n"

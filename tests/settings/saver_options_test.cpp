@@ -59,6 +59,10 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
         {"--eat-image /p/eat.png", [](Settings& s) { s.eatMode = 1; s.imageFilename = "/p/eat.png"; }},
         {"--eat-image /p/eat.png --eat-colour #000001",
          [](Settings& s) { s.eatMode = 0; s.imageFilename = "/p/eat.png"; s.colorMode = 1; s.backgroundColor = 0x010000; }},
+        {"--eat-to image", [](Settings& s) { s.eatMode = 1; }},
+        {"--eat-image /p/e.png --eat-to colour", [](Settings& s) { s.eatMode = 0; s.imageFilename = "/p/e.png"; }},
+        {"--eat-colour #FFFFFF --eat-to image",
+         [](Settings& s) { s.eatMode = 1; s.colorMode = 1; s.backgroundColor = 0xFFFFFF; }},
         {"--image-mode centre", [](Settings& s) { s.imageMode = 0; }},
         {"--image-mode center", [](Settings& s) { s.imageMode = 0; }},
         {"--image-mode stretch", [](Settings& s) { s.imageMode = 1; }},
@@ -167,6 +171,7 @@ TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
         {"--eat-colour #-12345", "--eat-colour needs a colour as #RRGGBB (or 'desktop'), not '#-12345'"},
         {"--eat-image", "--eat-image needs a value"},
         {"--eat-image=", "--eat-image needs a file name"},
+        {"--eat-to picture", "--eat-to needs colour or image, not 'picture'"},
         {"--image-mode zoom", "--image-mode needs centre, stretch or tile, not 'zoom'"},
         {"--kind a.nibbler:", "--kind needs FILE or FILE:RATIO with a whole number, not 'a.nibbler:'"},
         {"--kind a.nibbler:-", "--kind needs FILE or FILE:RATIO with a whole number, not 'a.nibbler:-'"},
@@ -203,7 +208,7 @@ TEST(SaverOptions, HelpAndVersion) {
 TEST(SaverOptions, UsageNamesEveryOption) {
     const std::string usage = saverUsage();
     for (const char* option : {"--window", "--root", "--window-id", "--count", "--angles", "--hunger", "--interval",
-                               "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--image-mode",
+                               "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode",
                                "--kind", "--seed", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }

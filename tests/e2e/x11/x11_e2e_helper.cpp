@@ -1,13 +1,13 @@
 // A helper of the Linux whole-program tests: what the shell tools cannot do on a bare X server.
 //   nibblers-e2e-x11 set-root PICTURE      makes PICTURE the root window's background (the desktop),
 //                                          prints "ready" and stays (a bare Xvfb resets the root
-//                                          when its last client leaves) until SIGTERM or the end
-//                                          of standard input
+//                                          when its last client leaves) until SIGTERM
 //   nibblers-e2e-x11 window W H            maps a W x H window, prints its id, and destroys it on
-//                                          SIGTERM or at the end of standard input
+//                                          SIGTERM
+//   nibblers-e2e-x11 close ID              asks the window ID to close, as a window manager's close
+//                                          box does (WM_DELETE_WINDOW)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -25,13 +25,8 @@ extern "C" void onTerm(int) { stopping = 1; }
 
 void waitUntilTold() {
     std::signal(SIGTERM, onTerm);
-    while (!stopping) {
-        pollfd in{0, POLLIN, 0};
-        if (poll(&in, 1, 100) > 0) {
-            char buffer[64];
-            if (read(0, buffer, sizeof buffer) <= 0) break;
-        }
-    }
+    std::signal(SIGINT, onTerm);
+    while (!stopping) pause();
 }
 
 int fail(const std::string& message) {
@@ -84,6 +79,20 @@ int window(Display* display, int width, int height) {
     return 0;
 }
 
+int close(Display* display, const char* id) {
+    const Window w = std::strtoul(id, nullptr, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, w, False, NoEventMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,8 +104,10 @@ int main(int argc, char** argv) {
         status = setRoot(display, argv[2]);
     } else if (command == "window" && argc == 4) {
         status = window(display, std::atoi(argv[2]), std::atoi(argv[3]));
+    } else if (command == "close" && argc == 3) {
+        status = close(display, argv[2]);
     } else {
-        std::fputs("usage: nibblers-e2e-x11 set-root PICTURE | window W H\n", stderr);
+        std::fputs("usage: nibblers-e2e-x11 set-root PICTURE | window W H | close ID\n", stderr);
     }
     XCloseDisplay(display);
     return status;
