@@ -114,7 +114,8 @@ private:
     void openFullScreen();
     void openTryOutWindow();
     void openHostWindow();
-    void takePhotograph();
+    // True when the picture is XScreenSaver's screenshot, false for our own of the root.
+    bool takePhotograph();
     void start(std::int32_t width, std::int32_t height);
     void putWholeFrame();
     void tick();
@@ -203,12 +204,13 @@ void SaverWindow::openWindow() {
     }
 }
 
-void SaverWindow::takePhotograph() {
+bool SaverWindow::takePhotograph() {
     if (options_.placement == SaverPlacement::host) {
-        if (auto shot = savedScreenshot(display_, window_, x_.root(), *format_)) {
+        auto shot = savedScreenshot(display_, window_, x_.root(), *format_);
+        x_.takeErrors();  // a property or pixmap that was not there is no fault
+        if (shot) {
             photograph_ = std::move(*shot);
-            x_.takeErrors();  // a property or pixmap that was not there is no fault
-            return;
+            return true;
         }
     }
     XWindowAttributes root;
@@ -217,6 +219,7 @@ void SaverWindow::takePhotograph() {
     x_.takeErrors();
     if (!shot) throw std::runtime_error("X11: the picture of the screen could not be read");
     photograph_ = std::move(*shot);
+    return false;
 }
 
 void SaverWindow::openFullScreen() {
@@ -331,7 +334,9 @@ void SaverWindow::openHostWindow() {
     const auto where = placementOf(display_, window_);
     if (!where) throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     placement_ = *where;
-    takePhotograph();
+    // Only a screenshot taken before the host covered the screen shows what lies under a
+    // top-level window; our own photograph of the root would show the host's window there.
+    if (!takePhotograph()) placement_.topLevel = false;
     start(attributes.width, attributes.height);
     putWholeFrame();
 }
