@@ -19,7 +19,8 @@ set(x11_e2e_cases
   covers_two_monitors
   options
   xml_options_are_accepted
-  draws_at_other_depths)
+  draws_at_other_depths
+  xscreensaver_runs_it)
 
 foreach(case ${x11_e2e_cases})
   set(name e2e.x11.${case})

@@ -75,6 +75,14 @@ wait_window() {
   timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
+# running PID: true while the process runs. One that has ended but waits to be reaped by a
+# parent that is not ours (a zombie) has ended.
+running() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
 # wait_exit PID SECONDS: true when the process ended within that time; its exit code in $exit_code.
 wait_exit() {
   local pid=$1 limit=$2 i
@@ -455,10 +463,103 @@ draws_at_other_depths() {
   grep -q "visual" saver.log || fail "at depth 8 no clear message: $(cat saver.log)"
 }
 
+# Inside the real XScreenSaver: installed where it keeps its display modes, named in a user's
+# ~/.xscreensaver, started by `xscreensaver-command -activate`; the desktop shows and is eaten, and
+# the program is gone within a second of -deactivate. XScreenSaver refuses to run display modes
+# as root, so the test makes an unprivileged user of its own (and removes it afterwards), and an
+# Xvfb that user may use.
+xscreensaver_runs_it() {
+  local tool
+  for tool in xscreensaver xscreensaver-command useradd userdel setpriv; do
+    command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs xscreensaver)"
+  done
+  [ "$(id -u)" -eq 0 ] || fail "this test makes a user of its own and must run as root"
+  local user=nibblers-e2e prefix home
+  remove_user() {
+    local pid
+    for pid in $(pgrep -u "$user" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+    for pid in $(pgrep -u "$user" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    userdel --remove "$user" >/dev/null 2>&1
+  }
+  id "$user" >/dev/null 2>&1 && remove_user  # left over from an interrupted run
+  prefix=$(mktemp -d /tmp/nibblers-e2e-prefix.XXXXXX)
+  home=$(mktemp -u /tmp/nibblers-e2e-home.XXXXXX)
+  chmod 755 "$prefix"
+  cleanup_steps+=("remove_user" "rm -rf '$prefix' '$home'")
+  useradd --create-home --home-dir "$home" --shell /bin/sh "$user" || fail "cannot make the user $user"
+  cmake --install "${NIBBLERS_BUILD_DIR:?}" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
+  local program="$prefix/libexec/xscreensaver/nibblers"
+  [ -x "$program" ] || fail "the installed program is not at $program"
+
+  start_x_server Xvfb -ac -screen 0 1024x768x24
+  show_desktop
+  cat >"$home/.xscreensaver" <<XSS
+mode:		one
+selected:	0
+timeout:	0:30:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+dpmsEnabled:	False
+grabDesktopImages:	True
+programs:	\\
+  "Nibblers"  $program --root --eat-colour #ff00ff --count 30 --hunger 100 --interval 20 \\n\\
+
+XSS
+  chown "$user:" "$home/.xscreensaver"
+  as_user() {
+    setpriv --reuid="$user" --regid="$user" --init-groups env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin \
+      NIBBLERS_CONFIG="$home/nibblersConfig.cfg" "$@"
+  }
+  as_user xscreensaver -no-splash -verbose >xscreensaver.log 2>&1 &
+  started_pids+=("$!")
+  local i
+  for ((i = 0; i < 100; i++)); do
+    as_user xscreensaver-command -time >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  as_user xscreensaver-command -activate || fail "xscreensaver-command -activate failed ($(tail -n 5 xscreensaver.log))"
+  local pid=""
+  for ((i = 0; i < 100; i++)); do
+    pid=$(pgrep -u "$user" -f "^$program" | head -n 1)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || fail "XScreenSaver did not start nibblers ($(tail -n 8 xscreensaver.log))"
+  sleep 3
+  import -window root early.png
+  sleep 3
+  import -window root later.png
+  local eaten1 eaten2 changed
+  eaten1=$(count_colour early.png '#ff00ff')
+  eaten2=$(count_colour later.png '#ff00ff')
+  changed=$(differing_pixels desktop.png early.png)
+  say "inside XScreenSaver (pid $pid): after 3 s $changed of 786432 pixels differ from the desktop, $eaten1 eaten; after 6 s $eaten2 eaten"
+  grep -E "screenshot|forked" xscreensaver.log | sed "s/^/$case_name: /"
+  [ "$changed" -lt 300000 ] || fail "the desktop does not show (see $work/early.png)"
+  [ "$eaten1" -gt 0 ] && [ "$eaten2" -gt "$eaten1" ] || fail "the desktop is not eaten ($eaten1 then $eaten2 pixels; see $work/later.png)"
+  local t0 t1 t2
+  t0=$(date +%s%N)
+  as_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
+  t1=$(date +%s%N)
+  for ((i = 0; i < 300; i++)); do
+    running "$pid" || break
+    sleep 0.01
+  done
+  t2=$(date +%s%N)
+  say "nibblers gone $(((t2 - t1) / 1000000)) ms after -deactivate returned ($(((t2 - t0) / 1000000)) ms after it was given)"
+  ! running "$pid" || fail "nibblers still runs 3 s after -deactivate"
+  [ $(((t2 - t1) / 1000000)) -le 1000 ] || fail "nibblers took more than a second to go"
+  grep -q "nibblers: " xscreensaver.log && fail "nibblers complained: $(grep 'nibblers: ' xscreensaver.log)"
+  return 0
+}
+
 case "$case_name" in
   first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_in_a_given_window | runs_in_a_window_of_its_own | \
-    covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths)
+    covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it)
     "$case_name"
     ;;
   *) fail "no such case" ;;
