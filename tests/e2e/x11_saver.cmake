@@ -20,7 +20,8 @@ set(x11_e2e_cases
   options
   xml_options_are_accepted
   draws_at_other_depths
-  xscreensaver_runs_it)
+  xscreensaver_runs_it
+  installs_and_packages)
 
 foreach(case ${x11_e2e_cases})
   set(name e2e.x11.${case})

@@ -556,10 +556,46 @@ XSS
   return 0
 }
 
+# cmake --install puts every file where XScreenSaver, Xfce and MATE look; cpack makes the Debian
+# package with the same files under /usr and dependencies read from the program.
+installs_and_packages() {
+  local build=${NIBBLERS_BUILD_DIR:?} path
+  cmake --install "$build" --prefix "$work/prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
+  for path in libexec/xscreensaver/nibblers bin/nibblers share/xscreensaver/config/nibblers.xml \
+    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6; do
+    [ -e "$work/prefix/$path" ] || fail "cmake --install did not install $path"
+  done
+  [ "$(readlink "$work/prefix/bin/nibblers")" = ../libexec/xscreensaver/nibblers ] || fail "bin/nibblers is not a link to the program"
+  "$work/prefix/bin/nibblers" --version | grep -q '^nibblers ' || fail "the installed link does not run the program"
+  grep -qx "Exec=$work/prefix/libexec/xscreensaver/nibblers --root" "$work/prefix/share/applications/screensavers/nibblers.desktop" ||
+    fail "the .desktop file does not start the installed program"
+  # Every option of the program is in the manual.
+  local option
+  for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
+    grep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6" || fail "the manual does not list $option"
+  done
+  command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null || fail "missing cpack or dpkg-shlibdeps (scripts/setup.sh installs dpkg-dev)"
+  (cd "$build" && cpack -G DEB -B "$work/package") >cpack.log 2>&1 || fail "cpack -G DEB failed: $(tail -n 20 cpack.log)"
+  local deb
+  deb=$(ls "$work"/package/nibblers_*_amd64.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "no nibblers_<version>_amd64.deb made ($(ls "$work/package"))"
+  say "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+  [[ "$(basename "$deb")" =~ ^nibblers_[0-9][0-9.]*_amd64\.deb$ ]] || fail "the package is called $(basename "$deb")"
+  dpkg-deb -f "$deb" Depends | grep -q 'libx11-6' || fail "the package's dependencies were not read from the program"
+  dpkg-deb -c "$deb" >contents.txt
+  for path in usr/libexec/xscreensaver/nibblers usr/bin/nibblers usr/share/xscreensaver/config/nibblers.xml \
+    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6; do
+    grep -q " \./$path" contents.txt || fail "the package lacks /$path"
+  done
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/screensavers/nibblers.desktop >desktop-entry.txt
+  grep -qx 'Exec=/usr/libexec/xscreensaver/nibblers --root' desktop-entry.txt || fail "the packaged .desktop file does not start /usr/libexec/xscreensaver/nibblers"
+}
+
 case "$case_name" in
   first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_in_a_given_window | runs_in_a_window_of_its_own | \
-    covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it)
+    covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it | \
+    installs_and_packages)
     "$case_name"
     ;;
   *) fail "no such case" ;;
