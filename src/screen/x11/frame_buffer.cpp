@@ -1,6 +1,7 @@
 #include "screen/x11/frame_buffer.hpp"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <X11/Xutil.h>
@@ -62,6 +63,8 @@ void FrameBuffer::makeShared(Visual* visual, int depth) {
     image_ = image;
     attached_ = true;
     shared_ = true;
+    // Map every page at once instead of one fault at a time on first use (where the kernel can).
+    madvise(segment_.shmaddr, bytes, MADV_POPULATE_WRITE);
 }
 
 void FrameBuffer::makePlain(Visual* visual, int depth) {
@@ -95,6 +98,18 @@ FrameBuffer::~FrameBuffer() {
 Surface FrameBuffer::lendable() {
     if (!format_.direct() || image_->bits_per_pixel != 32) return {};
     return Surface::view(reinterpret_cast<Pixel*>(image_->data), width_, height_, image_->bytes_per_line / 4);
+}
+
+std::optional<Surface> FrameBuffer::grab(Drawable source) {
+    if (!shared_ || image_->bits_per_pixel != format_.bitsPerPixel()) return std::nullopt;
+    Bool read = False;
+    const auto errors = trapErrors(connection_, [&] { read = XShmGetImage(display_, source, image_, 0, 0, AllPlanes); });
+    if (!read || !errors.empty()) return std::nullopt;
+    Surface picture(width_, height_);
+    for (std::int32_t y = 0; y < height_; ++y) {
+        format_.decodeRow(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line, picture.row(y), width_);
+    }
+    return picture;
 }
 
 void FrameBuffer::put(const Surface& frame, const std::vector<Rect>& rectangles) {

@@ -10,6 +10,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphics/surface.hpp"
@@ -29,6 +30,10 @@ public:
 
     // The image memory as a surface, for SaverScreen::lendFrame; empty when frames are converted.
     Surface lendable();
+    // A picture of `source` (the root) from (0, 0), of this frame's size, read through the shared
+    // image: nothing crosses the connection. Nothing without shared memory, or when the server
+    // refuses; the caller then reads the picture the ordinary way.
+    std::optional<Surface> grab(Drawable source);
     // Sends these rectangles of `frame` (the saver screen's frame) to the window. Does not wait.
     void put(const Surface& frame, const std::vector<Rect>& rectangles);
     // Waits until the server has read everything sent, so that the next frame may be composed
@@ -36,6 +41,8 @@ public:
     void finish();
 
     bool sharedMemory() const { return shared_; }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
 
 private:
     void makeShared(Visual* visual, int depth);

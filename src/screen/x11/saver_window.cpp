@@ -170,9 +170,12 @@ int SaverWindow::run() {
     auto next = SteadyClock::now();
     const auto interval = std::chrono::milliseconds(std::max<std::int32_t>(options_.settings.interval, 1));
     next += interval;
-    while (!ended_) {
+    // The connection is read only when poll says there is something to read: an idle saver makes
+    // two system calls per tick besides its round trip to the server.
+    bool signalled = false;
+    while (!ended_ && !signalled) {
         handleEvents();
-        if (ended_ || signals_.received() != 0) break;
+        if (ended_) break;
         const auto now = SteadyClock::now();
         if (now >= next) {
             tick();
@@ -182,10 +185,12 @@ int SaverWindow::run() {
             if (next < done) next = done;
             continue;
         }
-        if (XEventsQueued(display_, QueuedAfterFlush) > 0) continue;
+        XFlush(display_);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-        poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000)));
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000))) <= 0) continue;
+        if (fds[0].revents != 0) XEventsQueued(display_, QueuedAfterReading);
+        signalled = (fds[1].revents & POLLIN) != 0 && signals_.received() != 0;
     }
     return 0;
 }
@@ -233,8 +238,6 @@ void SaverWindow::openFullScreen() {
         throw std::runtime_error("X11: the screen's visual (depth " + std::to_string(depth_) +
                                  ") is not one this program draws: it needs TrueColor at depth 16, 24, 30 or 32");
     }
-    // Photographed before anything of ours is on the screen.
-    takePhotograph();
     placement_ = {{0, 0, attributes.width, attributes.height}, true};
 
     invisible_ = std::make_unique<InvisiblePointer>(display_, root);
@@ -251,6 +254,16 @@ void SaverWindow::openFullScreen() {
     XClassHint hint{const_cast<char*>("nibblers"), const_cast<char*>("Nibblers")};
     XSetClassHint(display_, window_, &hint);
 
+    // Photographed before anything of ours is on the screen (the window is not mapped yet),
+    // through the frame's shared memory when there is some: the picture does not cross the
+    // connection, and the first frame is in place already.
+    frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, attributes.width,
+                                           attributes.height);
+    if (auto shot = frame_->grab(root)) {
+        photograph_ = std::move(*shot);
+    } else {
+        takePhotograph();
+    }
     start(attributes.width, attributes.height);
     XMapRaised(display_, window_);
     XSync(display_, False);
@@ -341,14 +354,19 @@ void SaverWindow::openHostWindow() {
     putWholeFrame();
 }
 
-// (Re)starts the saver screen at the window's size from the photograph.
+// (Re)starts the saver screen at the window's size from the photograph. By itself the saver never
+// restarts, so the photograph goes to the saver screen instead of being kept.
 void SaverWindow::start(std::int32_t width, std::int32_t height) {
     screen_.reset();  // it may compose into the old frame's memory
-    frame_.reset();
     placement_.onRoot.w = width;
     placement_.onRoot.h = height;
-    screen_ = std::make_unique<SaverScreen>(options_.settings, desktopFor(photograph_, placement_), environment_);
-    frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
+    if (frame_ && (frame_->width() != width || frame_->height() != height)) frame_.reset();
+    Surface desktop = options_.placement == SaverPlacement::fullScreen && photograph_.width() == width &&
+                              photograph_.height() == height
+                          ? std::move(photograph_)
+                          : desktopFor(photograph_, placement_);
+    screen_ = std::make_unique<SaverScreen>(options_.settings, std::move(desktop), environment_);
+    if (!frame_) frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
     if (Surface memory = frame_->lendable(); !memory.empty()) screen_->lendFrame(std::move(memory));
 }
 
@@ -373,7 +391,7 @@ void SaverWindow::tick() {
 }
 
 void SaverWindow::handleEvents() {
-    while (!ended_ && XPending(display_) > 0) {
+    while (!ended_ && XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         handle(event);

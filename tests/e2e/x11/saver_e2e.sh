@@ -48,7 +48,8 @@ trap cleanup EXIT
 start_x_server() {
   local number_file log
   number_file=$(mktemp)
-  log="$work/$(basename "$1").log"
+  servers_started=$((${servers_started:-0} + 1))
+  log="$work/$(basename "$1")-$servers_started.log"
   "$@" -displayfd 3 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
   display_servers+=("$!")
   for _ in $(seq 100); do
@@ -118,6 +119,7 @@ show_desktop() {
     -fill '#30a040' -draw "rectangle $((w * 6 / 10)),$((h / 8)) $((w * 9 / 10)),$((h * 4 / 10))" \
     -fill '#f4f4f4' -draw "rectangle $((w / 10)),$((h * 7 / 10)) $((w * 4 / 10)),$((h * 9 / 10))" \
     -depth 8 PNG24:desktop.png || fail "cannot draw the desktop picture"
+  rm -f root.out  # the redirection below happens in the background, after wait_line has begun
   "$helper" set-root desktop.png >root.out 2>&1 &
   started_pids+=("$!")
   [ "$(wait_line root.out)" = ready ] || fail "the desktop picture was not set: $(cat root.out)"
@@ -257,6 +259,7 @@ ends_on_signals() {
 
 # host_window W H: a window of the test's own, in $host_window (its owner's pid in $host_pid).
 host_window() {
+  rm -f host.out
   "$helper" window "$1" "$2" >host.out 2>&1 &
   host_pid=$!
   started_pids+=("$host_pid")
