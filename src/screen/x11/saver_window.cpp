@@ -142,8 +142,8 @@ private:
 
     Surface photograph_;  // the desktop as taken, before it is fitted to the window
     Placement placement_;
-    std::unique_ptr<SaverScreen> screen_;
     std::unique_ptr<FrameBuffer> frame_;
+    std::unique_ptr<SaverScreen> screen_;  // after the frame it may compose into: it goes first
     std::optional<Rect> pendingSize_;
     bool exposed_ = false;
 

@@ -42,6 +42,9 @@ EndingSignals::EndingSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous[i]);
+    // A connection the server has dropped then fails with an error that Xlib reports, instead of
+    // a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 EndingSignals::~EndingSignals() {
