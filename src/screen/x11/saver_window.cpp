@@ -170,27 +170,29 @@ int SaverWindow::run() {
     auto next = SteadyClock::now();
     const auto interval = std::chrono::milliseconds(std::max<std::int32_t>(options_.settings.interval, 1));
     next += interval;
-    // The connection is read only when poll says there is something to read: an idle saver makes
-    // two system calls per tick besides its round trip to the server.
-    bool signalled = false;
-    while (!ended_ && !signalled) {
+    // Every pass polls, with no wait when a tick is due, so that input and signals are seen even
+    // when every tick comes late. The connection is read only when poll says there is something:
+    // an idle saver makes two system calls per tick besides its round trip to the server.
+    while (!ended_) {
         handleEvents();
         if (ended_) break;
-        const auto now = SteadyClock::now();
-        if (now >= next) {
-            tick();
-            // A late tick is followed by at most one more at once; none is made up twice.
-            next += interval;
-            const auto done = SteadyClock::now();
-            if (next < done) next = done;
-            continue;
-        }
         XFlush(display_);
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+        const auto now = SteadyClock::now();
+        const long long wait = next > now ? std::chrono::ceil<std::chrono::milliseconds>(next - now).count() : 0;
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-        if (poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000))) <= 0) continue;
-        if (fds[0].revents != 0) XEventsQueued(display_, QueuedAfterReading);
-        signalled = (fds[1].revents & POLLIN) != 0 && signals_.received() != 0;
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000))) > 0) {
+            if ((fds[1].revents & POLLIN) != 0 && signals_.received() != 0) break;
+            if (fds[0].revents != 0) {
+                XEventsQueued(display_, QueuedAfterReading);
+                continue;  // input first: it may end the saver before another tick
+            }
+        }
+        if (SteadyClock::now() < next) continue;
+        tick();
+        // A late tick is followed by at most one more at once; none is made up twice.
+        next += interval;
+        const auto done = SteadyClock::now();
+        if (next < done) next = done;
     }
     return 0;
 }

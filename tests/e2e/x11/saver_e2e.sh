@@ -206,6 +206,11 @@ ends_on_key() {
     xdotool key "$key"
     expect_end "the key $key"
   done
+  # Every tick late (thousands of nibblers, 1 ms apart): keys are still read between ticks.
+  start_saver --count 4000 --interval 1
+  sleep 1
+  xdotool key space
+  expect_end "the key space with every tick late"
 }
 
 ends_on_click() {
@@ -245,12 +250,18 @@ ends_on_sixth_pointer_movement() {
 # and the pointer.
 ends_on_signals() {
   show_desktop
-  local signal
-  for signal in TERM INT HUP; do
-    start_saver --count 200 --interval 10
-    sleep 0.5
+  local run signal load
+  # The last run is late with every tick (thousands of nibblers, 1 ms apart): signals are still
+  # seen between ticks.
+  for run in "TERM:--count 200 --interval 10" "INT:--count 200 --interval 10" "HUP:--count 200 --interval 10" \
+    "TERM:--count 4000 --interval 1"; do
+    signal=${run%%:*}
+    load=${run#*:}
+    # shellcheck disable=SC2086
+    start_saver $load
+    sleep 1
     kill -"$signal" "$saver_pid"
-    expect_end "SIG$signal"
+    expect_end "SIG$signal ($load)"
     # The keyboard is free again: another client can take it.
     xdotool key --clearmodifiers space || fail "the keyboard was not given back after SIG$signal"
   done
