@@ -35,6 +35,7 @@ started_pids=()     # ended first, by id
 display_servers=()  # X servers of this test, ended last
 cleanup_steps=()    # commands run at the end (users, folders)
 cleanup() {
+  set +u  # whatever happens, the servers below are ended
   local pid step
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
@@ -489,18 +490,21 @@ xscreensaver_runs_it() {
   done
   [ "$(id -u)" -eq 0 ] || fail "this test makes a user of its own and must run as root"
   local user=nibblers-e2e prefix home
+  # remove_user USER: ends every process of the user (all started by this test), by id, and
+  # removes the user with its home.
   remove_user() {
     local pid
-    for pid in $(pgrep -u "$user" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    for pid in $(pgrep -u "$1" 2>/dev/null); do kill "$pid" 2>/dev/null; done
     sleep 0.2
-    for pid in $(pgrep -u "$user" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
-    userdel --remove "$user" >/dev/null 2>&1
+    for pid in $(pgrep -u "$1" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    userdel --remove "$1" >/dev/null 2>&1
   }
-  id "$user" >/dev/null 2>&1 && remove_user  # left over from an interrupted run
+  id "$user" >/dev/null 2>&1 && remove_user "$user"  # left over from an interrupted run
   prefix=$(mktemp -d /tmp/nibblers-e2e-prefix.XXXXXX)
   home=$(mktemp -u /tmp/nibblers-e2e-home.XXXXXX)
   chmod 755 "$prefix"
-  cleanup_steps+=("remove_user" "rm -rf '$prefix' '$home'")
+  # The steps run at exit, when this function's locals are gone: values, not names.
+  cleanup_steps+=("remove_user $user" "rm -rf '$prefix' '$home'")
   useradd --create-home --home-dir "$home" --shell /bin/sh "$user" || fail "cannot make the user $user"
   cmake --install "${NIBBLERS_BUILD_DIR:?}" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
   local program="$prefix/libexec/xscreensaver/nibblers"
