@@ -269,10 +269,10 @@ ends_on_signals() {
   [ ! -s saver.log ] || fail "the saver printed: $(cat saver.log)"
 }
 
-# host_window W H: a window of the test's own, in $host_window (its owner's pid in $host_pid).
+# host_window W H [DEPTH]: a window of the test's own, in $host_window (its owner's pid in $host_pid).
 host_window() {
   rm -f host.out
-  "$helper" window "$1" "$2" >host.out 2>&1 &
+  "$helper" window "$@" >host.out 2>&1 &
   host_pid=$!
   started_pids+=("$host_pid")
   host_window=$(wait_line host.out) || fail "the host window did not appear: $(cat host.out)"
@@ -311,6 +311,23 @@ draws_in_a_given_window() {
     say "interval $interval: ended $((($(date +%s%N) - t0) / 1000000)) ms after the window went away, exit code $exit_code"
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code when the window went away ($(cat saver.log))"
   done
+  # A window of depth 32 (an alpha channel beside the colours) is drawn directly, opaque.
+  host_window 320 240 32
+  import -window root before32.png
+  "$bin" --window-id "$host_window" --interval 10000 >saver.log 2>&1 &
+  saver_pid=$!
+  started_pids+=("$saver_pid")
+  sleep 1
+  import -window "$host_window" hosted32.png
+  local alpha differ32
+  alpha=$(convert hosted32.png -alpha extract -format '%[fx:minima]' info:)
+  convert before32.png -sample '320x240!' expected32.png
+  differ32=$(compare -fuzz 5% -metric AE -alpha off expected32.png hosted32.png null: 2>&1)
+  say "depth 32: $differ32 of 76800 pixels differ from the desktop scaled down; least alpha $alpha"
+  [ "$alpha" = 1 ] || fail "the depth-32 window is not opaque (least alpha $alpha)"
+  [ "$differ32" -lt 3000 ] || fail "the depth-32 window does not show the desktop (see $work/hosted32.png)"
+  kill "$host_pid"
+  wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its depth-32 window went away"
   "$bin" --window-id 0x7ffffff >saver.log 2>&1
   local status=$?
   say "a window that does not exist: exit code $status: $(cat saver.log)"

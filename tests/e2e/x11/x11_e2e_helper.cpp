@@ -2,8 +2,8 @@
 //   nibblers-e2e-x11 set-root PICTURE      makes PICTURE the root window's background (the desktop),
 //                                          prints "ready" and stays (a bare Xvfb resets the root
 //                                          when its last client leaves) until SIGTERM
-//   nibblers-e2e-x11 window W H            maps a W x H window, prints its id, and destroys it on
-//                                          SIGTERM
+//   nibblers-e2e-x11 window W H [DEPTH]    maps a W x H window (of a TrueColor visual of that
+//                                          depth), prints its id, and destroys it on SIGTERM
 //   nibblers-e2e-x11 close ID              asks the window ID to close, as a window manager's close
 //                                          box does (WM_DELETE_WINDOW)
 #include <X11/Xlib.h>
@@ -64,10 +64,19 @@ int setRoot(Display* display, const char* path) {
     return 0;
 }
 
-int window(Display* display, int width, int height) {
+int window(Display* display, int width, int height, int depth) {
     const int screen = DefaultScreen(display);
-    const Window w = XCreateSimpleWindow(display, RootWindow(display, screen), 50, 40, static_cast<unsigned>(width),
-                                         static_cast<unsigned>(height), 0, 0, BlackPixel(display, screen));
+    const Window root = RootWindow(display, screen);
+    XVisualInfo visual{};
+    if (!XMatchVisualInfo(display, screen, depth, TrueColor, &visual)) {
+        return fail("no TrueColor visual of depth " + std::to_string(depth));
+    }
+    XSetWindowAttributes set{};
+    set.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
+    set.background_pixel = 0;
+    set.border_pixel = 0;
+    const Window w = XCreateWindow(display, root, 50, 40, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                   depth, InputOutput, visual.visual, CWColormap | CWBackPixel | CWBorderPixel, &set);
     XStoreName(display, w, "nibblers-e2e-host");
     XMapWindow(display, w);
     XSync(display, False);
@@ -102,12 +111,13 @@ int main(int argc, char** argv) {
     int status = 2;
     if (command == "set-root" && argc == 3) {
         status = setRoot(display, argv[2]);
-    } else if (command == "window" && argc == 4) {
-        status = window(display, std::atoi(argv[2]), std::atoi(argv[3]));
+    } else if (command == "window" && (argc == 4 || argc == 5)) {
+        status = window(display, std::atoi(argv[2]), std::atoi(argv[3]),
+                        argc == 5 ? std::atoi(argv[4]) : DefaultDepth(display, DefaultScreen(display)));
     } else if (command == "close" && argc == 3) {
         status = close(display, argv[2]);
     } else {
-        std::fputs("usage: nibblers-e2e-x11 set-root PICTURE | window W H | close ID\n", stderr);
+        std::fputs("usage: nibblers-e2e-x11 set-root PICTURE | window W H [DEPTH] | close ID\n", stderr);
     }
     XCloseDisplay(display);
     return status;
