@@ -72,11 +72,14 @@ private:
             takesNoValue_ = true;
             out_.placement = SaverPlacement::window;
             out_.hostWindow.reset();
+            windowGiven_ = false;
             return;
         }
         if (name == "--root") {
             takesNoValue_ = true;
             out_.placement = SaverPlacement::host;
+            out_.hostWindow.reset();  // the last placement given holds
+            windowGiven_ = false;
             return;
         }
         if (name == "--collisions" || name == "--no-collisions") {

@@ -235,6 +235,9 @@ TEST(SaverOptions, PlacementFromTheOptionsAndTheHostsEnvironment) {
         {"--root", "", SaverPlacement::host, std::nullopt},
         {"--window --root", std::nullopt, SaverPlacement::host, std::nullopt},
         {"--window-id 5 --window", std::nullopt, SaverPlacement::window, std::nullopt},
+        {"--window-id 5 --root", std::nullopt, SaverPlacement::host, std::nullopt},
+        {"--window-id 5 --root", "0x600002", SaverPlacement::host, 0x600002u},
+        {"--root --window-id 5", "0x600002", SaverPlacement::host, 5u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " / XSCREENSAVER_WINDOW=" + std::string(c.environment.value_or("(unset)")));
