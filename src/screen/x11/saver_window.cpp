@@ -119,6 +119,7 @@ private:
     void start(std::int32_t width, std::int32_t height);
     void putWholeFrame();
     void tick();
+    SteadyClock::time_point raiseIfCovered(SteadyClock::time_point now);
     void handle(const XEvent& event);
     void handleEvents();
     void checkErrors();
@@ -146,6 +147,8 @@ private:
     std::unique_ptr<SaverScreen> screen_;  // after the frame it may compose into: it goes first
     std::optional<Rect> pendingSize_;
     bool exposed_ = false;
+    bool raisePending_ = false;
+    SteadyClock::time_point lastRaise_{};
 
     std::unique_ptr<InvisiblePointer> invisible_;
     std::unique_ptr<InputGrabs> grabs_;
@@ -176,9 +179,15 @@ int SaverWindow::run() {
     while (!ended_) {
         handleEvents();
         if (ended_) break;
-        XFlush(display_);
         const auto now = SteadyClock::now();
-        const long long wait = next > now ? std::chrono::ceil<std::chrono::milliseconds>(next - now).count() : 0;
+        auto wakeUp = next;
+        if (raisePending_) wakeUp = std::min(wakeUp, raiseIfCovered(now));
+        XFlush(display_);
+        // Events that arrived with a reply (our round trips read them) are not on the socket any
+        // more: poll would not wake for them.
+        if (XEventsQueued(display_, QueuedAlready) > 0) continue;
+        const long long wait =
+            wakeUp > now ? std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now).count() : 0;
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
         if (poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000))) > 0) {
             if ((fds[1].revents & POLLIN) != 0 && signals_.received() != 0) break;
@@ -247,7 +256,8 @@ void SaverWindow::openFullScreen() {
     set.override_redirect = True;
     set.background_pixmap = None;  // nothing is painted before our first frame
     set.cursor = invisible_->get();
-    set.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
+    set.event_mask =
+        KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask | VisibilityChangeMask;
     window_ = XCreateWindow(display_, root, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), 0, depth_, InputOutput, visual_,
                             CWOverrideRedirect | CWBackPixmap | CWCursor | CWEventMask, &set);
@@ -378,6 +388,17 @@ void SaverWindow::putWholeFrame() {
     checkErrors();
 }
 
+// Raises the window, at most ten times a second so that two programs that both insist on the top
+// do not race; returns when to try again.
+SteadyClock::time_point SaverWindow::raiseIfCovered(SteadyClock::time_point now) {
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    if (now - lastRaise_ < kPause) return lastRaise_ + kPause;
+    XRaiseWindow(display_, window_);
+    lastRaise_ = now;
+    raisePending_ = false;
+    return SteadyClock::time_point::max();
+}
+
 void SaverWindow::tick() {
     if (pendingSize_) {
         const Rect size = *std::exchange(pendingSize_, std::nullopt);
@@ -409,6 +430,11 @@ void SaverWindow::handle(const XEvent& event) {
     switch (event.type) {
     case Expose:
         if (event.xexpose.count == 0) exposed_ = true;
+        break;
+    case VisibilityNotify:
+        // Above every other window, like the Windows saver's topmost window: a window that
+        // appears over ours is covered again (see raiseIfCovered).
+        if (fullScreen && event.xvisibility.state != VisibilityUnobscured) raisePending_ = true;
         break;
     case ConfigureNotify:
         if (event.xconfigure.window == window_ && !fullScreen &&

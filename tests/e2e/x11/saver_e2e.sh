@@ -157,7 +157,7 @@ expect_end() {
 }
 
 # The first frame is the desktop, pixel for pixel, over the whole screen (with shared memory, and
-# with plain images as on a remote display).
+# with plain images as on a remote display), and stays on top.
 first_frame_is_the_desktop() {
   show_desktop
   local shm
@@ -167,7 +167,12 @@ first_frame_is_the_desktop() {
     sleep 1
     [ "$(geometry "$saver_window")" = "$(screen_size)+0+0" ] ||
       fail "the saver covers $(geometry "$saver_window"), not $(screen_size)+0+0"
+    # A window that appears over the saver is covered again, and what shows is the frame.
+    host_window 300 200
+    sleep 0.5
     import -window root "first-shm-$shm.png"
+    kill "$host_pid"
+    wait "$host_pid" 2>/dev/null
     local differ
     differ=$(differing_pixels desktop.png "first-shm-$shm.png")
     say "shared memory $shm: first frame: $differ pixels differ from the desktop"
