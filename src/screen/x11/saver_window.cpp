@@ -20,6 +20,8 @@
 #include "base/random.hpp"
 #include "graphics/x11/capture.hpp"
 #include "graphics/x11/gdk_pictures.hpp"
+#include "screen/ending_rules.hpp"
+#include "screen/saver_environment.hpp"
 #include "screen/saver_screen.hpp"
 #include "screen/x11/frame_buffer.hpp"
 #include "system/x11/display.hpp"
@@ -33,7 +35,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 // X has no desktop colour of its own to read; "the desktop colour" is the classic Windows one,
 // so that colour mode 0 looks the same on both systems.
-constexpr std::int32_t kDesktopColor = 0x00A56E3A;
+constexpr Pixel kDesktopColor = 0x3A6EA5;
 
 // The window of --window: this size, or smaller with the screen's proportions to fit it.
 constexpr std::int32_t kTryOutWidth = 1024;
@@ -166,7 +168,7 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     : options_(options),
       clock_(clockFor(options)),
       random_(*clock_, options.seed.value_or(freshSeed())),
-      environment_{pictures_, *clock_, random_, fileExists, kDesktopColor} {}
+      environment_{pictures_, *clock_, random_, fileExists, kDesktopColor, '/'} {}
 
 int SaverWindow::run() {
     openWindow();
