@@ -6,6 +6,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,7 @@ void FrameBuffer::makeShared(Visual* visual, int depth) {
     image_ = image;
     attached_ = true;
     shared_ = true;
+    completionEvent_ = XShmGetEventBase(display_) + ShmCompletion;
     // Map every page at once instead of one fault at a time on first use (where the kernel can).
     madvise(segment_.shmaddr, bytes, MADV_POPULATE_WRITE);
 }
@@ -114,9 +116,13 @@ std::optional<Surface> FrameBuffer::grab(Drawable source) {
 
 void FrameBuffer::put(const Surface& frame, const std::vector<Rect>& rectangles) {
     const bool lent = frame.isView() && frame.data() == reinterpret_cast<const Pixel*>(image_->data);
-    for (Rect r : rectangles) {
-        r = intersect(r, {0, 0, width_, height_});
-        if (r.empty()) continue;
+    std::vector<Rect> visible;
+    visible.reserve(rectangles.size());
+    for (const Rect& r : rectangles) {
+        if (const Rect v = intersect(r, {0, 0, width_, height_}); !v.empty()) visible.push_back(v);
+    }
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const Rect& r = visible[i];
         for (std::int32_t y = r.y; y < r.bottom(); ++y) {
             char* row = image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
             if (lent) {
@@ -132,13 +138,29 @@ void FrameBuffer::put(const Surface& frame, const std::vector<Rect>& rectangles)
         }
         const auto w = static_cast<unsigned>(r.w), h = static_cast<unsigned>(r.h);
         if (shared_) {
-            XShmPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, w, h, False);
+            // The server reads requests in order: the last one's event covers the whole batch.
+            const bool last = i + 1 == visible.size();
+            if (last) lastPut_ = NextRequest(display_);
+            XShmPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, w, h, last ? True : False);
         } else {
             XPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, w, h);
         }
     }
 }
 
-void FrameBuffer::finish() { XSync(display_, False); }
+void FrameBuffer::awaitRead() {
+    if (readUpTo_ < lastPut_) finish();
+}
+
+void FrameBuffer::finish() {
+    const unsigned long sent = NextRequest(display_) - 1;
+    XSync(display_, False);
+    readUpTo_ = std::max(readUpTo_, sent);
+}
+
+// The event carries the number of the put it answers, so a late one never vouches for a later put.
+void FrameBuffer::observe(const XEvent& event) {
+    if (completionEvent_ >= 0 && event.type == completionEvent_) readUpTo_ = std::max(readUpTo_, event.xany.serial);
+}
 
 }  // namespace nib::x11

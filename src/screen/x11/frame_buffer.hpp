@@ -34,11 +34,16 @@ public:
     // image: nothing crosses the connection. Nothing without shared memory, or when the server
     // refuses; the caller then reads the picture the ordinary way.
     std::optional<Surface> grab(Drawable source);
-    // Sends these rectangles of `frame` (the saver screen's frame) to the window. Does not wait.
+    // Sends these rectangles of `frame` (the saver screen's frame) to the window. Does not wait:
+    // with shared memory the server reads the image later and says so with an event.
     void put(const Surface& frame, const std::vector<Rect>& rectangles);
-    // Waits until the server has read everything sent, so that the next frame may be composed
-    // into the shared memory.
+    // Waits until the server has read every image sent, so that the next frame may be composed
+    // into the shared memory. Without a round trip when the server has said so already.
+    void awaitRead();
+    // Waits for the server to have handled everything sent (errors included).
     void finish();
+    // Give it every event: it looks for the server's word that an image has been read.
+    void observe(const XEvent& event);
 
     bool sharedMemory() const { return shared_; }
     std::int32_t width() const { return width_; }
@@ -59,6 +64,9 @@ private:
     XShmSegmentInfo segment_{};
     bool shared_ = false;
     bool attached_ = false;
+    int completionEvent_ = -1;      // the event type of MIT-SHM's "image read"
+    unsigned long lastPut_ = 0;     // the request number of the last shared put
+    unsigned long readUpTo_ = 0;    // every request up to this one has been read by the server
 };
 
 }  // namespace nib::x11

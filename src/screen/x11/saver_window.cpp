@@ -180,6 +180,7 @@ int SaverWindow::run() {
     // an idle saver makes two system calls per tick besides its round trip to the server.
     while (!ended_) {
         handleEvents();
+        checkErrors();
         if (ended_) break;
         const auto now = SteadyClock::now();
         auto wakeUp = next;
@@ -408,11 +409,11 @@ void SaverWindow::tick() {
         putWholeFrame();
         return;
     }
+    // The shared image is the frame: the server must be done reading the last one first.
+    frame_->awaitRead();
     const std::vector<Rect>& damaged = screen_->animate();
     if (damaged.empty()) return;
     frame_->put(screen_->frame(), damaged);
-    frame_->finish();
-    checkErrors();
 }
 
 void SaverWindow::handleEvents() {
@@ -466,6 +467,7 @@ void SaverWindow::handle(const XEvent& event) {
         }
         break;
     default:
+        if (frame_) frame_->observe(event);
         break;
     }
 }
