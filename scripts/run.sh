@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows saver and runs it under Wine on the current X display:
-#   bash scripts/run.sh            the saver itself ("/s"); a key, a click or moving the mouse ends it
-#   bash scripts/run.sh /c         the settings dialog
-#   bash scripts/run.sh /p <hwnd>  and the other switches of a Windows screen saver
+# Builds the saver and runs it on the current X display:
+#   bash scripts/run.sh                      the Linux saver, by itself over the whole screen; a key,
+#                                            a click or moving the mouse ends it
+#   bash scripts/run.sh --window             any option of the Linux saver (nibblers --help)
+#   bash scripts/run.sh --windows            the Windows saver under Wine ("/s")
+#   bash scripts/run.sh --windows /c         the Windows saver's settings dialog, or any other switch
 # Installs what is missing first (scripts/setup.sh). Without an X display it starts a virtual one
 # and leaves a screenshot of the running saver in build/saver.png.
 set -euo pipefail
@@ -13,23 +15,36 @@ cd "$root"
 source "$root/scripts/display.sh"
 
 bash scripts/setup.sh
-{ cmake --preset win64 && cmake --build --preset win64 --target nibblers_scr; } >/dev/null
-nibblers_init_wine "$root"
 
+windows=0
+if [ "${1:-}" = --windows ]; then
+  windows=1
+  shift
+fi
 args=("$@")
-[ ${#args[@]} -gt 0 ] || args=(/s)
 
-if [ -n "${DISPLAY:-}" ]; then
-  exec wine build/win64/nibblers.scr "${args[@]}"
+if [ "$windows" -eq 1 ]; then
+  { cmake --preset win64 && cmake --build --preset win64 --target nibblers_scr; } >/dev/null
+  nibblers_init_wine "$root"
+  [ ${#args[@]} -gt 0 ] || args=(/s)
+  program=(wine build/win64/nibblers.scr)
+else
+  { cmake --preset linux && cmake --build --preset linux --target nibblers; } >/dev/null
+  program=(build/linux/src/nibblers)
 fi
 
-# No display: show it on a virtual one for a while and keep a picture of it.
+if [ -n "${DISPLAY:-}" ]; then
+  exec "${program[@]}" "${args[@]}"
+fi
+
+# No display: show it on a virtual one for a while and keep a picture of it. A bare Xvfb shows a
+# black root; the picture shows the nibblers and what they ate of it.
 nibblers_start_display
 trap 'nibblers_stop_display' EXIT
-wine build/win64/nibblers.scr "${args[@]}" &
+"${program[@]}" "${args[@]}" &
 saver=$!
 sleep "${NIBBLERS_RUN_SECONDS:-20}"
 import -window root build/saver.png && echo "run: screenshot of the running saver: build/saver.png"
 kill "$saver" 2>/dev/null || true
 wait "$saver" 2>/dev/null || true
-wineserver -k 2>/dev/null || true
+[ "$windows" -eq 0 ] || wineserver -k 2>/dev/null || true

@@ -1,6 +1,6 @@
 # Tests of the Linux pieces that need no display: the GdkPixbuf picture loader (also on the
-# gallery of nibbler kinds) and the render tool. Included from tests/CMakeLists.txt on
-# non-Windows builds.
+# gallery of nibbler kinds), pixel layouts, the desktop picture's fitting to a window, and the
+# render tool. Included from tests/CMakeLists.txt on non-Windows builds.
 if(TARGET nibblers_x11_pictures)
   file(GLOB x11_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(test_x11 ${x11_test_sources})
@@ -8,8 +8,7 @@ if(TARGET nibblers_x11_pictures)
   target_compile_definitions(test_x11 PRIVATE NIBBLERS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures"
                                                NIBBLERS_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
   target_include_directories(test_x11 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-  target_link_libraries(test_x11 PRIVATE nibblers_x11_pictures nibblers_x11_system nibblers_screen GTest::gmock
-                                         GTest::gtest_main)
+  target_link_libraries(test_x11 PRIVATE nibblers_x11_shell nibblers_screen GTest::gmock GTest::gtest_main)
   add_test(NAME unit.x11 COMMAND test_x11 --gtest_brief=1)
   set_tests_properties(unit.x11 PROPERTIES LABELS unit TIMEOUT 120)
 endif()

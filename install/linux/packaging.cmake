@@ -1,0 +1,50 @@
+# Installing the Linux saver, and its Debian package (cpack -G DEB in the linux build):
+#   libexec/xscreensaver/nibblers                the program, where XScreenSaver keeps its display modes
+#   bin/nibblers                                 a link to it
+#   share/xscreensaver/config/nibblers.xml       its settings as XScreenSaver shows them
+#   share/applications/screensavers/nibblers.desktop   for the screen savers of Xfce and MATE
+#   share/man/man6/nibblers.6                    the manual
+set(nibblers_install_dir ${CMAKE_CURRENT_LIST_DIR})
+
+install(TARGETS nibblers RUNTIME DESTINATION libexec/xscreensaver)
+install(FILES ${nibblers_install_dir}/nibblers.xml DESTINATION share/xscreensaver/config)
+configure_file(${nibblers_install_dir}/nibblers.6 ${CMAKE_CURRENT_BINARY_DIR}/nibblers.6 @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/nibblers.6 DESTINATION share/man/man6)
+
+# The link and the .desktop file name the program where it ends up, which is known only when
+# installing (cmake --install --prefix, or /usr in the package).
+install(CODE [[
+  set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(MAKE_DIRECTORY "${root}/bin" "${root}/share/applications/screensavers")
+  file(CREATE_LINK ../libexec/xscreensaver/nibblers "${root}/bin/nibblers" SYMBOLIC)
+  message(STATUS "Installing: ${root}/bin/nibblers -> ../libexec/xscreensaver/nibblers")
+  file(WRITE "${root}/share/applications/screensavers/nibblers.desktop"
+"[Desktop Entry]
+Type=Application
+Name=Nibblers
+Comment=Small creatures eat your desktop away.
+Exec=${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/nibblers --root
+TryExec=${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/nibblers
+StartupNotify=false
+Terminal=false
+Categories=Screensaver;
+")
+  message(STATUS "Installing: ${root}/share/applications/screensavers/nibblers.desktop")
+]])
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nibblers)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Nibblers <nibblers-saver@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver whose creatures eat the desktop")
+set(CPACK_PACKAGE_DESCRIPTION "Nibblers photographs the screen and lets small creatures loose on the picture; \
+they crawl about and eat it away to a colour or a picture. It runs by itself or as a display mode of \
+XScreenSaver.")
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/nibblers-saver/nibblers")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # nibblers_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # dependencies from the program's libraries
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,57 @@
+// nibblers: the saver on Linux and other X11 systems. By itself it covers the whole screen;
+// --window shows it in a window; --root, --window-id or XSCREENSAVER_WINDOW put it in a host's
+// window, as XScreenSaver runs its display modes. `nibblers --help` lists the options.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/x11/saver_window.hpp"
+#include "settings/process_location.hpp"
+#include "settings/saver_options.hpp"
+#include "settings/settings_location.hpp"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int run(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
+    const nib::Settings file = nib::loadSettings(nib::processSettingsLocation());
+    const nib::SaverOptions options = nib::parseSaverOptions(
+        arguments, file, hostWindow ? std::optional<std::string_view>(hostWindow) : std::nullopt);
+    switch (options.action) {
+    case nib::SaverAction::help:
+        std::fputs(nib::saverUsage().c_str(), stdout);
+        return kExitOk;
+    case nib::SaverAction::version:
+        std::printf("nibblers %s\n", NIBBLERS_VERSION);
+        return kExitOk;
+    case nib::SaverAction::usageError:
+        std::fprintf(stderr, "nibblers: %s\n\n%s", options.error.c_str(), nib::saverUsage().c_str());
+        return kExitUsage;
+    case nib::SaverAction::run:
+        break;
+    }
+    for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
+    return nib::x11::runSaver(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "nibblers: %s\n", e.what());
+    } catch (...) {
+        std::fputs("nibblers: an unexpected error ended the program\n", stderr);
+    }
+    return kExitFailed;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Pictures of the X screen: the root window as it looks now, and the screenshot XScreenSaver
+// keeps for its display modes (a pixmap named by the _SCREENSAVER_SCREENSHOT property of its
+// window or of the root). Errors are left to the connection's error record; these return nothing.
+#include <X11/Xlib.h>
+
+#include <optional>
+
+#include "graphics/surface.hpp"
+#include "graphics/x11/desktop_fit.hpp"
+#include "graphics/x11/pixel_format.hpp"
+
+namespace nib::x11 {
+
+// The pixel layout of a TrueColor visual at `depth`; nothing for other visuals or layouts.
+std::optional<PixelFormat> pixelFormatOf(Display* display, const Visual* visual, int depth);
+
+// The rectangle `area` of a window or pixmap of `format`'s depth; nothing when the server refuses.
+std::optional<Surface> capture(Display* display, Drawable drawable, const Rect& area, const PixelFormat& format);
+
+// XScreenSaver's screenshot for `window`: the property on the window, else on the root. Nothing
+// when neither holds one, or its pixmap cannot be read in `format`.
+std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format);
+
+// Where `window` lies on the root, and whether it is top-level.
+std::optional<Placement> placementOf(Display* display, Window window);
+
+}  // namespace nib::x11

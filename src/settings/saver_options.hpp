@@ -1,0 +1,52 @@
+#pragma once
+// The command line of the Linux program `nibblers`: where it draws (the whole screen, a window of
+// its own, or a window a host such as XScreenSaver hands it) and the settings it overrides for
+// one run. Reading it is pure: the program passes its arguments, the settings file's values and
+// the host's XSCREENSAVER_WINDOW, and gets back what to do, the settings of the run and what to
+// tell the user.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings.hpp"
+
+namespace nib {
+
+enum class SaverAction { run, help, version, usageError };
+
+enum class SaverPlacement {
+    fullScreen,  // by itself, over the whole root window, taking keyboard and pointer
+    window,      // in an ordinary window of its own, for trying it out
+    host,        // in a window someone else owns (XScreenSaver, a screen saver's preview)
+};
+
+struct SaverOptions {
+    SaverAction action = SaverAction::run;
+    SaverPlacement placement = SaverPlacement::fullScreen;
+    // For SaverPlacement::host: the window named by --window-id or XSCREENSAVER_WINDOW; empty for
+    // --root without either (the virtual root, or the root itself).
+    std::optional<std::uint32_t> hostWindow;
+    std::optional<std::uint64_t> seed;  // a repeatable run
+    Settings settings;                  // the file's settings with the options applied
+    std::vector<std::string> corrections;  // one line each for values put back into their range
+    std::string error;                     // for usageError: what was wrong, naming the option
+};
+
+// `arguments` excludes the program's name. `xscreensaverWindow` is the value of the environment
+// variable XSCREENSAVER_WINDOW, when set: it places the saver in that window unless --window or
+// --window-id says otherwise.
+SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const Settings& fileSettings,
+                               std::optional<std::string_view> xscreensaverWindow = std::nullopt);
+
+// A window id as X clients write it: decimal, or hexadecimal after "0x"; never 0.
+std::optional<std::uint32_t> parseWindowId(std::string_view text);
+
+// A colour as #RRGGBB; the settings' form of it (red in the low byte).
+std::optional<std::int32_t> parseHexColour(std::string_view text);
+
+// The usage text for --help and after a usage error.
+std::string saverUsage();
+
+}  // namespace nib

@@ -1,0 +1,643 @@
+#!/usr/bin/env bash
+# Whole-program tests of the Linux saver `nibblers` on an X display.
+#   saver_e2e.sh CASE
+# Environment (set by tests/e2e/x11_saver.cmake): NIBBLERS_BIN (the program), NIBBLERS_E2E_HELPER
+# (nibblers-e2e-x11), NIBBLERS_E2E_WORK (this test's own folder), NIBBLERS_BUILD_DIR (the build
+# to install from), NIBBLERS_SOURCE_DIR. DISPLAY comes from the test run (tests/e2e/README.md);
+# without one the script starts an Xvfb of its own.
+set -uo pipefail
+
+case_name=${1:?usage: saver_e2e.sh CASE}
+bin=${NIBBLERS_BIN:?}
+helper=${NIBBLERS_E2E_HELPER:?}
+work=${NIBBLERS_E2E_WORK:?}
+root=${NIBBLERS_SOURCE_DIR:?}
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  exit 1
+}
+say() { echo "$case_name: $*"; }
+
+for program in "$bin" "$helper"; do
+  [ -x "$program" ] || fail "missing $program: build the linux preset first (cmake --build --preset linux)"
+done
+for tool in Xvfb xdotool xwininfo import compare convert; do
+  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || fail "cannot enter $work"
+export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
+
+started_pids=()     # ended first, by id
+display_servers=()  # X servers of this test, ended last
+cleanup_steps=()    # commands run at the end (users, folders)
+cleanup() {
+  set +u  # whatever happens, the servers below are ended
+  local pid step
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  for step in "${cleanup_steps[@]}"; do eval "$step"; done
+  for pid in "${display_servers[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${display_servers[@]}"; do wait "$pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+
+# start_x_server PROGRAM ARGS...: an X server on a free display number (-displayfd), now $DISPLAY.
+start_x_server() {
+  local number_file log
+  number_file=$(mktemp)
+  servers_started=$((${servers_started:-0} + 1))
+  log="$work/$(basename "$1")-$servers_started.log"
+  "$@" -displayfd 3 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
+  display_servers+=("$!")
+  for _ in $(seq 100); do
+    [ -s "$number_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$number_file" ] || fail "$* did not start: $(cat "$log")"
+  export DISPLAY=":$(head -n 1 "$number_file")"
+  rm -f "$number_file"
+}
+
+[ -n "${DISPLAY:-}" ] || start_x_server Xvfb -screen 0 1024x768x24
+
+screen_size() { xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
+# geometry WINDOW: "WxH+X+Y" of an X window.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
+}
+
+# wait_window TITLE_REGEX [SECONDS]: the id of the first visible window whose title matches.
+wait_window() {
+  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# running PID: true while the process runs. One that has ended but waits to be reaped by a
+# parent that is not ours (a zombie) has ended.
+running() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# wait_exit PID SECONDS: true when the process ended within that time; its exit code in $exit_code.
+wait_exit() {
+  local pid=$1 limit=$2 i
+  for ((i = 0; i < limit * 100; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      exit_code=$?
+      return 0
+    fi
+    sleep 0.01
+  done
+  return 1
+}
+
+# wait_line FILE [SECONDS]: the first line of FILE once something has written it.
+wait_line() {
+  local i
+  for ((i = 0; i < ${2:-10} * 20; i++)); do
+    [ -s "$1" ] && { head -n 1 "$1"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# show_desktop: a picture with no magenta in it, as the root window's background.
+show_desktop() {
+  local size w h
+  size=$(screen_size)
+  w=${size%x*}
+  h=${size#*x}
+  convert -size "$size" gradient:'#203050-#90b0d0' \
+    -fill '#e0c020' -draw "circle $((w / 3)),$((h / 3)) $((w / 3)),$((h / 3 + h / 6))" \
+    -fill '#30a040' -draw "rectangle $((w * 6 / 10)),$((h / 8)) $((w * 9 / 10)),$((h * 4 / 10))" \
+    -fill '#f4f4f4' -draw "rectangle $((w / 10)),$((h * 7 / 10)) $((w * 4 / 10)),$((h * 9 / 10))" \
+    -depth 8 PNG24:desktop.png || fail "cannot draw the desktop picture"
+  rm -f root.out  # the redirection below happens in the background, after wait_line has begun
+  "$helper" set-root desktop.png >root.out 2>&1 &
+  started_pids+=("$!")
+  [ "$(wait_line root.out)" = ready ] || fail "the desktop picture was not set: $(cat root.out)"
+  import -window root shown.png
+  # What the server shows may differ from the file at other depths; the desktop is what it shows.
+  cp shown.png desktop.png
+}
+
+# start_saver ARGS...: nibblers by itself in the background; $saver_pid, and $saver_window once shown.
+start_saver() {
+  "$bin" "$@" >saver.log 2>&1 &
+  saver_pid=$!
+  started_pids+=("$saver_pid")
+  saver_window=$(wait_window '^Nibblers!$' 20)
+  [ -n "$saver_window" ] || fail "the saver window did not appear within 20 s ($(cat saver.log))"
+}
+
+# count_colour PICTURE COLOUR: how many pixels have exactly that colour.
+count_colour() {
+  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
+
+# The saver's window leaves the screen and the process ends with exit code 0 within a second of
+# the input (or signal) that asks it to.
+expect_end() {
+  local what=$1 t0 t1
+  t0=$(date +%s%N)
+  wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after $what"
+  t1=$(date +%s%N)
+  ! xwininfo -id "$saver_window" >/dev/null 2>&1 || fail "the saver's window is still there after $what"
+  say "ended $(((t1 - t0) / 1000000)) ms after $what, exit code $exit_code"
+  [ "$exit_code" -eq 0 ] || fail "the saver ended with exit code $exit_code after $what ($(cat saver.log))"
+}
+
+# The first frame is the desktop, pixel for pixel, over the whole screen (with shared memory, and
+# with plain images as on a remote display), and stays on top.
+first_frame_is_the_desktop() {
+  show_desktop
+  local shm
+  for shm in yes no; do
+    if [ "$shm" = no ]; then export NIBBLERS_NO_SHM=1; else unset NIBBLERS_NO_SHM; fi
+    start_saver --interval 10000
+    sleep 1
+    [ "$(geometry "$saver_window")" = "$(screen_size)+0+0" ] ||
+      fail "the saver covers $(geometry "$saver_window"), not $(screen_size)+0+0"
+    # A window that appears over the saver is covered again, and what shows is the frame.
+    host_window 300 200
+    sleep 0.5
+    import -window root "first-shm-$shm.png"
+    kill "$host_pid"
+    wait "$host_pid" 2>/dev/null
+    local differ
+    differ=$(differing_pixels desktop.png "first-shm-$shm.png")
+    say "shared memory $shm: first frame: $differ pixels differ from the desktop"
+    [ "$differ" = 0 ] || fail "the first frame is not the desktop ($differ pixels differ; see $work/first-shm-$shm.png)"
+    kill -TERM "$saver_pid"
+    expect_end SIGTERM
+  done
+}
+
+# Nibblers show and eat the desktop away to the chosen colour, more and more.
+eats_the_chosen_colour() {
+  show_desktop
+  start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20
+  sleep 3
+  import -window root early.png
+  sleep 3
+  import -window root later.png
+  local eaten1 eaten2 changed1
+  eaten1=$(count_colour early.png '#ff00ff')
+  eaten2=$(count_colour later.png '#ff00ff')
+  changed1=$(differing_pixels desktop.png early.png)
+  say "after 3 s: $changed1 pixels changed, $eaten1 eaten; after 6 s: $eaten2 eaten"
+  [ $((changed1 - eaten1)) -gt 200 ] || fail "no nibblers to be seen (see $work/early.png)"
+  [ "$eaten1" -gt 0 ] || fail "nothing eaten after 3 s (see $work/early.png)"
+  [ "$eaten2" -gt "$eaten1" ] || fail "the eaten area did not grow ($eaten1 then $eaten2 pixels)"
+  xdotool key space
+  expect_end "a key"
+}
+
+ends_on_key() {
+  show_desktop  # also a client that stays, so that the server keeps its pointer between programs
+  local key
+  for key in space Escape a Shift_L; do
+    xdotool mousemove 500 400
+    start_saver
+    sleep 0.5
+    xdotool key "$key"
+    expect_end "the key $key"
+  done
+  # Every tick late (thousands of nibblers, 1 ms apart): keys are still read between ticks.
+  start_saver --count 4000 --interval 1
+  sleep 1
+  xdotool key space
+  expect_end "the key space with every tick late"
+}
+
+ends_on_click() {
+  show_desktop
+  local button
+  for button in 1 3 2; do
+    xdotool mousemove 500 400
+    start_saver
+    sleep 0.5
+    xdotool click "$button"
+    expect_end "a click of button $button"
+  done
+}
+
+# The pointer rests at (300, 200) when the saver appears: that position is remembered, the next
+# five movements away from it are counted (a return to it is not), and the sixth ends the saver.
+ends_on_sixth_pointer_movement() {
+  # A bare Xvfb resets, pointer and all, whenever its last client leaves: this one stays.
+  show_desktop
+  xdotool mousemove 300 200
+  start_saver
+  sleep 0.5
+  local at
+  for at in "301 200" "300 201" "299 200" "300 200" "302 200" "303 200"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove $at
+    sleep 0.2
+  done
+  sleep 0.5
+  kill -0 "$saver_pid" 2>/dev/null || fail "five counted movements ended the saver ($(cat saver.log))"
+  say "still running after five counted movements and one back to the rest"
+  xdotool mousemove 360 260
+  expect_end "the sixth movement"
+}
+
+# Hosts stop their display modes with a signal: each ends it at once, giving back the keyboard
+# and the pointer.
+ends_on_signals() {
+  show_desktop
+  local run signal load
+  # The last run is late with every tick (thousands of nibblers, 1 ms apart): signals are still
+  # seen between ticks.
+  for run in "TERM:--count 200 --interval 10" "INT:--count 200 --interval 10" "HUP:--count 200 --interval 10" \
+    "TERM:--count 4000 --interval 1"; do
+    signal=${run%%:*}
+    load=${run#*:}
+    # shellcheck disable=SC2086
+    start_saver $load
+    sleep 1
+    kill -"$signal" "$saver_pid"
+    expect_end "SIG$signal ($load)"
+    # The keyboard is free again: another client can take it.
+    xdotool key --clearmodifiers space || fail "the keyboard was not given back after SIG$signal"
+  done
+  [ ! -s saver.log ] || fail "the saver printed: $(cat saver.log)"
+}
+
+# host_window W H [DEPTH]: a window of the test's own, in $host_window (its owner's pid in $host_pid).
+host_window() {
+  rm -f host.out
+  "$helper" window "$@" >host.out 2>&1 &
+  host_pid=$!
+  started_pids+=("$host_pid")
+  host_window=$(wait_line host.out) || fail "the host window did not appear: $(cat host.out)"
+}
+
+# --window-id: draws the desktop at that window's size, leaves input alone, and ends with exit
+# code 0 when the window goes away, also in the middle of drawing.
+draws_in_a_given_window() {
+  show_desktop
+  local interval
+  for interval in 10000 1; do
+    host_window 400 300
+    # Without a host's screenshot, the desktop is the root as it is, the host's window included.
+    import -window root before.png
+    "$bin" --window-id "$host_window" --interval "$interval" --count 50 >saver.log 2>&1 &
+    saver_pid=$!
+    started_pids+=("$saver_pid")
+    sleep 1
+    if [ "$interval" = 10000 ]; then
+      import -window "$host_window" hosted.png
+      convert before.png -sample '400x300!' expected.png
+      local size differ
+      size=$(identify -format '%wx%h' hosted.png)
+      differ=$(compare -fuzz 5% -metric AE expected.png hosted.png null: 2>&1)
+      say "the window $host_window shows $size; $differ of 120000 pixels differ from the desktop scaled down"
+      [ "$size" = 400x300 ] || fail "the hosted picture is $size"
+      [ "$differ" -lt 2000 ] || fail "the window does not show the desktop scaled down (see $work/hosted.png)"
+      xdotool mousemove 250 200 click 1 key space
+      sleep 0.3
+      kill -0 "$saver_pid" 2>/dev/null || fail "input ended the saver in a host's window"
+    fi
+    kill "$host_pid"
+    wait "$host_pid" 2>/dev/null
+    local t0=$(date +%s%N)
+    wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its window went away (interval $interval)"
+    say "interval $interval: ended $((($(date +%s%N) - t0) / 1000000)) ms after the window went away, exit code $exit_code"
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code when the window went away ($(cat saver.log))"
+  done
+  # A window of depth 32 (an alpha channel beside the colours) is drawn directly, opaque.
+  host_window 320 240 32
+  import -window root before32.png
+  "$bin" --window-id "$host_window" --interval 10000 >saver.log 2>&1 &
+  saver_pid=$!
+  started_pids+=("$saver_pid")
+  sleep 1
+  import -window "$host_window" hosted32.png
+  local alpha differ32
+  alpha=$(convert hosted32.png -alpha extract -format '%[fx:minima]' info:)
+  convert before32.png -sample '320x240!' expected32.png
+  differ32=$(compare -fuzz 5% -metric AE -alpha off expected32.png hosted32.png null: 2>&1)
+  say "depth 32: $differ32 of 76800 pixels differ from the desktop scaled down; least alpha $alpha"
+  [ "$alpha" = 1 ] || fail "the depth-32 window is not opaque (least alpha $alpha)"
+  [ "$differ32" -lt 3000 ] || fail "the depth-32 window does not show the desktop (see $work/hosted32.png)"
+  kill "$host_pid"
+  wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its depth-32 window went away"
+  "$bin" --window-id 0x7ffffff >saver.log 2>&1
+  local status=$?
+  say "a window that does not exist: exit code $status: $(cat saver.log)"
+  [ "$status" -eq 1 ] && grep -q "does not exist" saver.log || fail "a missing window gave exit code $status"
+}
+
+# --window: a window of its own, titled "Nibblers!", that input does not end and its close box does.
+runs_in_a_window_of_its_own() {
+  show_desktop
+  "$bin" --window --interval 20 >saver.log 2>&1 &
+  saver_pid=$!
+  started_pids+=("$saver_pid")
+  saver_window=$(wait_window '^Nibblers!$' 20)
+  [ -n "$saver_window" ] || fail "no window titled Nibblers! ($(cat saver.log))"
+  local size
+  size=$(geometry "$saver_window")
+  say "window $saver_window: $size"
+  [ "${size%%+*}" = 1024x768 ] || fail "the window is ${size%%+*}, not 1024x768"
+  xdotool mousemove 500 400 click 1 key space
+  for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative 5 5; done
+  sleep 0.5
+  kill -0 "$saver_pid" 2>/dev/null || fail "input ended the saver in its own window"
+  xdotool windowsize "$saver_window" 300 200
+  sleep 0.5
+  import -window "$saver_window" resized.png
+  [ "$(identify -format '%wx%h' resized.png)" = 300x200 ] || fail "the resized window shows $(identify -format '%wx%h' resized.png)"
+  [ "$(convert resized.png -format '%[fx:round(100*mean)]' info:)" -gt 5 ] || fail "the resized window is black"
+  "$helper" close "$saver_window"
+  expect_end "the close box"
+}
+
+# Two monitors side by side: one window over both, whose first frame is the desktop across both.
+covers_two_monitors() {
+  command -v Xephyr >/dev/null || fail "missing the tool Xephyr (scripts/setup.sh installs it)"
+  start_x_server Xephyr -screen 640x480+0+0 -screen 640x480+640+0 +xinerama
+  [ "$(screen_size)" = 1280x480 ] || fail "Xephyr did not join two 640 x 480 screens (root is $(screen_size))"
+  show_desktop
+  start_saver --interval 10000
+  sleep 1
+  [ "$(geometry "$saver_window")" = "1280x480+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not both monitors"
+  import -window root both.png
+  local differ
+  differ=$(differing_pixels desktop.png both.png)
+  say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
+  [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
+  xdotool mousemove 900 300 key space
+  expect_end "a key"
+}
+
+# Good and bad command lines: exit codes and messages. Lines that run are placed in a window of
+# the test's own and ended with SIGTERM.
+options() {
+  host_window 200 150
+  local line code pattern stream
+  while IFS='|' read -r line code stream pattern; do
+    [ -n "$line" ] || continue
+    # shellcheck disable=SC2086
+    local status
+    if [ "$code" = run ]; then
+      "$bin" --window-id "$host_window" $line >out.txt 2>err.txt &
+      local pid=$!
+      sleep 0.7
+      kill -0 "$pid" 2>/dev/null || fail "\"$line\" did not run: $(cat err.txt)"
+      kill "$pid"
+      wait "$pid"
+      status=$?
+      code=0
+    else
+      timeout 10 "$bin" $line >out.txt 2>err.txt
+      status=$?
+    fi
+    say "\"$line\": exit code $status; $(head -n 1 "$stream.txt")"
+    [ "$status" -eq "$code" ] || fail "\"$line\" gave exit code $status, not $code ($(cat err.txt))"
+    if [ "$pattern" = EMPTY ]; then
+      [ ! -s "$stream.txt" ] || fail "\"$line\" printed on std$stream: $(cat "$stream.txt")"
+      continue
+    fi
+    grep -Eq -- "$pattern" "$stream.txt" || fail "\"$line\" did not say /$pattern/ on std$stream: $(cat "$stream.txt")"
+  done <<'EOF'
+--help|0|out|^usage: nibblers
+--version|0|out|^nibblers [0-9]+\.[0-9]+
+--count 5 --help|0|out|--eat-colour COLOUR
+--frobnicate|2|err|^nibblers: unknown option --frobnicate$
+--count|2|err|^nibblers: --count needs a value$
+--count many|2|err|^nibblers: --count needs a whole number, not 'many'$
+--hunger 1e3|2|err|--hunger needs a whole number
+--eat-colour red|2|err|--eat-colour needs a colour as #RRGGBB
+--image-mode zoom|2|err|--image-mode needs centre, stretch or tile
+--kind a.nibbler:9x|2|err|^nibblers: --kind needs FILE or FILE:RATIO
+--window-id 12abc|2|err|--window-id needs a window id
+--window=1|2|err|--window takes no value
+stray|2|err|unexpected argument 'stray'
+--bogus|2|err|^usage: nibblers
+--count 0|run|err|^nibblers: --count 0 is below 1; using 1$
+--angles 99|run|err|^nibblers: --angles 99 is above 32; using 32$
+--hunger -4 --interval 0|run|err|--interval 0 is below 1; using 1
+--kind nothing.nibbler:99999|run|err|--kind ratio 99999 is above 32767; using 32767
+--count 40 --no-collisions --eat-colour #102030 --image-mode tile --seed 7|run|err|EMPTY
+-count 3 -root|run|err|EMPTY
+EOF
+}
+
+# Everything XScreenSaver can put on the command line from nibblers.xml is accepted, and its
+# ranges are the settings dialog's.
+xml_options_are_accepted() {
+  local xml="$root/install/linux/nibblers.xml"
+  command -v xmllint >/dev/null || fail "missing the tool xmllint (scripts/setup.sh installs it)"
+  xmllint --noout "$xml" || fail "nibblers.xml is not well-formed"
+  touch picture.png kind.nibbler
+  # Each widget's argument with a value it can give: number ends and defaults, a file, a colour.
+  xmllint --xpath '//number' "$xml" | grep -o '<number[^>]*>' | while read -r widget; do
+    local arg low high default id
+    id=$(sed -E 's/.* id="([^"]*)".*/\1/' <<<"$widget")
+    arg=$(sed -E 's/.* arg="([^"]*)".*/\1/' <<<"$widget")
+    low=$(sed -E 's/.* low="([^"]*)".*/\1/' <<<"$widget")
+    high=$(sed -E 's/.* high="([^"]*)".*/\1/' <<<"$widget")
+    default=$(sed -E 's/.* default="([^"]*)".*/\1/' <<<"$widget")
+    echo "number $id $low $high $default"
+    for value in "$low" "$high" "$default"; do echo "${arg//%/$value}"; done >>arguments.txt
+  done >numbers.txt
+  xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed -E 's/ *arg-(un)?set="([^"]*)"/\2\n/g' | sed '/^$/d' >>arguments.txt
+  xmllint --xpath '//file/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
+    sed -e "s|%|$work/picture.png|" >>arguments.txt
+  xmllint --xpath '//string/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
+    while read -r a; do echo "${a//%/#80ff00}"; echo "${a//%/desktop}"; done >>arguments.txt
+  xmllint --xpath '//command/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' >>arguments.txt
+  cat numbers.txt
+  grep -qx 'number count 1 32767 9' numbers.txt || fail "the count widget is not 1 to 32767, default 9"
+  grep -qx 'number angles 4 32 16' numbers.txt || fail "the angles widget is not 4 to 32, default 16"
+  grep -qx 'number hunger 0 100 50' numbers.txt || fail "the hunger widget is not 0 to 100, default 50"
+  grep -qx 'number interval 1 65535 100' numbers.txt || fail "the interval widget is not 1 to 65535, default 100"
+  local count=0 arguments
+  while read -r arguments; do
+    # shellcheck disable=SC2086
+    "$bin" $arguments --version >out.txt 2>err.txt || fail "nibblers refuses \"$arguments\": $(cat err.txt)"
+    [ ! -s err.txt ] || fail "nibblers corrects \"$arguments\": $(cat err.txt)"
+    count=$((count + 1))
+  done <arguments.txt
+  say "$count arguments from nibblers.xml accepted:" $(tr '\n' ';' <arguments.txt)
+  [ "$count" -ge 20 ] || fail "only $count arguments found in nibblers.xml"
+}
+
+# Other depths: 16 and 30 are converted (the first frame is still the desktop as the server shows
+# it); a visual the program cannot draw is a clear message and exit code 1.
+draws_at_other_depths() {
+  local depth
+  for depth in 16 30; do
+    start_x_server Xvfb -screen 0 640x480x$depth
+    show_desktop
+    start_saver --interval 10000
+    sleep 1
+    import -window root "depth-$depth.png"
+    local differ
+    differ=$(differing_pixels desktop.png "depth-$depth.png")
+    say "depth $depth: first frame: $differ pixels differ from the desktop"
+    [ "$differ" = 0 ] || fail "at depth $depth the first frame is not the desktop (see $work/depth-$depth.png)"
+    xdotool key space
+    expect_end "a key at depth $depth"
+  done
+  start_x_server Xvfb -screen 0 640x480x8
+  "$bin" >saver.log 2>&1
+  local status=$?
+  say "depth 8: exit code $status: $(cat saver.log)"
+  [ "$status" -eq 1 ] || fail "at depth 8 the exit code is $status, not 1"
+  grep -q "visual" saver.log || fail "at depth 8 no clear message: $(cat saver.log)"
+}
+
+# Inside the real XScreenSaver: installed where it keeps its display modes, named in a user's
+# ~/.xscreensaver, started by `xscreensaver-command -activate`; the desktop shows and is eaten, and
+# the program is gone within a second of -deactivate. XScreenSaver refuses to run display modes
+# as root, so the test makes an unprivileged user of its own (and removes it afterwards), and an
+# Xvfb that user may use.
+xscreensaver_runs_it() {
+  local tool
+  for tool in xscreensaver xscreensaver-command useradd userdel setpriv; do
+    command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs xscreensaver)"
+  done
+  [ "$(id -u)" -eq 0 ] || fail "this test makes a user of its own and must run as root"
+  local user=nibblers-e2e prefix home
+  # remove_user USER: ends every process of the user (all started by this test), by id, and
+  # removes the user with its home.
+  remove_user() {
+    local pid
+    for pid in $(pgrep -u "$1" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+    for pid in $(pgrep -u "$1" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    userdel --remove "$1" >/dev/null 2>&1
+  }
+  id "$user" >/dev/null 2>&1 && remove_user "$user"  # left over from an interrupted run
+  prefix=$(mktemp -d /tmp/nibblers-e2e-prefix.XXXXXX)
+  home=$(mktemp -u /tmp/nibblers-e2e-home.XXXXXX)
+  chmod 755 "$prefix"
+  # The steps run at exit, when this function's locals are gone: values, not names.
+  cleanup_steps+=("remove_user $user" "rm -rf '$prefix' '$home'")
+  useradd --create-home --home-dir "$home" --shell /bin/sh "$user" || fail "cannot make the user $user"
+  cmake --install "${NIBBLERS_BUILD_DIR:?}" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
+  local program="$prefix/libexec/xscreensaver/nibblers"
+  [ -x "$program" ] || fail "the installed program is not at $program"
+
+  start_x_server Xvfb -ac -screen 0 1024x768x24
+  show_desktop
+  cat >"$home/.xscreensaver" <<XSS
+mode:		one
+selected:	0
+timeout:	0:30:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+dpmsEnabled:	False
+grabDesktopImages:	True
+programs:	\\
+  "Nibblers"  $program --root --eat-colour #ff00ff --count 30 --hunger 100 --interval 20 \\n\\
+
+XSS
+  chown "$user:" "$home/.xscreensaver"
+  as_user() {
+    setpriv --reuid="$user" --regid="$user" --init-groups env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin \
+      NIBBLERS_CONFIG="$home/nibblersConfig.cfg" "$@"
+  }
+  as_user xscreensaver -no-splash -verbose >xscreensaver.log 2>&1 &
+  started_pids+=("$!")
+  local i
+  for ((i = 0; i < 100; i++)); do
+    as_user xscreensaver-command -time >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  as_user xscreensaver-command -activate || fail "xscreensaver-command -activate failed ($(tail -n 5 xscreensaver.log))"
+  local pid=""
+  for ((i = 0; i < 100; i++)); do
+    pid=$(pgrep -u "$user" -f "^$program" | head -n 1)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || fail "XScreenSaver did not start nibblers ($(tail -n 8 xscreensaver.log))"
+  sleep 3
+  import -window root early.png
+  sleep 3
+  import -window root later.png
+  local eaten1 eaten2 changed
+  eaten1=$(count_colour early.png '#ff00ff')
+  eaten2=$(count_colour later.png '#ff00ff')
+  changed=$(differing_pixels desktop.png early.png)
+  say "inside XScreenSaver (pid $pid): after 3 s $changed of 786432 pixels differ from the desktop, $eaten1 eaten; after 6 s $eaten2 eaten"
+  grep -E "screenshot|forked" xscreensaver.log | sed "s/^/$case_name: /"
+  [ "$changed" -lt 300000 ] || fail "the desktop does not show (see $work/early.png)"
+  [ "$eaten1" -gt 0 ] && [ "$eaten2" -gt "$eaten1" ] || fail "the desktop is not eaten ($eaten1 then $eaten2 pixels; see $work/later.png)"
+  local t0 t1 t2
+  t0=$(date +%s%N)
+  as_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
+  t1=$(date +%s%N)
+  for ((i = 0; i < 300; i++)); do
+    running "$pid" || break
+    sleep 0.01
+  done
+  t2=$(date +%s%N)
+  say "nibblers gone $(((t2 - t1) / 1000000)) ms after -deactivate returned ($(((t2 - t0) / 1000000)) ms after it was given)"
+  ! running "$pid" || fail "nibblers still runs 3 s after -deactivate"
+  [ $(((t2 - t1) / 1000000)) -le 1000 ] || fail "nibblers took more than a second to go"
+  grep -q "nibblers: " xscreensaver.log && fail "nibblers complained: $(grep 'nibblers: ' xscreensaver.log)"
+  return 0
+}
+
+# cmake --install puts every file where XScreenSaver, Xfce and MATE look; cpack makes the Debian
+# package with the same files under /usr and dependencies read from the program.
+installs_and_packages() {
+  local build=${NIBBLERS_BUILD_DIR:?} path
+  cmake --install "$build" --prefix "$work/prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
+  for path in libexec/xscreensaver/nibblers bin/nibblers share/xscreensaver/config/nibblers.xml \
+    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6; do
+    [ -e "$work/prefix/$path" ] || fail "cmake --install did not install $path"
+  done
+  [ "$(readlink "$work/prefix/bin/nibblers")" = ../libexec/xscreensaver/nibblers ] || fail "bin/nibblers is not a link to the program"
+  "$work/prefix/bin/nibblers" --version | grep -q '^nibblers ' || fail "the installed link does not run the program"
+  grep -qx "Exec=$work/prefix/libexec/xscreensaver/nibblers --root" "$work/prefix/share/applications/screensavers/nibblers.desktop" ||
+    fail "the .desktop file does not start the installed program"
+  # Every option of the program is in the manual.
+  local option
+  for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
+    grep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6" || fail "the manual does not list $option"
+  done
+  command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null || fail "missing cpack or dpkg-shlibdeps (scripts/setup.sh installs dpkg-dev)"
+  (cd "$build" && cpack -G DEB -B "$work/package") >cpack.log 2>&1 || fail "cpack -G DEB failed: $(tail -n 20 cpack.log)"
+  local deb
+  deb=$(ls "$work"/package/nibblers_*_amd64.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "no nibblers_<version>_amd64.deb made ($(ls "$work/package"))"
+  say "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+  [[ "$(basename "$deb")" =~ ^nibblers_[0-9][0-9.]*_amd64\.deb$ ]] || fail "the package is called $(basename "$deb")"
+  dpkg-deb -f "$deb" Depends | grep -q 'libx11-6' || fail "the package's dependencies were not read from the program"
+  dpkg-deb -c "$deb" >contents.txt
+  for path in usr/libexec/xscreensaver/nibblers usr/bin/nibblers usr/share/xscreensaver/config/nibblers.xml \
+    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6; do
+    grep -q " \./$path" contents.txt || fail "the package lacks /$path"
+  done
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/screensavers/nibblers.desktop >desktop-entry.txt
+  grep -qx 'Exec=/usr/libexec/xscreensaver/nibblers --root' desktop-entry.txt || fail "the packaged .desktop file does not start /usr/libexec/xscreensaver/nibblers"
+}
+
+case "$case_name" in
+  first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
+    ends_on_sixth_pointer_movement | ends_on_signals | draws_in_a_given_window | runs_in_a_window_of_its_own | \
+    covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it | \
+    installs_and_packages)
+    "$case_name"
+    ;;
+  *) fail "no such case" ;;
+esac
+say passed
