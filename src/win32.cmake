@@ -25,3 +25,6 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY 
   ${PROJECT_SOURCE_DIR}/resources/nibblers.manifest ${PROJECT_SOURCE_DIR}/resources/nibblers.ico
   ${PROJECT_SOURCE_DIR}/resources/invisible.cur ${PROJECT_SOURCE_DIR}/resources/link_hand.cur
   ${CMAKE_CURRENT_SOURCE_DIR}/system/win32/resources.hpp)
+
+# The zip a Windows user downloads (cpack -G ZIP in a Windows build).
+include(${PROJECT_SOURCE_DIR}/install/win32/packaging.cmake)

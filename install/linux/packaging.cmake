@@ -4,12 +4,15 @@
 #   share/xscreensaver/config/nibblers.xml       its settings as XScreenSaver shows them
 #   share/applications/screensavers/nibblers.desktop   for the screen savers of Xfce and MATE
 #   share/man/man6/nibblers.6                    the manual
+#   share/nibblers/kinds/                        the gallery of nibbler kinds, ready to add
 set(nibblers_install_dir ${CMAKE_CURRENT_LIST_DIR})
 
 install(TARGETS nibblers RUNTIME DESTINATION libexec/xscreensaver)
 install(FILES ${nibblers_install_dir}/nibblers.xml DESTINATION share/xscreensaver/config)
 configure_file(${nibblers_install_dir}/nibblers.6 ${CMAKE_CURRENT_BINARY_DIR}/nibblers.6 @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/nibblers.6 DESTINATION share/man/man6)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/kinds/ DESTINATION share/nibblers/kinds
+  FILES_MATCHING PATTERN "*.nibbler" PATTERN "*.bmp")
 
 # The link and the .desktop file name the program where it ends up, which is known only when
 # installing (cmake --install --prefix, or /usr in the package).

@@ -41,3 +41,10 @@ foreach(case ${win32_e2e_cases})
     RESOURCE_LOCK display
     ENVIRONMENT "NIBBLERS_SCR=${win32_e2e_scr};NIBBLERS_E2E_HOST=${win32_e2e_host};NIBBLERS_E2E_WORK=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name};NIBBLERS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
+
+# The Windows zip lists the saver, the gallery and the read-me (needs no display).
+if(NOT WIN32 AND NIBBLERS_E2E_WIN_DIR)
+  add_test(NAME package.win64_zip COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/win32/zip_contents.sh)
+  set_tests_properties(package.win64_zip PROPERTIES LABELS "e2e;package" TIMEOUT 120
+    ENVIRONMENT "NIBBLERS_E2E_WIN_DIR=${NIBBLERS_E2E_WIN_DIR};NIBBLERS_E2E_WORK=${CMAKE_CURRENT_BINARY_DIR}/e2e/package.win64_zip;NIBBLERS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endif()

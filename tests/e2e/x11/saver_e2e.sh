@@ -596,13 +596,21 @@ XSS
   return 0
 }
 
+# The gallery's files under a folder: every .nibbler and picture of resources/kinds.
+gallery_files() {
+  local file
+  for file in "${NIBBLERS_SOURCE_DIR:?}"/resources/kinds/*.nibbler "$NIBBLERS_SOURCE_DIR"/resources/kinds/*.bmp; do
+    printf '%s/%s\n' "$1" "$(basename "$file")"
+  done
+}
+
 # cmake --install puts every file where XScreenSaver, Xfce and MATE look; cpack makes the Debian
 # package with the same files under /usr and dependencies read from the program.
 installs_and_packages() {
   local build=${NIBBLERS_BUILD_DIR:?} path
   cmake --install "$build" --prefix "$work/prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
   for path in libexec/xscreensaver/nibblers bin/nibblers share/xscreensaver/config/nibblers.xml \
-    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6; do
+    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6 $(gallery_files share/nibblers/kinds); do
     [ -e "$work/prefix/$path" ] || fail "cmake --install did not install $path"
   done
   [ "$(readlink "$work/prefix/bin/nibblers")" = ../libexec/xscreensaver/nibblers ] || fail "bin/nibblers is not a link to the program"
@@ -624,9 +632,11 @@ installs_and_packages() {
   dpkg-deb -f "$deb" Depends | grep -q 'libx11-6' || fail "the package's dependencies were not read from the program"
   dpkg-deb -c "$deb" >contents.txt
   for path in usr/libexec/xscreensaver/nibblers usr/bin/nibblers usr/share/xscreensaver/config/nibblers.xml \
-    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6; do
+    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6 \
+    $(gallery_files usr/share/nibblers/kinds); do
     grep -q " \./$path" contents.txt || fail "the package lacks /$path"
   done
+  say "the package holds the gallery: $(grep -c ' \./usr/share/nibblers/kinds/.' contents.txt) files"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/screensavers/nibblers.desktop >desktop-entry.txt
   grep -qx 'Exec=/usr/libexec/xscreensaver/nibblers --root' desktop-entry.txt || fail "the packaged .desktop file does not start /usr/libexec/xscreensaver/nibblers"
 }
