@@ -170,53 +170,51 @@ private:
 
     // The table's places, scaled. The links stand on the about box's lines "Homepage:" and
     // "Contact:", right of those words, each as wide as its address; the about box grows (short
-    // of Close) to hold them. Where the font is too big for that, or for the about box's seven
-    // lines, it shrinks.
+    // of Close) to hold them. A font can be larger for its scale than the table's (the system's
+    // message font at 125 %, say): then the about box grows until it holds its seven lines and
+    // its links, and the window with it, Close keeping its place at the bottom right.
     void layout(UINT dpi) override {
-        place(I::helpTextBox, scaled(kHelpPlace, dpi));
-        place(I::close, scaled(kClosePlace, dpi));
-        const RECT close = scaled(kClosePlace, dpi);
-        const int widest = close.left - scalePixels(4, dpi);
-        for (int smaller = 0;; ++smaller) {
-            font_ = makeDialogFont(dpi, smaller);
-            linkFont_ = makeDialogFont(dpi, smaller, true);
-            for (const DialogItem id : {I::helpTextBox, I::aboutBox, I::close}) {
-                SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-            }
-            for (const DialogItem id : {I::homepageLink, I::contactLink}) {
-                SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
-                SendMessageW(item(id), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-            }
-            if (placeAbout(dpi, widest) || dialogFontHeight(dpi) - smaller <= 6) break;
+        font_ = makeDialogFont(dpi);
+        linkFont_ = makeDialogFont(dpi, 0, true);
+        for (const DialogItem id : {I::helpTextBox, I::aboutBox, I::close}) {
+            SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         }
-        const SIZE size = windowSizeForClient(scalePixels(kClientWidth, dpi), scalePixels(kClientHeight, dpi), kDialogStyle,
-                                              kDialogExStyle, dpi);
-        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(hwnd_, nullptr, TRUE);
-    }
+        for (const DialogItem id : {I::homepageLink, I::contactLink}) {
+            SendMessageW(item(id), WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
+            SendMessageW(item(id), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        }
 
-    // Places the about box and its links; false when something does not fit.
-    bool placeAbout(UINT dpi, int widest) {
+        const RECT close = scaled(kClosePlace, dpi);
         RECT about = scaled(kAboutPlace, dpi);
+        place(I::aboutBox, about);
         const int lineHeight = textExtent(hwnd_, font_.get(), "Hg").cy;
         const int labels =
             std::max(textExtent(hwnd_, font_.get(), "Homepage:").cx, textExtent(hwnd_, font_.get(), "Contact:").cx);
         const int linkLeft = std::max<int>(scalePixels(kHomepagePlace.left, dpi), about.left + scalePixels(10, dpi) + labels);
         const int homepageWidth = textExtent(hwnd_, linkFont_.get(), homepageText()).cx + scalePixels(2, dpi);
         const int contactWidth = textExtent(hwnd_, linkFont_.get(), contactText()).cx + scalePixels(2, dpi);
-        const int needed = linkLeft + std::max(homepageWidth, contactWidth) + scalePixels(6, dpi);
-        about.right = std::min<int>(std::max<int>(about.right, needed), widest);
-        place(I::aboutBox, about);
+        const int neededRight = linkLeft + std::max(homepageWidth, contactWidth) + scalePixels(6, dpi);
+        const int neededBottom = about.top + lineTop(6) + lineHeight + scalePixels(3, dpi);
+        const int wider = std::max<int>(0, neededRight - (close.left - scalePixels(4, dpi)));
+        const int taller = std::max<int>(0, neededBottom - about.bottom);
 
+        about.right = std::max<int>(about.right, neededRight);
+        about.bottom += taller;
+        place(I::aboutBox, about);
+        RECT help = scaled(kHelpPlace, dpi);
+        help.right += wider;
+        place(I::helpTextBox, help);
+        place(I::close, RECT{close.left + wider, close.top + taller, close.right + wider, close.bottom + taller});
         const int inside = about.right - scalePixels(3, dpi);
-        const RECT homepage{linkLeft, about.top + lineTop(5), std::min(linkLeft + homepageWidth, inside),
-                            about.top + lineTop(5) + lineHeight};
-        const RECT contact{linkLeft, about.top + lineTop(6), std::min(linkLeft + contactWidth, inside),
-                           about.top + lineTop(6) + lineHeight};
-        place(I::homepageLink, homepage);
-        place(I::contactLink, contact);
-        const int aboutInside = about.bottom - scalePixels(2, dpi);
-        return needed <= widest && contact.bottom <= aboutInside;
+        place(I::homepageLink, RECT{linkLeft, about.top + lineTop(5), std::min(linkLeft + homepageWidth, inside),
+                                    about.top + lineTop(5) + lineHeight});
+        place(I::contactLink, RECT{linkLeft, about.top + lineTop(6), std::min(linkLeft + contactWidth, inside),
+                                   about.top + lineTop(6) + lineHeight});
+
+        const SIZE size = windowSizeForClient(scalePixels(kClientWidth, dpi) + wider, scalePixels(kClientHeight, dpi) + taller,
+                                              kDialogStyle, kDialogExStyle, dpi);
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
     // Where line `line` (from 0) of the about text is drawn, from the about box's top edge.

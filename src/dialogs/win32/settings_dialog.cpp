@@ -267,6 +267,7 @@ private:
         for (int smaller = 0;; ++smaller) {
             font_ = makeDialogFont(dpi, smaller);
             for (const Caption* c : all) SendMessageW(item(c->item), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            numberBoxChrome_ = measureNumberBoxChrome();
             places = fitPlaces(all, dpi);
             if (allFit(all, places, dpi) || dialogFontHeight(dpi) - smaller <= 6) break;
         }
@@ -281,6 +282,17 @@ private:
                                               kDialogStyle, kDialogExStyle, dpi);
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    // How much of a number box's width its text cannot use (border and margins), as the box
+    // itself reports it for the current font.
+    int measureNumberBoxChrome() const {
+        const HWND box = item(I::numberBox);
+        constexpr int kTrial = 200;
+        SetWindowPos(box, nullptr, 0, 0, kTrial, kTrial / 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT format{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        return kTrial - (format.right - format.left);
     }
 
     static RECT tablePlace(const Caption& c, UINT dpi) {
@@ -305,10 +317,7 @@ private:
     // current font; 0 for controls that need nothing in particular.
     int neededWidth(const Caption& c, UINT dpi) const {
         if (c.kind == ItemKind::numberBox) {
-            const HWND box = item(c.item);
-            const auto margins = static_cast<DWORD>(SendMessageW(box, EM_GETMARGINS, 0, 0));
-            return textExtent(hwnd_, font_.get(), widestValue(c.item)).cx + LOWORD(margins) + HIWORD(margins) +
-                   2 * systemMetric(SM_CXEDGE, dpi) + scalePixels(2, dpi);  // and the caret
+            return textExtent(hwnd_, font_.get(), widestValue(c.item)).cx + numberBoxChrome_ + scalePixels(2, dpi);  // and the caret
         }
         const int text = textExtent(hwnd_, font_.get(), withAccessKey(c.text, '&')).cx;
         switch (c.kind) {
@@ -697,6 +706,7 @@ private:
     SettingsForm form_;
     bool warningPending_ = false;
     GdiObject<HFONT> font_;
+    int numberBoxChrome_ = 0;
     GdiObject<HBRUSH> swatchBrush_;
     COLORREF swatchShown_ = 0;
     std::unique_ptr<ProgramIcon> bigIcon_;

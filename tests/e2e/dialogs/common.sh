@@ -20,6 +20,7 @@ for program in "$scr" "$probe"; do
 done
 rm -rf "$work"
 mkdir -p "$work"
+work=$(cd "$work" && pwd)
 
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
@@ -110,6 +111,20 @@ screenshot() {
 }
 
 line_of() { sed -n "${2}p" "$1" | tr -d '\r'; }
+
+# From here on, Wine runs at `dpi` dots per inch, as its own settings (LogPixels) set it, so that
+# the dialogs are measured as a user at that scale sees them. The scale lives in a prefix of this
+# test's own: hard links to the project's prefix, with its registry copied, so the project's
+# prefix never changes, not even when the test is killed.
+use_scale() {
+  local dpi=$1 prefix="$work/prefix"
+  mkdir -p "$prefix"
+  cp -al "$WINEPREFIX/drive_c" "$prefix/"
+  cp -a "$WINEPREFIX/dosdevices" "$WINEPREFIX/.update-timestamp" "$WINEPREFIX"/*.reg "$prefix/"
+  export WINEPREFIX="$prefix"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+    fail "could not set Wine's scale to $dpi dpi"
+}
 
 # The settings file holds the defaults byte for byte (the header's address aside).
 expect_default_file() {
