@@ -16,6 +16,8 @@
 //   nibblers-dialog-probe --where <caption>   prints "x y", the screen point at the middle of that
 //                                             control of the open settings or help dialog
 //   nibblers-dialog-probe --read-message <title>  prints the text of the open message box
+//   nibblers-dialog-probe --record <file> <address>  adds the address as a line to the file: the
+//                                             tests let Wine open web links with this
 //   nibblers-dialog-probe --owner <nibblers.scr>
 //       opens a window, starts "nibblers.scr /c:<its handle>" and checks that the dialog is
 //       owned by it, centred on it, and keeps it disabled until the dialog closes (Escape); then
@@ -52,6 +54,8 @@ struct Options {
     std::wstring where;
     std::wstring message;
     std::wstring ownerTest;
+    std::wstring recordFile;
+    std::wstring recordText;
 };
 
 struct Control {
@@ -420,8 +424,18 @@ int readHelp() {
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui);
     const int focusId = gui.hwndFocus ? GetDlgCtrlID(gui.hwndFocus) : 0;
     const auto focused = nib::win32::itemOfControl(DialogItem::helpWindow, focusId);
-    std::printf("focus=%s\n", focused ? narrowText(nib::win32::shownCaption(*focused)).c_str() : "none");
-    if (focused) std::printf("focus-item=%d\n", static_cast<int>(*focused));
+    const char* focus = "none";
+    if (focused) {
+        switch (*focused) {
+        case DialogItem::helpTextBox: focus = "help"; break;
+        case DialogItem::homepageLink: focus = "homepage"; break;
+        case DialogItem::contactLink: focus = "contact"; break;
+        case DialogItem::aboutBox: focus = "about"; break;
+        case DialogItem::close: focus = "close"; break;
+        default: focus = "other"; break;
+        }
+    }
+    std::printf("focus=%s\n", focus);
     for (const auto& [item, label] : {std::pair{DialogItem::helpTextBox, "help"}, std::pair{DialogItem::aboutBox, "about"}}) {
         const HWND box = control(dialog, item);
         DWORD start = 0;
@@ -643,6 +657,16 @@ int main(int argc, char** argv) {
         if (is("--where") && valued) options.where = wide(argv[++i]);
         if (is("--read-message") && valued) options.message = wide(argv[++i]);
         if (is("--owner") && valued) options.ownerTest = wide(argv[++i]);
+        if (is("--record") && i + 2 < argc) {
+            options.recordFile = wide(argv[++i]);
+            options.recordText = wide(argv[++i]);
+        }
+    }
+    if (!options.recordFile.empty()) {
+        FILE* file = _wfopen(options.recordFile.c_str(), L"ab");
+        if (!file) return 1;
+        std::fprintf(file, "%s\n", narrowText(options.recordText).c_str());
+        return std::fclose(file) == 0 ? 0 : 1;
     }
     // As nibblers.scr's manifest asks: per-monitor aware, so that nothing is stretched.
     if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
