@@ -77,7 +77,7 @@ const NumericFieldInfo* numericFieldOf(DialogItem box) {
     return nullptr;
 }
 
-void SettingsForm::fillFields(const Settings& settings, const PlainFileTest& isPlainFile) {
+void SettingsForm::fillFields(const Settings& settings, const FileExists& isPlainFile) {
     numberOfNibblersText = decimal(settings.numberOfNibblers);
     anglesText = decimal(settings.numberOfAngles);
     eatChoice = choice(settings.eatMode, 2);

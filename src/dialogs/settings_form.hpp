@@ -5,12 +5,12 @@
 // SettingsForm: before a call it copies what the user changed into the members, after it shows
 // the members again. Captions and messages are in captions.hpp, file dialogs in file_choices.hpp.
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_exists.hpp"
 #include "dialogs/captions.hpp"
 #include "dialogs/key.hpp"
 #include "settings/settings.hpp"
@@ -38,8 +38,6 @@ struct CheckOutcome {
     bool showHighCountWarning = false;
 };
 
-// Whether a path names an existing ordinary file: not hidden, not a system file, not a folder.
-using PlainFileTest = std::function<bool(const std::string& path)>;
 
 // One nibbler kind of the working copy.
 struct KindEntry {
@@ -76,8 +74,10 @@ public:
 
     std::int16_t kindCount() const { return static_cast<std::int16_t>(editKinds.size()); }
 
-    // Fills the controls and the working copy from the settings (once, when the dialog opens).
-    void fillFields(const Settings& settings, const PlainFileTest& isPlainFile);
+    // Fills the controls and the working copy from the settings (once, when the dialog opens). A
+    // stored image shows only while `isPlainFile` finds it: an existing ordinary file, which the
+    // shells take to mean not a folder, and not hidden or a system file either.
+    void fillFields(const Settings& settings, const FileExists& isPlainFile);
 
     // Corrects the five numeric fields, asks for the high-count warning once per opening, writes
     // the ratio field into the working copy and rebuilds the list.

@@ -19,7 +19,7 @@ bool noFileExists(const std::string&) { return false; }
 // The dialog as it opens on some settings, with no image file on disk unless told.
 class SettingsFormTest : public ::testing::Test {
 protected:
-    void open(const PlainFileTest& files = noFileExists) { form.fillFields(settings, files); }
+    void open(const FileExists& files = noFileExists) { form.fillFields(settings, files); }
 
     // The user types into a field and then leaves it.
     CheckOutcome typeAndLeave(NumericField field, const std::string& text) {

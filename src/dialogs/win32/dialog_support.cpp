@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "system/win32/resources.hpp"
@@ -215,30 +216,6 @@ HiddenOwner::~HiddenOwner() {
     if (window_) DestroyWindow(window_);
 }
 
-// ---- Callbacks. ----
-
-namespace {
-
-// The one failure a callback kept: the dialogs run on the one user-interface thread.
-std::exception_ptr& keptFailure() {
-    static std::exception_ptr failure;
-    return failure;
-}
-
-}  // namespace
-
-bool callbackFailed() { return keptFailure() != nullptr; }
-
-void keepCallbackFailure(std::exception_ptr failure) {
-    if (!keptFailure()) keptFailure() = std::move(failure);
-}
-
-void rethrowCallbackFailure() {
-    if (!keptFailure()) return;
-    std::exception_ptr failure = std::exchange(keptFailure(), nullptr);
-    std::rethrow_exception(failure);
-}
-
 // ---- DialogWindow. ----
 
 DialogWindow::DialogWindow(const wchar_t* className, UINT forcedDpi) : forcedDpi_(forcedDpi), className_(className) {}
@@ -286,15 +263,12 @@ LRESULT CALLBACK DialogWindow::procedure(HWND hwnd, UINT message, WPARAM wParam,
         static_cast<DialogWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
     }
     auto* dialog = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    const auto dialogManager = [&] { return DefDlgProcW(hwnd, message, wParam, lParam); };
-    if (!dialog) return dialogManager();
-    return guardedCallback(
-        [&] {
-            bool handled = false;
-            const LRESULT result = dialog->dispatch(message, wParam, lParam, handled);
-            return handled ? result : dialogManager();
-        },
-        dialogManager);
+    if (!dialog) return DefDlgProcW(hwnd, message, wParam, lParam);
+    return dialog->guard_.handle(hwnd, message, wParam, lParam, [&] {
+        bool handled = false;
+        const LRESULT result = dialog->dispatch(message, wParam, lParam, handled);
+        return handled ? result : DefDlgProcW(hwnd, message, wParam, lParam);
+    });
 }
 
 LRESULT DialogWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
@@ -329,37 +303,55 @@ void DialogWindow::centre(HWND owner, bool onOwner) {
     SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void DialogWindow::runModal(HWND owner, const std::function<bool(const MSG&)>& preview) {
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    ShowWindow(hwnd_, SW_SHOWNORMAL);
-    UpdateWindow(hwnd_);
+namespace {
 
-    MSG msg{};
-    bool quit = false;
-    while (!done_ && !callbackFailed()) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            break;
-        }
-        if (got < 0) break;
-        const bool keyForDialog = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
-                                  (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd));
-        if (keyForDialog && preview) {
-            const bool consumed = guardedCallback([&]() -> LRESULT { return preview(msg) ? 1 : 0; }, [] { return LRESULT{1}; });
-            if (consumed) continue;
-        }
-        if (IsDialogMessageW(hwnd_, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+// The owner is disabled while a dialog is modal over it, and enabled again before the dialog is
+// hidden (so that the owner is activated again), on every way out of the loop.
+class ModalOver {
+public:
+    ModalOver(HWND dialog, HWND owner) : dialog_(dialog), owner_(owner), ownerWasEnabled_(owner && IsWindowEnabled(owner)) {
+        if (ownerWasEnabled_) EnableWindow(owner_, FALSE);
+        ShowWindow(dialog_, SW_SHOWNORMAL);
+        UpdateWindow(dialog_);
     }
+    ~ModalOver() {
+        if (ownerWasEnabled_) EnableWindow(owner_, TRUE);
+        ShowWindow(dialog_, SW_HIDE);
+    }
+    ModalOver(const ModalOver&) = delete;
+    ModalOver& operator=(const ModalOver&) = delete;
 
-    // Enabled again before the dialog goes, so that the owner is activated again.
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    ShowWindow(hwnd_, SW_HIDE);
-    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
-    rethrowCallbackFailure();
+private:
+    HWND dialog_;
+    HWND owner_;
+    bool ownerWasEnabled_;
+};
+
+}  // namespace
+
+void DialogWindow::runModal(HWND owner, const std::function<bool(const MSG&)>& preview) {
+    std::optional<int> quit;
+    {
+        const ModalOver modal(hwnd_, owner);
+        MSG msg{};
+        while (!done_) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got < 0) break;
+            if (got == 0) {
+                // The guard ends the loop this way after a failure; any other quit is the caller's.
+                if (!guard_.failed()) quit = static_cast<int>(msg.wParam);
+                break;
+            }
+            const bool keyForDialog = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+                                      (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd));
+            if (keyForDialog && preview && preview(msg)) continue;
+            if (IsDialogMessageW(hwnd_, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    guard_.rethrowFailure();
+    if (quit) PostQuitMessage(*quit);
 }
 
 }  // namespace nib::win32

@@ -1,11 +1,10 @@
 #pragma once
 // What the settings and help dialogs share: a window that behaves as a dialog (tab order, access
 // keys, default button) but is placed in pixels that we compute, its modal loop with a key
-// preview, the guard that keeps exceptions out of the window procedures, the display scale, the
-// dialog font, the controls' ids and keys, and text in UTF-8.
+// preview and the guard that keeps exceptions out of its window procedures, the display scale,
+// the dialog font, the controls' ids and keys, and text in UTF-8.
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "dialogs/captions.hpp"
 #include "dialogs/key.hpp"
 #include "graphics/win32/gdi.hpp"
+#include "system/win32/callback_guard.hpp"
 
 namespace nib::win32 {
 
@@ -89,22 +89,11 @@ private:
     HWND window_;
 };
 
-// ---- The boundary between the system's callbacks and our code. ----
-
-// Runs `body` inside a window procedure. An exception never crosses into the system: it is kept
-// and the modal loop of the dialog ends, which then rethrows it to the dialog's caller. Until
-// then, `fallback()` answers in its place.
-template <class Body, class Fallback>
-LRESULT guardedCallback(Body&& body, Fallback&& fallback);
-// The failure a callback kept, if any.
-bool callbackFailed();
-// Rethrows the failure a callback kept (and forgets it); does nothing when there was none.
-void rethrowCallbackFailure();
-void keepCallbackFailure(std::exception_ptr failure);
-
 // A dialog window of our own: the dialog manager's behaviour (DefDlgProc) with a window class per
 // dialog, laid out again when the monitor's scale changes, centred when shown, and modal over
-// its owner. The dialog classes derive from it and answer layout() and handle().
+// its owner. The dialog classes derive from it and answer layout() and handle(). Its window
+// procedure, and those of the controls a dialog subclasses (through guard()), never let an
+// exception through: the guard keeps it, the modal loop ends and rethrows it to the caller.
 class DialogWindow {
 public:
     DialogWindow(const DialogWindow&) = delete;
@@ -129,9 +118,13 @@ protected:
     // area of the owner's monitor; never partly off that work area.
     void centre(HWND owner, bool onOwner);
     // Shows the dialog and runs its events until done_ is set: the owner is disabled meanwhile
-    // and enabled again before the dialog goes. Every key pressed in the dialog is first offered
-    // to `preview`; when it returns true the key is consumed. Rethrows what a callback kept.
+    // and enabled again before the dialog goes, however it ends. Every key pressed in the dialog
+    // is first offered to `preview`; when it returns true the key is consumed. Rethrows what a
+    // callback of the dialog threw.
     void runModal(HWND owner, const std::function<bool(const MSG&)>& preview);
+
+    // For the window procedures of the dialog's subclassed controls.
+    CallbackGuard& guard() { return guard_; }
 
     UINT scale() const { return forcedDpi_ ? forcedDpi_ : windowDpi(hwnd_); }
     HWND item(DialogItem id) const { return GetDlgItem(hwnd_, controlId(id)); }
@@ -148,17 +141,7 @@ private:
 
     const wchar_t* className_;
     DialogItem window_ = DialogItem::settingsWindow;
+    CallbackGuard guard_;
 };
-
-template <class Body, class Fallback>
-LRESULT guardedCallback(Body&& body, Fallback&& fallback) {
-    if (callbackFailed()) return fallback();
-    try {
-        return body();
-    } catch (...) {
-        keepCallbackFailure(std::current_exception());
-    }
-    return fallback();
-}
 
 }  // namespace nib::win32

@@ -59,22 +59,19 @@ LRESULT system(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The help text keeps the reader's place when Tab comes back to it: no "select all" on focus.
-LRESULT CALLBACK helpTextProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    const auto fallback = [&] { return system(hwnd, message, wParam, lParam); };
-    return guardedCallback(
-        [&]() -> LRESULT {
-            if (message == WM_GETDLGCODE) return system(hwnd, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_HASSETSEL);
-            if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, helpTextProcedure, 0);
-            return fallback();
-        },
-        fallback);
+LRESULT CALLBACK helpTextProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR guard) {
+    return reinterpret_cast<CallbackGuard*>(guard)->handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
+        if (message == WM_GETDLGCODE) return system(hwnd, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_HASSETSEL);
+        if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, helpTextProcedure, 0);
+        return system(hwnd, message, wParam, lParam);
+    });
 }
 
 // The about box never scrolls: the links stand on its lines "Homepage:" and "Contact:", and
 // must stay there. Its text can still be selected.
-LRESULT CALLBACK aboutProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK aboutProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR guard) {
     const auto fallback = [&] { return system(hwnd, message, wParam, lParam); };
-    return guardedCallback(
+    return reinterpret_cast<CallbackGuard*>(guard)->handle(hwnd, message, wParam, lParam,
         [&]() -> LRESULT {
             switch (message) {
             case WM_MOUSEWHEEL:
@@ -89,8 +86,7 @@ LRESULT CALLBACK aboutProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             const auto first = SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
             if (first > 0) SendMessageW(hwnd, EM_LINESCROLL, 0, -first);
             return result;
-        },
-        fallback);
+        });
 }
 
 class HelpDialog : public DialogWindow {
@@ -158,13 +154,14 @@ private:
         const DWORD multiLine = ES_MULTILINE | ES_READONLY | WS_GROUP;
         SetWindowSubclass(createChild(WS_EX_CLIENTEDGE, L"EDIT", widen(helpText(Platform::windows)),
                                  multiLine | WS_TABSTOP | WS_VSCROLL | ES_AUTOVSCROLL, I::helpTextBox),
-                          helpTextProcedure, 0, 0);
+                          helpTextProcedure, 0, reinterpret_cast<DWORD_PTR>(&guard()));
         const DWORD link = ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP;
         for (const DialogItem id : {I::homepageLink, I::contactLink}) {
             SetWindowSubclass(createChild(0, L"EDIT", widen(captionText(id)), link, id), linkProcedure, 0,
                               reinterpret_cast<DWORD_PTR>(this));
         }
-        SetWindowSubclass(createChild(WS_EX_CLIENTEDGE, L"EDIT", widen(aboutText()), multiLine, I::aboutBox), aboutProcedure, 0, 0);
+        SetWindowSubclass(createChild(WS_EX_CLIENTEDGE, L"EDIT", widen(aboutText()), multiLine, I::aboutBox), aboutProcedure, 0,
+                          reinterpret_cast<DWORD_PTR>(&guard()));
         createChild(0, L"BUTTON", shownCaption(I::close), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, I::close);
     }
 
@@ -238,9 +235,9 @@ private:
     // A link opens with a click, or with Enter or Space while it has the focus.
     static LRESULT CALLBACK linkProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
         const auto fallback = [&] { return system(hwnd, message, wParam, lParam); };
-        return guardedCallback(
+        auto* dialog = reinterpret_cast<HelpDialog*>(data);
+        return dialog->guard().handle(hwnd, message, wParam, lParam,
             [&]() -> LRESULT {
-                auto* dialog = reinterpret_cast<HelpDialog*>(data);
                 const auto link = dialog->itemOf(hwnd);
                 switch (message) {
                 case WM_SETCURSOR:
@@ -278,8 +275,7 @@ private:
                     break;
                 }
                 return fallback();
-            },
-            fallback);
+            });
     }
 
     GdiObject<HFONT> font_;

@@ -446,9 +446,10 @@ private:
 
     // ---- The number boxes' keys. ----
 
-    static LRESULT CALLBACK numberBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    static LRESULT CALLBACK numberBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                               DWORD_PTR data) {
         const auto system = [&] { return DefSubclassProc(hwnd, message, wParam, lParam); };
-        return guardedCallback(
+        return reinterpret_cast<SettingsDialog*>(data)->guard().handle(hwnd, message, wParam, lParam,
             [&]() -> LRESULT {
                 switch (message) {
                 case WM_CHAR: {
@@ -477,8 +478,7 @@ private:
                     break;
                 }
                 return system();
-            },
-            system);
+            });
     }
 
     // ---- Between the controls and the form. ----

@@ -1,6 +1,7 @@
 // The boundary between the system's callbacks and the dialogs: an exception thrown while a
-// dialog answers a message never crosses the window procedure; the modal loop ends, gives the
-// owner back, and the exception reaches the dialog's caller.
+// dialog, or one of the controls it subclasses, answers a message never crosses the window
+// procedure; the modal loop ends, gives the owner back, and the exception reaches the dialog's
+// caller. A quit meant for the caller's loop is handed on to it.
 #include "dialogs/win32/dialog_support.hpp"
 
 #include <gtest/gtest.h>
@@ -13,32 +14,49 @@ namespace nib::win32 {
 namespace {
 
 constexpr UINT kThrow = WM_APP + 7;
+constexpr UINT kFinish = WM_APP + 8;
+constexpr UINT kQuit = WM_APP + 9;
 
-class ThrowingDialog : public DialogWindow {
+class TestDialog : public DialogWindow {
 public:
-    ThrowingDialog() : DialogWindow(L"NibblersTestThrowingDialog", kBaseDpi) {}
-    ~ThrowingDialog() override { destroy(); }
+    TestDialog() : DialogWindow(L"NibblersTestDialog", kBaseDpi) {}
+    ~TestDialog() override { destroy(); }
 
-    void run(HWND owner, UINT message) {
+    // Shows the dialog with one subclassed text box, posts `message` to `target` and runs the
+    // dialog until it ends.
+    void run(HWND owner, UINT message, bool toTheBox) {
         ASSERT_TRUE(create(DialogItem::settingsWindow, WS_POPUP | WS_CAPTION, 0, owner));
-        layout(kBaseDpi);
-        PostMessageW(hwnd_, message, 0, 0);
+        box_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+        SetWindowSubclass(box_, boxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+        PostMessageW(toTheBox ? box_ : hwnd_, message, 0, 0);
         runModal(owner, {});
     }
     HWND window() const { return hwnd_; }
-    int answered = 0;
+    int finished = 0;
 
 private:
     void layout(UINT) override {}
     LRESULT handle(UINT message, WPARAM, LPARAM, bool& handled) override {
-        if (message == kThrow) throw std::runtime_error("the handler failed");
-        if (message == WM_APP + 8) {
-            ++answered;
+        if (message == kThrow) throw std::runtime_error("the dialog failed");
+        if (message == kFinish) {
+            ++finished;
             done_ = true;
         }
+        if (message == kQuit) PostQuitMessage(5);
         handled = false;
         return 0;
     }
+
+    static LRESULT CALLBACK boxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+        return reinterpret_cast<TestDialog*>(data)->guard().handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
+            if (message == kThrow) throw std::logic_error("the box failed");
+            if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, boxProcedure, 0);
+            return DefSubclassProc(hwnd, message, wParam, lParam);
+        });
+    }
+
+    HWND box_ = nullptr;
 };
 
 class Owner {
@@ -53,54 +71,52 @@ private:
     HWND window_;
 };
 
-TEST(DialogWindow, AnExceptionInAHandlerEndsTheModalLoopAndReachesTheCaller) {
-    const Owner owner;
-    ThrowingDialog dialog;
-    try {
-        dialog.run(owner.get(), kThrow);
-        FAIL() << "the exception did not reach the caller";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "the handler failed");
+// The quit a message loop would find next, if any (and takes it away).
+bool quitPending(int& code) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            code = static_cast<int>(msg.wParam);
+            return true;
+        }
     }
-    EXPECT_TRUE(IsWindowEnabled(owner.get())) << "the owner stayed disabled";
-    EXPECT_FALSE(IsWindowVisible(dialog.window()));
-    EXPECT_FALSE(callbackFailed()) << "the failure was kept after it was rethrown";
+    return false;
 }
 
-TEST(DialogWindow, WithoutAFailureTheLoopEndsWhenTheDialogIsDone) {
+TEST(DialogWindow, AnExceptionInTheDialogsHandlerReachesTheCaller) {
     const Owner owner;
-    ThrowingDialog dialog;
-    dialog.run(owner.get(), WM_APP + 8);
-    EXPECT_EQ(dialog.answered, 1);
+    TestDialog dialog;
+    EXPECT_THROW(dialog.run(owner.get(), kThrow, false), std::runtime_error);
+    EXPECT_TRUE(IsWindowEnabled(owner.get())) << "the owner stayed disabled";
+    EXPECT_FALSE(IsWindowVisible(dialog.window()));
+    int code = 0;
+    EXPECT_FALSE(quitPending(code)) << "the guard's quit was handed on to the caller's loop";
+}
+
+TEST(DialogWindow, AnExceptionInASubclassedControlReachesTheCaller) {
+    const Owner owner;
+    TestDialog dialog;
+    EXPECT_THROW(dialog.run(owner.get(), kThrow, true), std::logic_error);
+    EXPECT_TRUE(IsWindowEnabled(owner.get()));
+    EXPECT_FALSE(IsWindowVisible(dialog.window()));
+}
+
+TEST(DialogWindow, EndsWhenTheDialogIsDone) {
+    const Owner owner;
+    TestDialog dialog;
+    EXPECT_NO_THROW(dialog.run(owner.get(), kFinish, false));
+    EXPECT_EQ(dialog.finished, 1);
     EXPECT_TRUE(IsWindowEnabled(owner.get()));
 }
 
-// A subclassed control's procedure: the same boundary.
-LRESULT CALLBACK throwingControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    const auto fallback = [&] { return DefSubclassProc(hwnd, message, wParam, lParam); };
-    return guardedCallback(
-        [&]() -> LRESULT {
-            if (message == kThrow) throw std::logic_error("the control failed");
-            return fallback();
-        },
-        fallback);
-}
-
-TEST(GuardedCallback, KeepsTheFailureAndAnswersInItsPlaceUntilItIsRethrown) {
-    const HWND control = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                         GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(control, nullptr);
-    SetWindowSubclass(control, throwingControl, 0, 0);
-    EXPECT_EQ(SendMessageW(control, kThrow, 0, 0), 0);
-    EXPECT_TRUE(callbackFailed());
-    // Until the failure is rethrown, the system's own answer stands in for the handler.
-    SetWindowTextW(control, L"12");
-    EXPECT_EQ(GetWindowTextLengthW(control), 2);
-    EXPECT_THROW(rethrowCallbackFailure(), std::logic_error);
-    EXPECT_FALSE(callbackFailed());
-    EXPECT_NO_THROW(rethrowCallbackFailure());
-    RemoveWindowSubclass(control, throwingControl, 0);
-    DestroyWindow(control);
+TEST(DialogWindow, HandsAQuitOnToTheCallersLoop) {
+    const Owner owner;
+    TestDialog dialog;
+    EXPECT_NO_THROW(dialog.run(owner.get(), kQuit, false));
+    EXPECT_TRUE(IsWindowEnabled(owner.get()));
+    int code = 0;
+    ASSERT_TRUE(quitPending(code));
+    EXPECT_EQ(code, 5);
 }
 
 }  // namespace
