@@ -5,6 +5,8 @@
 #   bash scripts/run.sh --window             any option of the Linux saver (nibblers --help)
 #   bash scripts/run.sh --windows            the Windows saver under Wine ("/s")
 #   bash scripts/run.sh --windows /c         the Windows saver's settings dialog, or any other switch
+#   bash scripts/run.sh --windows /p         its preview, in a small window standing in for the
+#                                            system's screen-saver settings
 # Installs what is missing first (scripts/setup.sh). Without an X display it starts a virtual one
 # and leaves a screenshot of the running saver in build/saver.png.
 set -euo pipefail
@@ -24,16 +26,27 @@ fi
 args=("$@")
 
 if [ "$windows" -eq 1 ]; then
-  { cmake --preset win64 && cmake --build --preset win64 --target nibblers_scr; } >/dev/null
-  nibblers_init_wine "$root"
   [ ${#args[@]} -gt 0 ] || args=(/s)
   program=(wine build/win64/nibblers.scr)
+  targets=(nibblers_scr)
+  # "/p" with no window: the preview host makes one and shows the preview in it.
+  if [ ${#args[@]} -eq 1 ] && [ "${args[0],,}" = /p ]; then
+    program=(wine build/win64/nibblers-preview-host.exe)
+    args=("Z:${root//\//\\}\\build\\win64\\nibblers.scr")
+    targets+=(nibblers_preview_host)
+  fi
+  echo "run: building ${targets[*]} in build/win64 (a few minutes the first time)"
+  { cmake --preset win64 && cmake --build --preset win64 --target "${targets[@]}"; } >/dev/null
+  echo "run: preparing Wine in build/wineprefix (about a minute the first time)"
+  nibblers_init_wine "$root"
 else
+  echo "run: building nibblers in build/linux (a few minutes the first time)"
   { cmake --preset linux && cmake --build --preset linux --target nibblers; } >/dev/null
   program=(build/linux/src/nibblers)
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
+  echo "run: ${program[*]} ${args[*]}"
   exec "${program[@]}" "${args[@]}"
 fi
 
@@ -41,6 +54,7 @@ fi
 # black root; the picture shows the nibblers and what they ate of it.
 nibblers_start_display
 trap 'nibblers_stop_display' EXIT
+echo "run: ${program[*]} ${args[*]} on the virtual display $DISPLAY for ${NIBBLERS_RUN_SECONDS:-20} s"
 "${program[@]}" "${args[@]}" &
 saver=$!
 sleep "${NIBBLERS_RUN_SECONDS:-20}"

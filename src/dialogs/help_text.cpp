@@ -1,6 +1,8 @@
 #include "dialogs/help_text.hpp"
 
+#include <vector>
 
+#include "dialogs/captions.hpp"
 #include "settings/project_info.hpp"
 
 namespace nib {
@@ -25,8 +27,51 @@ std::string heading(std::string_view title, bool last = false) {
     return std::string(kStars9) + "  " + std::string(title) + (last ? " " : "  ") + std::string(kStars9);
 }
 
-std::string buildHelpText() {
-    const std::string email(kContactEmail);
+// What the help says differently on each platform.
+struct PlatformSection {
+    std::vector<std::string_view> install;  // paragraphs of "How to install/un-install"
+    std::vector<std::string_view> use;      // paragraphs of "How to use"
+    std::string_view formats;               // the picture formats the loader reads
+};
+
+PlatformSection windowsSection() {
+    return {
+        {"To install Nibblers!, put the file \"nibblers.scr\" into your Windows directory (on 64-bit "
+         "Windows the 64-bit build goes into System32 and the 32-bit build into SysWOW64), or "
+         "right-click the file and choose Install.",
+         "To un-install it, remove \"nibblers.scr\" from that directory again.",
+         "The screen saver creates the file \"nibblersConfig.cfg\" to keep your settings, in the "
+         "folder Nibblers of your application data (%APPDATA%\\Nibblers). You may remove that file "
+         "as well; the default settings are used without it."},
+        {"Open the display properties (the screen saver settings) and choose Nibblers! in the list "
+         "of screen savers. It is listed there when \"nibblers.scr\" lies in the Windows "
+         "directory. The Settings button there opens the settings of Nibblers!."},
+        "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur",
+    };
+}
+
+PlatformSection linuxSection() {
+    return {
+        {"To install Nibblers!, install its Debian package (sudo apt install ./nibblers_<version>_<arch>.deb), "
+         "or run \"cmake --install build/linux\" in a build of its source code. The screen saver is "
+         "installed as \"nibblers\", beside the display modes of XScreenSaver, and its settings "
+         "program as \"nibblers-settings\".",
+         "To un-install it, remove the package again (sudo apt remove nibblers), or delete the files "
+         "that \"cmake --install\" listed.",
+         "The screen saver creates the file \"nibblersConfig.cfg\" to keep your settings, in the "
+         "folder nibblers of your configuration folder (~/.config/nibblers, or $XDG_CONFIG_HOME/nibblers "
+         "where that is set). You may remove that file as well; the default settings are used "
+         "without it."},
+        {"Add the line \"nibblers --root\" to the programs: list in the file ~/.xscreensaver, or choose "
+         "Nibblers in the list of display modes of xscreensaver-settings. The command "
+         "\"nibblers-settings\" opens the settings of Nibblers!; \"nibblers\" by itself runs the "
+         "screen saver at once, and \"nibblers --window\" runs it in a window."},
+        "bmp, dib, jpg, jpeg, png, gif, ico and cur (and wmf where the system has a picture loader for it)",
+    };
+}
+
+std::string buildHelpText(const PlatformSection& platform) {
+    const std::string contact(kIssueTrackerAddress);
     const std::string homepage(kProjectWebAddress);
     TextBuilder t;
     t.line(std::string(33, '*')).line(std::string(17, ' ') + "Nibblers!").line(std::string(33, '*')).line();
@@ -50,29 +95,15 @@ std::string buildHelpText() {
         .line("Nibblers! comes as it is, without any warranty. Its makers are not liable for any damage "
               "or loss that comes from using it, or from being unable to use it.")
         .line()
-        .line("Questions, ideas and bug reports are welcome by e-mail at " + email +
+        .line("Questions, ideas and bug reports are welcome at the issue tracker of the project, " + contact +
               ". New versions and the source code can be found at " + homepage + ".")
         .line();
 
-    t.line(heading("How to install/un-install"))
-        .line()
-        .line("To install Nibblers!, put the file \"nibblers.scr\" into your Windows directory (on 64-bit "
-              "Windows the 64-bit build goes into System32 and the 32-bit build into SysWOW64), or "
-              "right-click the file and choose Install.")
-        .line()
-        .line("To un-install it, remove \"nibblers.scr\" from that directory again.")
-        .line()
-        .line("The screen saver creates the file \"nibblersConfig.cfg\" to keep your settings, in the "
-              "folder Nibblers of your application data (%APPDATA%\\Nibblers). You may remove that file "
-              "as well; the default settings are used without it.")
-        .line();
+    t.line(heading("How to install/un-install")).line();
+    for (const std::string_view paragraph : platform.install) t.line(paragraph).line();
 
-    t.line(heading("How to use"))
-        .line()
-        .line("Open the display properties (the screen saver settings) and choose Nibblers! in the list "
-              "of screen savers. It is listed there when \"nibblers.scr\" lies in the Windows "
-              "directory. The Settings button there opens the settings of Nibblers!.")
-        .line();
+    t.line(heading("How to use")).line();
+    for (const std::string_view paragraph : platform.use) t.line(paragraph).line();
 
     t.line(heading("Setting the settings"))
         .line()
@@ -149,9 +180,9 @@ std::string buildHelpText() {
         .line()
         .line("--Image file format")
         .line()
-        .line("The following formats are supported: bmp, dib, jpg, gif, wmf, emf, ico and cur. "
-              "Transparency stored in gif or ico files is lost: transparency comes from the masks only. "
-              "The jpg format lowers the quality of the images.")
+        .line("The following formats are supported: " + std::string(platform.formats) +
+              ". Transparency stored in gif, png or ico files is lost: transparency comes from the "
+              "masks only. The jpg format lowers the quality of the images.")
         .line()
         .line("--Image layout")
         .line()
@@ -181,15 +212,14 @@ std::string buildAboutText() {
         .line("Made by the Nibblers! project")
         .line()
         .line("Homepage:")
-        .line("E-mail:");
+        .line("Contact:");
     return t.take();
 }
 
 }  // namespace
 
-const std::string& helpText() {
-    static const std::string text = buildHelpText();
-    return text;
+std::string helpText(Platform platform) {
+    return buildHelpText(platform == Platform::windows ? windowsSection() : linuxSection());
 }
 
 const std::string& aboutText() {
@@ -197,11 +227,11 @@ const std::string& aboutText() {
     return text;
 }
 
-std::string_view homepageText() { return kProjectWebAddress; }
-std::string_view emailText() { return kContactEmail; }
-std::string_view homepageTarget() { return kProjectWebAddress; }
-std::string_view emailTarget() { return kContactMailto; }
+std::string_view homepageText() { return captionText(DialogItem::homepageLink); }
+std::string_view contactText() { return captionText(DialogItem::contactLink); }
 
-bool helpClosesOnKey(int keyCode) { return keyCode == 27; }
+bool helpClosesOnKey(Key key) { return key == Key::escape; }
+
+bool linkOpensOnKey(Key key) { return key == Key::enter || key == Key::space; }
 
 }  // namespace nib

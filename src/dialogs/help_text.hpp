@@ -1,26 +1,31 @@
 #pragma once
-// The texts of the help and about dialog, and what its two link boxes show and open.
+// The texts of the help and about dialog, and what its two links show and open.
 #include <string>
 #include <string_view>
 
+#include "dialogs/key.hpp"
+#include "settings/settings_location.hpp"
+
 namespace nib {
 
-inline constexpr std::string_view kHelpCaption = "Nibblers! Help";
+// The help text for the platform the dialog runs on: lines ended by CR LF, shown from its top in
+// a scrollable, read-only box. Installing, choosing the saver, where the settings file lives and
+// which picture formats are read differ by platform; the rest is the same everywhere.
+std::string helpText(Platform platform);
 
-// The help text: lines ended by CR LF, shown from its top in a scrollable, read-only box.
-const std::string& helpText();
-
-// The about text: seven lines, each ended by CR LF; lines 6 and 7 are the labels that the link
-// boxes stand beside.
+// The about text: seven lines, each ended by CR LF; lines 6 and 7 are the labels that the two
+// links stand beside.
 const std::string& aboutText();
 
-// What the homepage and e-mail boxes show, and what a click on them opens.
+// What the homepage and contact links show; a click opens exactly that address.
 std::string_view homepageText();
-std::string_view emailText();
-std::string_view homepageTarget();
-std::string_view emailTarget();  // a "mailto:" address
+std::string_view contactText();  // the project's issue tracker
 
-// The help dialog sees every key first: Escape closes it, every other key is ignored there.
-bool helpClosesOnKey(int keyCode);
+// The help dialog sees every key first: Escape closes it, every other key is left to the
+// controls.
+bool helpClosesOnKey(Key key);
+
+// A focused link opens with Enter or Space, as a click opens it.
+bool linkOpensOnKey(Key key);
 
 }  // namespace nib

@@ -85,7 +85,27 @@ double numericValue(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool acceptsTypedCharacter(unsigned code) { return code == 8 || (code >= '0' && code <= '9'); }
+bool numericFieldTakes(Key key, char32_t character) {
+    switch (key) {
+    case Key::character: return character >= U'0' && character <= U'9';
+    case Key::backspace:
+    case Key::selectAll:
+    case Key::copy:
+    case Key::cut:
+    case Key::paste:
+    case Key::undo: return true;
+    default: return false;
+    }
+}
+
+std::optional<std::string> pastedDigits(std::string_view clipboard) {
+    const std::size_t first = clipboard.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::size_t last = clipboard.find_last_not_of(" \t\r\n");
+    const std::string_view digits = clipboard.substr(first, last - first + 1);
+    if (!isPlainDigits(digits)) return std::nullopt;
+    return std::string(digits);
+}
 
 bool isPlainDigits(std::string_view text) {
     for (const char c : text) {

@@ -1,7 +1,10 @@
 #pragma once
-// How the settings dialog reads its numeric fields and which typed characters reach them.
+// How the settings dialog reads its numeric fields and what typing and pasting may put in them.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "dialogs/key.hpp"
 
 namespace nib {
 
@@ -11,8 +14,14 @@ namespace nib {
 // back as infinities, so callers compare them with their range and never overflow.
 double numericValue(std::string_view text);
 
-// The key filter of the numeric fields: only the digits and Backspace (code 8) are typed.
-bool acceptsTypedCharacter(unsigned code);
+// The key filter of the numeric fields: the digits, Backspace and the editing commands (select
+// all, copy, cut, paste, undo) reach the field; every other character is discarded.
+bool numericFieldTakes(Key key, char32_t character = 0);
+
+// What a paste puts into a numeric field: the clipboard's text when, blanks and line breaks
+// around it aside, it is digits only; nullopt (nothing is pasted) otherwise, as a typed letter
+// would be discarded.
+std::optional<std::string> pastedDigits(std::string_view clipboard);
 
 // True when the text is empty or holds the digits 0 to 9 only (what typing can produce).
 bool isPlainDigits(std::string_view text);

@@ -1,6 +1,7 @@
 #include "dialogs/settings_form.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -10,18 +11,33 @@
 namespace nib {
 namespace {
 
+// The count has no upper correction of its own, but it is stored in 16 bits.
+constexpr std::array kNumericFields{
+    NumericFieldInfo{NumericField::NumberOfNibblers, DialogItem::numberBox, 1, 32767},
+    NumericFieldInfo{NumericField::Hunger, DialogItem::hungerBox, 0, 100},
+    NumericFieldInfo{NumericField::Angles, DialogItem::anglesBox, 4, 32},
+    NumericFieldInfo{NumericField::Interval, DialogItem::intervalBox, 1, 65535},
+    NumericFieldInfo{NumericField::NibblerRatio, DialogItem::ratioBox, 0, 32767},
+};
+constexpr double kHighCount = 100;
+
 struct Range {
     double min;
     double max;
 };
 
-// The count has no upper correction of its own, but it is stored in 16 bits.
-constexpr Range kCountRange{1, 32767};
-constexpr Range kAnglesRange{4, 32};
-constexpr Range kHungerRange{0, 100};
-constexpr Range kIntervalRange{1, 65535};
-constexpr Range kRatioRange{0, 32767};
-constexpr double kHighCount = 100;
+constexpr Range rangeOf(NumericField field) {
+    for (const auto& info : kNumericFields) {
+        if (info.field == field) return Range{static_cast<double>(info.minimum), static_cast<double>(info.maximum)};
+    }
+    return Range{0, 0};
+}
+
+constexpr Range kCountRange = rangeOf(NumericField::NumberOfNibblers);
+constexpr Range kAnglesRange = rangeOf(NumericField::Angles);
+constexpr Range kHungerRange = rangeOf(NumericField::Hunger);
+constexpr Range kIntervalRange = rangeOf(NumericField::Interval);
+constexpr Range kRatioRange = rangeOf(NumericField::NibblerRatio);
 
 std::string decimal(std::int64_t value) { return std::to_string(value); }
 
@@ -52,7 +68,16 @@ int choice(std::int16_t value, int count) { return value >= 0 && value < count ?
 
 }  // namespace
 
-void SettingsForm::fillFields(const Settings& settings, const PlainFileTest& isPlainFile) {
+std::span<const NumericFieldInfo> numericFields() { return kNumericFields; }
+
+const NumericFieldInfo* numericFieldOf(DialogItem box) {
+    for (const auto& info : kNumericFields) {
+        if (info.box == box) return &info;
+    }
+    return nullptr;
+}
+
+void SettingsForm::fillFields(const Settings& settings, const FileExists& isPlainFile) {
     numberOfNibblersText = decimal(settings.numberOfNibblers);
     anglesText = decimal(settings.numberOfAngles);
     eatChoice = choice(settings.eatMode, 2);
@@ -68,17 +93,14 @@ void SettingsForm::fillFields(const Settings& settings, const PlainFileTest& isP
     collisionChecked = settings.collisionDetection != 0;
     intervalText = decimal(settings.interval);
 
-    editKindCount = std::max<std::int16_t>(settings.nibblerKindCount, 0);
-    const auto count = static_cast<std::size_t>(editKindCount);
-    editNibblerFiles.assign(count, std::string{});
-    editNibblerRatios.assign(count, 0);
-    listEntries.clear();
+    const auto count = static_cast<std::size_t>(std::max<std::int16_t>(settings.nibblerKindCount, 0));
+    editKinds.assign(count, KindEntry{});
     for (std::size_t i = 0; i < count; ++i) {
-        if (i < settings.nibblerFiles.size()) editNibblerFiles[i] = settings.nibblerFiles[i];
-        if (i < settings.nibblerRatios.size()) editNibblerRatios[i] = settings.nibblerRatios[i];
-        listEntries.push_back(listEntryText(static_cast<std::int16_t>(i)));
+        if (i < settings.nibblerFiles.size()) editKinds[i].path = settings.nibblerFiles[i];
+        if (i < settings.nibblerRatios.size()) editKinds[i].ratio = settings.nibblerRatios[i];
     }
-    selectEntry(listEntries.empty() ? -1 : 0);
+    refreshList();
+    selectEntry(editKinds.empty() ? -1 : 0);
 }
 
 CheckOutcome SettingsForm::checkFields() {
@@ -92,8 +114,8 @@ CheckOutcome SettingsForm::checkFields() {
     correct(hungerText, kHungerRange);
     correct(intervalText, kIntervalRange);
     correct(nibblerRatioText, kRatioRange);
-    if (listIndex >= 0 && listIndex < editKindCount) {
-        editNibblerRatios[static_cast<std::size_t>(listIndex)] = stored16(nibblerRatioText, kRatioRange);
+    if (listIndex >= 0 && listIndex < kindCount()) {
+        editKinds[static_cast<std::size_t>(listIndex)].ratio = stored16(nibblerRatioText, kRatioRange);
     }
     refreshList();
     return outcome;
@@ -110,11 +132,13 @@ void SettingsForm::storeFields(Settings& settings) const {
     settings.hunger = stored16(hungerText, kHungerRange);
     settings.collisionDetection = collisionChecked ? 1 : 0;
     settings.interval = static_cast<std::int32_t>(storedValue(intervalText, kIntervalRange));
-    settings.nibblerKindCount = editKindCount;
-    const auto count = static_cast<std::size_t>(editKindCount);
-    settings.nibblerFiles.assign(editNibblerFiles.begin(), editNibblerFiles.begin() + static_cast<std::ptrdiff_t>(count));
-    settings.nibblerRatios.assign(editNibblerRatios.begin(),
-                                  editNibblerRatios.begin() + static_cast<std::ptrdiff_t>(count));
+    settings.nibblerKindCount = kindCount();
+    settings.nibblerFiles.clear();
+    settings.nibblerRatios.clear();
+    for (const KindEntry& kind : editKinds) {
+        settings.nibblerFiles.push_back(kind.path);
+        settings.nibblerRatios.push_back(kind.ratio);
+    }
 }
 
 std::string& SettingsForm::text(NumericField field) {
@@ -134,11 +158,13 @@ CheckOutcome SettingsForm::fieldLostFocus(NumericField field) {
     return outcome;
 }
 
-FormAction SettingsForm::keyDown(int keyCode) {
-    switch (keyCode) {
-        case 27: return FormAction::Cancel;
-        case 13: return FormAction::Ok;
-        default: return FormAction::None;
+FormAction SettingsForm::keyDown(Key key, ItemKind focused) {
+    switch (key) {
+    case Key::escape: return FormAction::Cancel;
+    case Key::enter:
+        return focused == ItemKind::button || focused == ItemKind::defaultButton ? FormAction::PressFocused
+                                                                                 : FormAction::Ok;
+    default: return FormAction::None;
     }
 }
 
@@ -168,54 +194,46 @@ std::string SettingsForm::nibblerName(std::string_view path) {
 }
 
 std::string SettingsForm::listEntryText(std::int16_t index) const {
-    const auto i = static_cast<std::size_t>(index);
-    return nibblerName(editNibblerFiles[i]) + "  R=" + decimal(editNibblerRatios[i]);
+    const KindEntry& kind = editKinds[static_cast<std::size_t>(index)];
+    return nibblerName(kind.path) + "  R=" + decimal(kind.ratio);
 }
 
 void SettingsForm::refreshList() {
     const int selected = listIndex;
     listEntries.clear();
-    for (std::int16_t i = 0; i < editKindCount; ++i) listEntries.push_back(listEntryText(i));
+    for (std::int16_t i = 0; i < kindCount(); ++i) listEntries.push_back(listEntryText(i));
     selectEntry(selected < static_cast<int>(listEntries.size()) ? selected : -1);
 }
 
 void SettingsForm::selectEntry(int index) {
-    listIndex = index >= 0 && index < editKindCount ? index : -1;
+    listIndex = index >= 0 && index < kindCount() ? index : -1;
     if (listIndex < 0) return;
-    const auto i = static_cast<std::size_t>(index);
+    const KindEntry& kind = editKinds[static_cast<std::size_t>(index)];
     nibblerPathEnabled = index != 0;
     nibblerRemoveEnabled = index != 0;
-    nibblerPathText = editNibblerFiles[i];
-    nibblerRatioText = decimal(editNibblerRatios[i]);
+    nibblerPathText = kind.path;
+    nibblerRatioText = decimal(kind.ratio);
 }
 
 bool SettingsForm::nibblerAdded(const std::string& path) {
-    if (editKindCount == std::numeric_limits<std::int16_t>::max()) return false;
-    ++editKindCount;
-    const auto count = static_cast<std::size_t>(editKindCount);
-    editNibblerFiles.resize(count);
-    editNibblerRatios.resize(count);
-    editNibblerFiles[count - 1] = path;
-    editNibblerRatios[count - 1] = 100;
+    if (kindCount() == std::numeric_limits<std::int16_t>::max()) return false;
+    editKinds.push_back(KindEntry{path, 100});
     refreshList();
-    selectEntry(editKindCount - 1);
+    selectEntry(kindCount() - 1);
     return true;
 }
 
 void SettingsForm::removeNibbler() {
     if (listIndex <= 0) return;
-    --editKindCount;
-    for (auto i = static_cast<std::size_t>(listIndex); i < static_cast<std::size_t>(editKindCount); ++i) {
-        editNibblerFiles[i] = editNibblerFiles[i + 1];
-        editNibblerRatios[i] = editNibblerRatios[i + 1];
-    }
-    selectEntry(listIndex - 1);
+    const int removed = listIndex;
+    editKinds.erase(editKinds.begin() + removed);
+    selectEntry(removed - 1);
     refreshList();
 }
 
 void SettingsForm::nibblerFileChosen(const std::string& path) {
     if (listIndex < 0) return;
-    editNibblerFiles[static_cast<std::size_t>(listIndex)] = path;
+    editKinds[static_cast<std::size_t>(listIndex)].path = path;
     nibblerPathText = path;
     refreshList();
 }

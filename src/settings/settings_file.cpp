@@ -1,5 +1,6 @@
 #include "settings/settings_file.hpp"
 
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -14,7 +15,15 @@ std::string displayName(const std::filesystem::path& p) {
     return std::string(utf8.begin(), utf8.end());
 }
 
-SaveResult failure(std::string detail) { return SaveResult{false, std::move(detail)}; }
+SaveResult failure(const std::filesystem::path& file, std::string step, std::string reason) {
+    return SaveResult{false, reason.empty() ? std::move(step) : step + ": " + reason, file, std::move(reason)};
+}
+
+// What the C library says about the last failure of a file stream (errno), as the system words it.
+std::string lastStreamError() {
+    const int error = errno;
+    return error != 0 ? std::generic_category().message(error) : std::string();
+}
 
 bool read(FieldReader& r, std::int16_t& out) {
     const auto v = r.readInt16();
@@ -104,24 +113,26 @@ std::filesystem::path temporaryFileFor(const std::filesystem::path& file) {
 SaveResult saveSettings(const Settings& settings, const std::filesystem::path& file) {
     try {
         const auto text = formatSettings(settings);
-        if (!text) return failure("the nibbler kind lists hold fewer entries than nibblerKindCount");
+        if (!text) return failure(file, "the nibbler kind lists hold fewer entries than nibblerKindCount", {});
 
         std::error_code ec;
         const auto folder = file.parent_path();
         if (!folder.empty()) {
             std::filesystem::create_directories(folder, ec);
-            if (ec) return failure("cannot create " + displayName(folder) + ": " + ec.message());
+            if (ec) return failure(file, "cannot create " + displayName(folder), ec.message());
         }
 
         const auto temporary = temporaryFileFor(file);
         {
+            errno = 0;
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) return failure("cannot open " + displayName(temporary) + " for writing");
+            if (!out) return failure(file, "cannot open " + displayName(temporary) + " for writing", lastStreamError());
             out.write(text->data(), static_cast<std::streamsize>(text->size()));
             out.close();
             if (!out) {
+                const auto reason = lastStreamError();
                 std::filesystem::remove(temporary, ec);
-                return failure("cannot write " + displayName(temporary));
+                return failure(file, "cannot write " + displayName(temporary), reason);
             }
         }
         // Replaces an existing file in one step (MoveFileEx with replace on Windows).
@@ -129,11 +140,11 @@ SaveResult saveSettings(const Settings& settings, const std::filesystem::path& f
         if (ec) {
             const auto reason = ec.message();
             std::filesystem::remove(temporary, ec);
-            return failure("cannot replace " + displayName(file) + ": " + reason);
+            return failure(file, "cannot replace " + displayName(file), reason);
         }
         return SaveResult{};
     } catch (const std::exception& e) {
-        return failure(e.what());
+        return failure(file, "cannot save", e.what());
     }
 }
 

@@ -16,10 +16,6 @@ namespace nib {
 
 inline constexpr std::string_view kSettingsFileName = "nibblersConfig.cfg";
 
-// What the shells show when a save fails.
-inline constexpr std::string_view kSaveErrorMessage = "An error occurred while writing the settings file";
-inline constexpr std::string_view kSaveErrorTitle = "Error!";
-
 // Line 1 of the file. It holds no comma, so the reader takes it as one field.
 std::string settingsHeader();
 
@@ -38,7 +34,9 @@ Settings loadSettings(const std::filesystem::path& file);
 
 struct SaveResult {
     bool ok = true;
-    std::string detail;  // for a failure, which step failed and why; not meant for the user
+    std::string detail;          // for a failure, which step failed and why; not meant for the user
+    std::filesystem::path file;  // for a failure, the settings file that was not written
+    std::string reason;          // for a failure, the system's words for what went wrong
 };
 
 // Writes `settings` to `file`, creating its folder if needed.

@@ -18,21 +18,30 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-TEST(HelpText, EndsEveryLineWithCarriageReturnAndLineFeed) {
-    for (const std::string* text : {&helpText(), &aboutText()}) {
-        for (std::size_t i = 0; i < text->size(); ++i) {
-            if ((*text)[i] == '\n') {
-                ASSERT_TRUE(i > 0 && (*text)[i - 1] == '\r') << i;
+// The parts every platform's help text has alike.
+class HelpTextOn : public ::testing::TestWithParam<Platform> {
+protected:
+    const std::string text = helpText(GetParam());
+};
+
+INSTANTIATE_TEST_SUITE_P(Platforms, HelpTextOn, ::testing::Values(Platform::windows, Platform::posix),
+                         [](const auto& param) { return param.param == Platform::windows ? "windows" : "posix"; });
+
+TEST_P(HelpTextOn, EndsEveryLineWithCarriageReturnAndLineFeed) {
+    for (const std::string* shown : {&text, &aboutText()}) {
+        for (std::size_t i = 0; i < shown->size(); ++i) {
+            if ((*shown)[i] == '\n') {
+                ASSERT_TRUE(i > 0 && (*shown)[i - 1] == '\r') << i;
             }
-            if ((*text)[i] == '\r') {
-                ASSERT_TRUE(i + 1 < text->size() && (*text)[i + 1] == '\n') << i;
+            if ((*shown)[i] == '\r') {
+                ASSERT_TRUE(i + 1 < shown->size() && (*shown)[i + 1] == '\n') << i;
             }
         }
     }
 }
 
-TEST(HelpText, OpensWithTheBannerAndTheContents) {
-    const auto lines = linesOf(helpText());
+TEST_P(HelpTextOn, OpensWithTheBannerAndTheContents) {
+    const auto lines = linesOf(text);
     const std::vector<std::string> opening = {
         std::string(33, '*'),
         std::string(17, ' ') + "Nibblers!",
@@ -49,8 +58,7 @@ TEST(HelpText, OpensWithTheBannerAndTheContents) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(opening.size())), opening);
 }
 
-TEST(HelpText, HasTheSectionsInOrder) {
-    const std::string& text = helpText();
+TEST_P(HelpTextOn, HasTheSectionsInOrder) {
     const std::string stars(9, '*');
     const std::vector<std::string> headings = {
         stars + "  About the program, copyright, etc.  " + stars,
@@ -72,8 +80,7 @@ TEST(HelpText, HasTheSectionsInOrder) {
     }
 }
 
-TEST(HelpText, NamesEverySettingAndQuotesTheRules) {
-    const std::string& text = helpText();
+TEST_P(HelpTextOn, NamesEverySettingAndQuotesTheRules) {
     const char* expected[] = {
         "\r\n*Number of nibblers - ", "\r\n*Number of angles - ", "\r\n*Hunger - ", "\r\n*Interval - ",
         "\r\n*Enable collision detection - ", "\r\n*Add nibbler - ", "\r\n*Remove nibbler - ",
@@ -86,16 +93,48 @@ TEST(HelpText, NamesEverySettingAndQuotesTheRules) {
         "Specifies the interval in milliseconds between each move.",
         "If the ratio is 0, the nibbler won't be used. If all ratios are 0, the default nibbler will be used.",
         "image can only be in the same directory as the nibbler file or in a sub-directory.",
-        "The following formats are supported: bmp, dib, jpg, gif, wmf, emf, ico and cur.",
+        "The following formats are supported: bmp, dib, jpg, jpeg, png, gif, ",
         "So if there are 3 images, the sequence is 1-2-3-2-1-2-...",
-        "nibblers.scr", "nibblersConfig.cfg",
+        "nibblersConfig.cfg",
     };
     for (const char* part : expected) {
         SCOPED_TRACE(part);
         EXPECT_NE(text.find(part), std::string::npos);
     }
-    EXPECT_NE(text.find(std::string(emailText())), std::string::npos);
+    EXPECT_NE(text.find(std::string(contactText())), std::string::npos);
     EXPECT_NE(text.find(std::string(homepageText())), std::string::npos);
+    EXPECT_EQ(text.find("mailto:"), std::string::npos);
+    EXPECT_EQ(text.find("noreply"), std::string::npos);
+}
+
+// Installing, choosing the saver and where the settings live are told for the platform at hand,
+// and nothing of the other platform's way slips in.
+TEST(HelpText, TellsThePlatformsOwnWay) {
+    const struct {
+        Platform platform;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    } cases[] = {
+        {Platform::windows,
+         {"\"nibblers.scr\" into your Windows directory", "remove \"nibblers.scr\"", "%APPDATA%\\Nibblers",
+          "display properties", "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur."},
+         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config"}},
+        {Platform::posix,
+         {"Debian package", "cmake --install", "programs:", "~/.xscreensaver", "\"nibblers --root\"",
+          "nibblers-settings", "~/.config/nibblers", "$XDG_CONFIG_HOME/nibblers", "png, gif, ico and cur"},
+         {"nibblers.scr", "%APPDATA%", "Windows directory", "emf"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = helpText(c.platform);
+        for (const auto& part : c.says) {
+            SCOPED_TRACE("says: " + part);
+            EXPECT_NE(text.find(part), std::string::npos);
+        }
+        for (const auto& part : c.never) {
+            SCOPED_TRACE("never: " + part);
+            EXPECT_EQ(text.find(part), std::string::npos);
+        }
+    }
 }
 
 TEST(AboutText, HasSevenLinesEndingWithTheLinkLabels) {
@@ -109,20 +148,30 @@ TEST(AboutText, HasSevenLinesEndingWithTheLinkLabels) {
     EXPECT_FALSE(lines[3].empty());
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "Homepage:");
-    EXPECT_EQ(lines[6], "E-mail:");
+    EXPECT_EQ(lines[6], "Contact:");
 }
 
-TEST(HelpLinks, OpenWhatTheyShow) {
-    EXPECT_EQ(homepageTarget(), homepageText());
-    EXPECT_EQ(std::string(emailTarget()), "mailto:" + std::string(emailText()));
+// The contact reaches the makers: the project's issue tracker, not a no-reply mailbox.
+TEST(HelpLinks, ContactIsTheIssueTracker) {
+    EXPECT_EQ(std::string(contactText()), std::string(homepageText()) + "/issues");
+    EXPECT_EQ(homepageText().rfind("https://", 0), 0u);
     EXPECT_EQ(homepageText().find(','), std::string_view::npos);
 }
 
 TEST(HelpKeys, OnlyEscapeCloses) {
-    EXPECT_TRUE(helpClosesOnKey(27));
-    for (int key : {13, 9, 32, 65, 112}) {
-        SCOPED_TRACE(key);
+    EXPECT_TRUE(helpClosesOnKey(Key::escape));
+    for (const Key key : {Key::enter, Key::tab, Key::space, Key::character, Key::other}) {
+        SCOPED_TRACE(static_cast<int>(key));
         EXPECT_FALSE(helpClosesOnKey(key));
+    }
+}
+
+TEST(HelpKeys, AFocusedLinkOpensWithEnterOrSpace) {
+    EXPECT_TRUE(linkOpensOnKey(Key::enter));
+    EXPECT_TRUE(linkOpensOnKey(Key::space));
+    for (const Key key : {Key::escape, Key::tab, Key::character, Key::copy, Key::other}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        EXPECT_FALSE(linkOpensOnKey(key));
     }
 }
 

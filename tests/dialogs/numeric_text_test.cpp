@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace nib {
@@ -25,13 +26,39 @@ TEST(NumericValue, ReadsTheNumberInFrontAndIgnoresTheRest) {
     }
 }
 
-TEST(KeyFilter, LetsOnlyDigitsAndBackspaceThrough) {
-    for (unsigned code = 0; code < 256; ++code) {
-        SCOPED_TRACE(code);
-        const bool expected = code == 8 || (code >= '0' && code <= '9');
-        EXPECT_EQ(acceptsTypedCharacter(code), expected);
+TEST(KeyFilter, LetsOnlyDigitsThroughOfTheTypedCharacters) {
+    for (char32_t code = 32; code < 256; ++code) {
+        SCOPED_TRACE(static_cast<unsigned>(code));
+        EXPECT_EQ(numericFieldTakes(Key::character, code), code >= U'0' && code <= U'9');
     }
-    EXPECT_FALSE(acceptsTypedCharacter(0x0660));  // a digit of another script
+    EXPECT_FALSE(numericFieldTakes(Key::character, 0x0660));  // a digit of another script
+}
+
+// Backspace and the editing commands reach the field; Ctrl+C, V, X, Z and A were swallowed.
+TEST(KeyFilter, LetsBackspaceAndTheEditingCommandsThrough) {
+    const struct { Key key; bool takes; } cases[] = {
+        {Key::backspace, true}, {Key::selectAll, true}, {Key::copy, true},   {Key::cut, true},
+        {Key::paste, true},     {Key::undo, true},      {Key::enter, false}, {Key::escape, false},
+        {Key::tab, false},      {Key::space, false},    {Key::other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        EXPECT_EQ(numericFieldTakes(c.key), c.takes);
+    }
+}
+
+// Pasting goes through the same rule as typing: only digits reach the field.
+TEST(PastedDigits, AreTheClipboardsDigitsOrNothing) {
+    const struct { std::string clipboard; std::optional<std::string> pasted; } cases[] = {
+        {"123", "123"},      {" 42\r\n", "42"},  {"\t7\n", "7"},           {"007", "007"},
+        {"", std::nullopt},  {" ", std::nullopt}, {"12a", std::nullopt},   {"-5", std::nullopt},
+        {"1.5", std::nullopt}, {"1 000", std::nullopt}, {"1e3", std::nullopt},
+        {std::string(40, '9'), std::string(40, '9')},  // too big: corrected when the field is left
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        EXPECT_EQ(pastedDigits(c.clipboard), c.pasted);
+    }
 }
 
 TEST(PlainDigits, IsWhatTypingCanProduce) {

@@ -1,5 +1,7 @@
 #include "dialogs/settings_form.hpp"
 
+#include "dialogs/captions.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,7 @@ bool noFileExists(const std::string&) { return false; }
 // The dialog as it opens on some settings, with no image file on disk unless told.
 class SettingsFormTest : public ::testing::Test {
 protected:
-    void open(const PlainFileTest& files = noFileExists) { form.fillFields(settings, files); }
+    void open(const FileExists& files = noFileExists) { form.fillFields(settings, files); }
 
     // The user types into a field and then leaves it.
     CheckOutcome typeAndLeave(NumericField field, const std::string& text) {
@@ -148,20 +150,40 @@ TEST_F(SettingsFormTest, EnterInAFieldWarnsCorrectsAndStores) {
     open();
     form.numberOfNibblersText = "101";
     form.anglesText = "3";
-    ASSERT_EQ(SettingsForm::keyDown(13), FormAction::Ok);
+    ASSERT_EQ(SettingsForm::keyDown(Key::enter, ItemKind::numberBox), FormAction::Ok);
     EXPECT_TRUE(form.ok(settings).showHighCountWarning);
     EXPECT_EQ(settings.numberOfNibblers, 101);
     EXPECT_EQ(settings.numberOfAngles, 4);
 }
 
 TEST_F(SettingsFormTest, KeysSeenBeforeTheControls) {
-    const struct { int key; FormAction action; } cases[] = {
-        {27, FormAction::Cancel}, {13, FormAction::Ok}, {9, FormAction::None},
-        {32, FormAction::None},   {65, FormAction::None}, {0, FormAction::None},
+    const struct { Key key; ItemKind focused; FormAction action; } cases[] = {
+        {Key::escape, ItemKind::numberBox, FormAction::Cancel},
+        {Key::escape, ItemKind::button, FormAction::Cancel},
+        {Key::enter, ItemKind::numberBox, FormAction::Ok},
+        {Key::enter, ItemKind::pathBox, FormAction::Ok},
+        {Key::enter, ItemKind::list, FormAction::Ok},
+        {Key::enter, ItemKind::checkBox, FormAction::Ok},
+        {Key::enter, ItemKind::option, FormAction::Ok},
+        {Key::enter, ItemKind::window, FormAction::Ok},
+        {Key::tab, ItemKind::numberBox, FormAction::None},
+        {Key::space, ItemKind::button, FormAction::None},
+        {Key::character, ItemKind::numberBox, FormAction::None},
+        {Key::other, ItemKind::numberBox, FormAction::None},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(SettingsForm::keyDown(c.key), c.action);
+        SCOPED_TRACE(static_cast<int>(c.key) * 100 + static_cast<int>(c.focused));
+        EXPECT_EQ(SettingsForm::keyDown(c.key, c.focused), c.action);
+    }
+}
+
+// With Cancel, "Chang~e..." or "~Browse..." focused, Enter is that button, not Ok.
+TEST_F(SettingsFormTest, EnterOnAFocusedButtonPressesThatButton) {
+    for (const DialogItem item : {DialogItem::cancel, DialogItem::help, DialogItem::colorChange, DialogItem::imageBrowse,
+                                  DialogItem::nibblerAdd, DialogItem::nibblerRemove, DialogItem::nibblerPathBrowse,
+                                  DialogItem::ok}) {
+        SCOPED_TRACE(plainCaption(captionText(item)));
+        EXPECT_EQ(SettingsForm::keyDown(Key::enter, caption(item).kind), FormAction::PressFocused);
     }
 }
 
@@ -287,7 +309,7 @@ TEST_F(SettingsFormTest, CancelDiscardsEveryChange) {
     form.selectEntry(1);
     form.removeNibbler();
     typeAndLeave(NumericField::NibblerRatio, "7");
-    ASSERT_EQ(SettingsForm::keyDown(27), FormAction::Cancel);
+    ASSERT_EQ(SettingsForm::keyDown(Key::escape, ItemKind::numberBox), FormAction::Cancel);
     EXPECT_EQ(settings, loaded);
 
     SettingsForm reopened;
@@ -332,7 +354,7 @@ TEST_F(SettingsFormTest, AddingAKindAppendsSelectsAndEnablesItsButtons) {
     EXPECT_EQ(form.nibblerRatioText, "100");
     EXPECT_TRUE(form.nibblerPathEnabled);
     EXPECT_TRUE(form.nibblerRemoveEnabled);
-    EXPECT_EQ(form.editKindCount, 2);
+    EXPECT_EQ(form.kindCount(), 2);
 }
 
 TEST_F(SettingsFormTest, AddingTheSameFileTwiceGivesTwoKinds) {
@@ -382,7 +404,7 @@ TEST_F(SettingsFormTest, BuiltInKindCannotBeRemoved) {
     settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
     open();
     form.removeNibbler();
-    EXPECT_EQ(form.editKindCount, 2);
+    EXPECT_EQ(form.kindCount(), 2);
     EXPECT_EQ(form.listEntries.size(), 2u);
 }
 
@@ -441,7 +463,44 @@ TEST_F(SettingsFormTest, NoKindIsAddedBeyondSixteenBits) {
     settings = withKinds(std::vector<std::string>(32767, kBeetle), std::vector<std::int16_t>(32767, 1));
     open();
     EXPECT_FALSE(form.nibblerAdded(kAnt));
-    EXPECT_EQ(form.editKindCount, 32767);
+    EXPECT_EQ(form.kindCount(), 32767);
+}
+
+// The working copy is one list of kinds: after removals and additions, what is stored is exactly
+// what the list shows, with no entry left over from a removed kind.
+TEST_F(SettingsFormTest, StoredKindsAreExactlyTheListedOnes) {
+    settings = withKinds({kDefaultNibblerName, kBeetle, kAnt, kSpider}, {100, 50, 20, 7});
+    open();
+    for (int i = 0; i < 3; ++i) {
+        form.selectEntry(form.kindCount() - 1);
+        form.removeNibbler();
+    }
+    ASSERT_EQ(form.listEntries, std::vector<std::string>{"<default nibbler>  R=100"});
+    Settings stored = settings;
+    form.ok(stored);
+    EXPECT_EQ(stored.nibblerKindCount, 1);
+    EXPECT_EQ(stored.nibblerFiles, std::vector<std::string>{kDefaultNibblerName});
+    EXPECT_EQ(stored.nibblerRatios, std::vector<std::int16_t>{100});
+
+    form.nibblerAdded(kAnt);
+    form.ok(stored);
+    EXPECT_EQ(stored.nibblerKindCount, 2);
+    EXPECT_EQ(stored.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, kAnt}));
+    EXPECT_EQ(stored.nibblerRatios, (std::vector<std::int16_t>{100, 100}));
+    EXPECT_EQ(form.editKinds.size(), 2u);
+}
+
+// A count that the file claims but whose lists are short shows the missing kinds as empty,
+// and they are stored as shown.
+TEST_F(SettingsFormTest, ShortKindListsFromSettingsAreFilledAsShown) {
+    settings = withKinds({kDefaultNibblerName}, {100});
+    settings.nibblerKindCount = 2;
+    open();
+    EXPECT_EQ(form.kindCount(), 2);
+    Settings stored;
+    form.ok(stored);
+    EXPECT_EQ(stored.nibblerFiles.size(), 2u);
+    EXPECT_EQ(stored.nibblerRatios.size(), 2u);
 }
 
 }  // namespace

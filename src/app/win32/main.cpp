@@ -6,6 +6,7 @@
 
 #include "settings/process_location.hpp"
 #include "app/win32/command_line.hpp"
+#include "dialogs/captions.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
 #include "screen/win32/saver_window.hpp"
@@ -70,7 +71,7 @@ int configureMode(const std::string& arguments) {
     showSettingsDialog(owner, settings);
     const SaveResult saved = saveSettings(settings, location);
     if (!saved.ok) {
-        MessageBoxW(owner, widen(std::string(kSaveErrorMessage)).c_str(), widen(std::string(kSaveErrorTitle)).c_str(),
+        MessageBoxW(owner, widen(saveFailureText(saved)).c_str(), widen(captionText(DialogItem::errorTitle)).c_str(),
                     MB_OK | MB_ICONSTOP);
         return kExitFailed;
     }

@@ -1,6 +1,9 @@
 #include "dialogs/win32/dialog_support.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "system/win32/resources.hpp"
 #include "system/win32/text.hpp"
@@ -14,6 +17,7 @@ struct DpiFunctions {
     UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
     BOOL(WINAPI* adjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
     int(WINAPI* getSystemMetricsForDpi)(int, UINT) = nullptr;
+    BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, void*, UINT, UINT) = nullptr;
 
     DpiFunctions() {
         const HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -21,6 +25,7 @@ struct DpiFunctions {
         load(user32, "GetDpiForWindow", getDpiForWindow);
         load(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
         load(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
+        load(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
     }
 
     template <class F>
@@ -38,6 +43,28 @@ UINT systemDpi() {
     const WindowDC screen(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
+}
+
+// The message font as message boxes use it, at the given scale. Where Windows cannot give it
+// for a scale (before Windows 10), the system scale's font is scaled.
+LOGFONTW messageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (dpiFunctions().systemParametersInfoForDpi &&
+        dpiFunctions().systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+        return metrics.lfMessageFont;
+    }
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        LOGFONTW font = metrics.lfMessageFont;
+        font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi()));
+        return font;
+    }
+    LOGFONTW fallback{};
+    fallback.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    fallback.lfWeight = FW_NORMAL;
+    fallback.lfCharSet = DEFAULT_CHARSET;
+    wcscpy_s(fallback.lfFaceName, L"MS Shell Dlg 2");
+    return fallback;
 }
 
 // "&Ok" is drawn as "Ok" with the O underlined; "&&" is one "&".
@@ -64,23 +91,13 @@ UINT windowDpi(HWND window) {
     return systemDpi();
 }
 
-int dialogFontHeight(UINT dpi) { return MulDiv(8, static_cast<int>(dpi), 72); }
+int dialogFontHeight(UINT dpi) { return static_cast<int>(std::abs(messageFont(dpi).lfHeight)); }
 
-GdiObject<HFONT> makeDialogFont(UINT dpi, int smaller) {
-    LOGFONTW font{};
-    font.lfHeight = -std::max(dialogFontHeight(dpi) - smaller, 6);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = DEFAULT_QUALITY;
-    for (const wchar_t* face : {L"Microsoft Sans Serif", L"MS Sans Serif", L"Tahoma"}) {
-        wcscpy_s(font.lfFaceName, face);
-        GdiObject<HFONT> made(CreateFontIndirectW(&font));
-        const WindowDC screen(nullptr);
-        const Selection selected(screen.get(), made.get());
-        wchar_t chosen[LF_FACESIZE] = L"";
-        GetTextFaceW(screen.get(), LF_FACESIZE, chosen);
-        if (_wcsicmp(chosen, face) == 0) return made;
-    }
+GdiObject<HFONT> makeDialogFont(UINT dpi, int smaller, bool underline) {
+    LOGFONTW font = messageFont(dpi);
+    const int height = std::max(static_cast<int>(std::abs(font.lfHeight)) - smaller, 6);
+    font.lfHeight = font.lfHeight < 0 ? -height : height;
+    font.lfUnderline = underline ? TRUE : FALSE;
     return GdiObject<HFONT>(CreateFontIndirectW(&font));
 }
 
@@ -132,6 +149,56 @@ SIZE textExtent(HWND window, HFONT font, std::string_view text) {
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+int controlId(DialogItem item) {
+    switch (item) {
+    case DialogItem::ok: return IDOK;
+    case DialogItem::cancel:
+    case DialogItem::close: return IDCANCEL;
+    default: return 1000 + static_cast<int>(item);
+    }
+}
+
+std::optional<DialogItem> itemOfControl(DialogItem window, int id) {
+    for (const Caption& c : captions()) {
+        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog;
+        if (control && controlId(c.item) == id && dialogOf(c.item) == window) return c.item;
+    }
+    return std::nullopt;
+}
+
+std::wstring shownCaption(DialogItem item) { return widen(withAccessKey(captionText(item), '&')); }
+
+Key keyFromVirtualKey(WPARAM virtualKey) {
+    switch (virtualKey) {
+    case VK_RETURN: return Key::enter;
+    case VK_ESCAPE: return Key::escape;
+    case VK_TAB: return Key::tab;
+    case VK_SPACE: return Key::space;
+    case VK_BACK: return Key::backspace;
+    default: return Key::other;
+    }
+}
+
+Key keyFromCharacter(WPARAM code, char32_t& character) {
+    character = 0;
+    switch (code) {
+    case 0x01: return Key::selectAll;  // Ctrl+A
+    case 0x03: return Key::copy;       // Ctrl+C
+    case 0x08: return Key::backspace;
+    case 0x09: return Key::tab;
+    case 0x0D: return Key::enter;
+    case 0x16: return Key::paste;  // Ctrl+V
+    case 0x18: return Key::cut;    // Ctrl+X
+    case 0x1A: return Key::undo;   // Ctrl+Z
+    case 0x1B: return Key::escape;
+    case 0x20: return Key::space;
+    default: break;
+    }
+    if (code < 0x20 || code == 0x7F) return Key::other;
+    character = static_cast<char32_t>(code);
+    return Key::character;
+}
+
 ProgramIcon::ProgramIcon(int sizeMetric, UINT dpi)
     : icon_(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_NIBBLERS), IMAGE_ICON,
                                           systemMetric(sizeMetric, dpi), systemMetric(sizeMetric, dpi),
@@ -139,23 +206,6 @@ ProgramIcon::ProgramIcon(int sizeMetric, UINT dpi)
 
 ProgramIcon::~ProgramIcon() {
     if (icon_) DestroyIcon(icon_);
-}
-
-const wchar_t* registerDialogClass(const wchar_t* name, WNDPROC procedure) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (GetClassInfoExW(instance, name, &existing)) return name;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = procedure;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1));
-    wc.lpszClassName = name;
-    RegisterClassExW(&wc);
-    return name;
 }
 
 HiddenOwner::HiddenOwner()
@@ -166,38 +216,142 @@ HiddenOwner::~HiddenOwner() {
     if (window_) DestroyWindow(window_);
 }
 
-void runModal(HWND dialog, HWND owner, const std::function<bool(const MSG&)>& preview,
-              const std::function<bool()>& finished) {
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    ShowWindow(dialog, SW_SHOWNORMAL);
-    UpdateWindow(dialog);
+// ---- DialogWindow. ----
 
-    MSG msg{};
-    bool quit = false;
-    while (!finished()) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            break;
-        }
-        if (got < 0) break;
-        const bool keyForDialog = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
-                                  (msg.hwnd == dialog || IsChild(dialog, msg.hwnd));
-        if (keyForDialog && preview && preview(msg)) continue;
-        if (IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+DialogWindow::DialogWindow(const wchar_t* className, UINT forcedDpi) : forcedDpi_(forcedDpi), className_(className) {}
 
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    ShowWindow(dialog, SW_HIDE);
-    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
+DialogWindow::~DialogWindow() { destroy(); }
+
+void DialogWindow::destroy() {
+    if (!hwnd_) return;
+    // The object no longer answers the window's last messages: it may be half destroyed.
+    SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
 }
 
-void moveToSuggestedRect(HWND window, LPARAM suggestedRect) {
-    const auto* r = reinterpret_cast<const RECT*>(suggestedRect);
-    SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+bool DialogWindow::create(DialogItem title, DWORD style, DWORD exStyle, HWND owner) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExW(instance, className_, &existing)) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = procedure;
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1));
+        wc.lpszClassName = className_;
+        RegisterClassExW(&wc);
+    }
+    window_ = title;
+    hwnd_ = CreateWindowExW(exStyle, className_, shownCaption(title).c_str(), style, 0, 0, 100, 100, owner, nullptr,
+                            instance, this);
+    return hwnd_ != nullptr;
+}
+
+std::optional<DialogItem> DialogWindow::itemOf(HWND control) const {
+    if (!control || GetParent(control) != hwnd_) return std::nullopt;
+    return itemOfControl(window_, GetDlgCtrlID(control));
+}
+
+LRESULT CALLBACK DialogWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        static_cast<DialogWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
+    }
+    auto* dialog = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (!dialog) return DefDlgProcW(hwnd, message, wParam, lParam);
+    return dialog->guard_.handle(hwnd, message, wParam, lParam, [&] {
+        bool handled = false;
+        const LRESULT result = dialog->dispatch(message, wParam, lParam, handled);
+        return handled ? result : DefDlgProcW(hwnd, message, wParam, lParam);
+    });
+}
+
+LRESULT DialogWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (message == WM_DPICHANGED) {
+        handled = true;
+        // A scale forced for a test stays; otherwise lay out anew and take the place offered.
+        if (forcedDpi_) return 0;
+        layout(HIWORD(wParam));
+        const auto* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    return handle(message, wParam, lParam, handled);
+}
+
+void DialogWindow::centre(HWND owner, bool onOwner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    RECT around = work;
+    if (onOwner && owner && IsWindowVisible(owner)) GetWindowRect(owner, &around);
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const int left = std::clamp<int>(around.left + (around.right - around.left - width) / 2, work.left,
+                                     std::max<int>(work.left, work.right - width));
+    const int top = std::clamp<int>(around.top + (around.bottom - around.top - height) / 2, work.top,
+                                    std::max<int>(work.top, work.bottom - height));
+    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+// The owner is disabled while a dialog is modal over it, and enabled again before the dialog is
+// hidden (so that the owner is activated again), on every way out of the loop.
+class ModalOver {
+public:
+    ModalOver(HWND dialog, HWND owner) : dialog_(dialog), owner_(owner), ownerWasEnabled_(owner && IsWindowEnabled(owner)) {
+        if (ownerWasEnabled_) EnableWindow(owner_, FALSE);
+        ShowWindow(dialog_, SW_SHOWNORMAL);
+        UpdateWindow(dialog_);
+    }
+    ~ModalOver() {
+        if (ownerWasEnabled_) EnableWindow(owner_, TRUE);
+        ShowWindow(dialog_, SW_HIDE);
+    }
+    ModalOver(const ModalOver&) = delete;
+    ModalOver& operator=(const ModalOver&) = delete;
+
+private:
+    HWND dialog_;
+    HWND owner_;
+    bool ownerWasEnabled_;
+};
+
+}  // namespace
+
+void DialogWindow::runModal(HWND owner, const std::function<bool(const MSG&)>& preview) {
+    std::optional<int> quit;
+    {
+        const ModalOver modal(hwnd_, owner);
+        MSG msg{};
+        while (!done_) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got < 0) break;
+            if (got == 0) {
+                // The guard ends the loop this way after a failure; any other quit is the caller's.
+                if (!guard_.failed()) quit = static_cast<int>(msg.wParam);
+                break;
+            }
+            const bool keyForDialog = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+                                      (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd));
+            if (keyForDialog && preview && preview(msg)) continue;
+            if (IsDialogMessageW(hwnd_, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    guard_.rethrowFailure();
+    if (quit) PostQuitMessage(*quit);
 }
 
 }  // namespace nib::win32

@@ -1,14 +1,19 @@
 #pragma once
-// What the settings and help dialogs share: a window class that behaves as a dialog (tab order,
-// access keys, default focus) but is placed in pixels that we compute, the modal loop with a key
-// preview, the display scale, the dialog font, and text in UTF-8.
+// What the settings and help dialogs share: a window that behaves as a dialog (tab order, access
+// keys, default button) but is placed in pixels that we compute, its modal loop with a key
+// preview and the guard that keeps exceptions out of its window procedures, the display scale,
+// the dialog font, the controls' ids and keys, and text in UTF-8.
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "dialogs/captions.hpp"
+#include "dialogs/key.hpp"
 #include "graphics/win32/gdi.hpp"
+#include "system/win32/callback_guard.hpp"
 
 namespace nib::win32 {
 
@@ -21,15 +26,12 @@ int scalePixels(int pixels, UINT dpi);
 // The scale of the monitor a window is on (per-monitor where Windows tells it, else the system's).
 UINT windowDpi(HWND window);
 
-// The dialogs' font at the given scale: 8 points of the sans-serif face their layout was drawn
-// for (Microsoft Sans Serif, or MS Sans Serif, else Tahoma), `smaller` pixels less high. Where
-// none of those faces exists the system's substitute is used, and a layout that does not fit it
-// asks for a smaller one.
-GdiObject<HFONT> makeDialogFont(UINT dpi, int smaller = 0);
+// The dialogs' font: the system's message font (as message boxes use it) at the given scale,
+// `smaller` pixels less high; underlined for links. A layout that does not fit asks for a
+// smaller one.
+GdiObject<HFONT> makeDialogFont(UINT dpi, int smaller = 0, bool underline = false);
+// The height of the message font's letters at the given scale, in pixels.
 int dialogFontHeight(UINT dpi);
-
-// Moves a window to the rectangle that WM_DPICHANGED suggests (its lParam).
-void moveToSuggestedRect(HWND window, LPARAM suggestedRect);
 
 // A frame's size for a client area, at the given scale.
 SIZE windowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
@@ -45,6 +47,21 @@ void caretToEnd(HWND edit);
 // Width and height of a text drawn with `font` (with "&" access keys taken out).
 SIZE textExtent(HWND window, HFONT font, std::string_view text);
 
+// ---- The dialogs' items as controls. ----
+
+// The control id of a dialog item: Ok and Cancel (and Close) are IDOK and IDCANCEL, as the
+// dialog manager expects.
+int controlId(DialogItem item);
+// The item of dialog `window` whose control has the id; nullopt for any other id.
+std::optional<DialogItem> itemOfControl(DialogItem window, int id);
+// A caption as Windows shows it: "&" before the access key.
+std::wstring shownCaption(DialogItem item);
+
+// Keys as the dialogs' rules see them: from a WM_KEYDOWN's virtual-key code, and from a
+// WM_CHAR's character code (with the character for Key::character).
+Key keyFromVirtualKey(WPARAM virtualKey);
+Key keyFromCharacter(WPARAM code, char32_t& character);
+
 // The program's own icon at a size for the given scale; null when the program has none.
 class ProgramIcon {
 public:
@@ -57,27 +74,6 @@ public:
 private:
     HICON icon_;
 };
-
-// A window class whose windows are dialogs (DefDlgProc) with a handler object. `Handler` has
-//   LRESULT handle(HWND, UINT, WPARAM, LPARAM, bool& handled);
-// and is passed as the creation parameter of CreateWindowEx.
-template <class Handler>
-LRESULT CALLBACK dialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* handler = reinterpret_cast<Handler*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (handler) {
-        bool handled = false;
-        const LRESULT result = handler->handle(hwnd, message, wParam, lParam, handled);
-        if (handled) return result;
-    }
-    return DefDlgProcW(hwnd, message, wParam, lParam);
-}
-
-// Registers the class once per process; returns its name.
-const wchar_t* registerDialogClass(const wchar_t* name, WNDPROC procedure);
 
 // The owner of a dialog that has none of its own: a hidden window, so that the dialog gets no
 // button in the task bar.
@@ -93,11 +89,59 @@ private:
     HWND window_;
 };
 
-// Shows `dialog` and runs its events until `finished()` holds: the owner is disabled meanwhile
-// and enabled again before the dialog goes, so that the owner is activated again. Every key
-// pressed in the dialog is first offered to `preview`; when it returns true the key is consumed.
-// A quit message met on the way is posted again for the caller's loop.
-void runModal(HWND dialog, HWND owner, const std::function<bool(const MSG&)>& preview,
-              const std::function<bool()>& finished);
+// A dialog window of our own: the dialog manager's behaviour (DefDlgProc) with a window class per
+// dialog, laid out again when the monitor's scale changes, centred when shown, and modal over
+// its owner. The dialog classes derive from it and answer layout() and handle(). Its window
+// procedure, and those of the controls a dialog subclasses (through guard()), never let an
+// exception through: the guard keeps it, the modal loop ends and rethrows it to the caller.
+class DialogWindow {
+public:
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+protected:
+    // `forcedDpi` lays the dialog out for that scale whatever the monitor's (0: the monitor's).
+    DialogWindow(const wchar_t* className, UINT forcedDpi);
+    virtual ~DialogWindow();
+
+    // Creates the window titled by `title`'s caption; false when it could not be made.
+    bool create(DialogItem title, DWORD style, DWORD exStyle, HWND owner);
+    // Destroys the window; a derived dialog calls it before its own members go.
+    void destroy();
+    // Places every control for the scale; called before the dialog is first shown and again when
+    // the monitor's scale changes.
+    virtual void layout(UINT dpi) = 0;
+    // A message of the dialog; leave `handled` false to let the dialog manager answer it.
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) = 0;
+
+    // Centres the dialog on `owner` when `onOwner` and the owner is shown, otherwise on the work
+    // area of the owner's monitor; never partly off that work area.
+    void centre(HWND owner, bool onOwner);
+    // Shows the dialog and runs its events until done_ is set: the owner is disabled meanwhile
+    // and enabled again before the dialog goes, however it ends. Every key pressed in the dialog
+    // is first offered to `preview`; when it returns true the key is consumed. Rethrows what a
+    // callback of the dialog threw.
+    void runModal(HWND owner, const std::function<bool(const MSG&)>& preview);
+
+    // For the window procedures of the dialog's subclassed controls.
+    CallbackGuard& guard() { return guard_; }
+
+    UINT scale() const { return forcedDpi_ ? forcedDpi_ : windowDpi(hwnd_); }
+    HWND item(DialogItem id) const { return GetDlgItem(hwnd_, controlId(id)); }
+    // The item whose control is `control`; nullopt for anything that is not one of ours.
+    std::optional<DialogItem> itemOf(HWND control) const;
+
+    HWND hwnd_ = nullptr;
+    UINT forcedDpi_;
+    bool done_ = false;
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+
+    const wchar_t* className_;
+    DialogItem window_ = DialogItem::settingsWindow;
+    CallbackGuard guard_;
+};
 
 }  // namespace nib::win32

@@ -1,6 +1,7 @@
 // frmSettings: the Win32 controls of the settings dialog, bound to the core's SettingsForm. Every
-// rule lives in the form; this file places controls, copies values between them and the form,
-// and runs the system's open-file, colour and message dialogs.
+// rule lives in the form and every caption in the caption table; this file places controls,
+// copies values between them and the form, and runs the system's open-file, colour and message
+// dialogs.
 #include "dialogs/win32/settings_dialog.hpp"
 
 #include <commctrl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/file_choices.hpp"
 #include "dialogs/numeric_text.hpp"
 #include "dialogs/settings_form.hpp"
 #include "dialogs/win32/dialog_support.hpp"
@@ -24,113 +26,55 @@ namespace nib {
 namespace {
 
 using namespace nib::win32;
+using I = DialogItem;
 
-enum ControlId : int {
-    idOk = IDOK,
-    idCancel = IDCANCEL,
-    idHelp = 100,
-    idNumberLabel,
-    idNumber,
-    idHungerLabel,
-    idHunger,
-    idAnglesLabel,
-    idAngles,
-    idIntervalLabel,
-    idInterval,
-    idCollision,
-    idNibblerAdd,
-    idNibblerRemove,
-    idListLabel,
-    idList,
-    idPathLabel,
-    idPath,
-    idPathBrowse,
-    idRatioLabel,
-    idRatio,
-    idEat0,
-    idEat1,
-    idColor0,
-    idColor1,
-    idSwatch,
-    idColorChange,
-    idImageLabel,
-    idImagePath,
-    idImageBrowse,
-    idImage0,
-    idImage1,
-    idImage2,
-    idFrameEat,
-    idFrameImage,
-    idFrameColor,
-    idFrameNibblers,
-    idFrameGeneral,
-};
-
-enum class Kind { frame, label, edit, readOnlyEdit, check, option, firstOption, combo, button, defaultButton, swatch };
-
-// One control: where it sits in twips (relative to its frame, or to the form for frame 0).
-struct ControlSpec {
-    int id;
-    Kind kind;
-    int frame;
-    const char* text;
+// Where each control sits, in twips, relative to its frame (or to the form for the frames and
+// the buttons below them). The number boxes are wide enough for five digits.
+struct Place {
+    DialogItem item;
     int left, top, width, height;
 };
 
-struct FrameSpec {
-    int id;
-    int left, top;
+constexpr std::array kPlaces{
+    Place{I::ok, 360, 4320, 1215, 375},
+    Place{I::cancel, 1680, 4320, 1215, 375},
+    Place{I::help, 3600, 4320, 1215, 375},
+    Place{I::numberLabel, 240, 360, 1215, 255},
+    Place{I::numberBox, 1680, 360, 615, 285},
+    Place{I::hungerLabel, 2760, 360, 1215, 255},
+    Place{I::hungerBox, 4080, 360, 615, 285},
+    Place{I::anglesLabel, 240, 720, 1335, 255},
+    Place{I::anglesBox, 1680, 720, 615, 285},
+    Place{I::intervalLabel, 2760, 720, 1215, 255},
+    Place{I::intervalBox, 4080, 720, 615, 285},
+    Place{I::collisionCheck, 240, 1080, 2175, 255},
+    Place{I::nibblerAdd, 2160, 360, 1215, 255},
+    Place{I::nibblerRemove, 3480, 360, 1215, 255},
+    Place{I::nibblerListLabel, 240, 480, 615, 255},
+    Place{I::nibblerList, 240, 720, 4455, 315},
+    Place{I::nibblerPathLabel, 240, 1200, 735, 255},
+    Place{I::nibblerPathBox, 960, 1200, 2775, 285},
+    Place{I::nibblerPathBrowse, 3840, 1200, 855, 285},
+    Place{I::ratioLabel, 240, 1560, 495, 255},
+    Place{I::ratioBox, 960, 1560, 615, 285},
+    Place{I::eatColorOption, 240, 360, 2055, 255},
+    Place{I::eatImageOption, 240, 720, 1215, 255},
+    Place{I::desktopColorOption, 240, 360, 2535, 255},
+    Place{I::ownColorOption, 240, 720, 1335, 255},
+    Place{I::colorSwatch, 2880, 720, 855, 255},
+    Place{I::colorChange, 3840, 720, 855, 255},
+    Place{I::imageLabel, 240, 360, 735, 255},
+    Place{I::imagePathBox, 1080, 360, 2655, 285},
+    Place{I::imageBrowse, 3840, 360, 855, 285},
+    Place{I::centerOption, 240, 720, 855, 255},
+    Place{I::stretchOption, 240, 1080, 855, 255},
+    Place{I::tileOption, 240, 1440, 615, 255},
+    Place{I::eatFrame, 5280, 120, 4935, 1215},
+    Place{I::imageFrame, 5280, 2760, 4935, 1935},
+    Place{I::colorFrame, 5280, 1440, 4935, 1215},
+    Place{I::nibblersFrame, 120, 1800, 4935, 2055},
+    Place{I::generalFrame, 120, 120, 4935, 1575},
 };
-
-constexpr std::array<FrameSpec, 5> kFrames{{
-    {idFrameGeneral, 120, 120},
-    {idFrameNibblers, 120, 1800},
-    {idFrameEat, 5280, 120},
-    {idFrameColor, 5280, 1440},
-    {idFrameImage, 5280, 2760},
-}};
-
-// In tab order: creating them in this order makes it the order of Tab and of the access keys.
-constexpr std::array<ControlSpec, 38> kControls{{
-    {idOk, Kind::defaultButton, 0, "&Ok", 360, 4320, 1215, 375},
-    {idCancel, Kind::button, 0, "&Cancel", 1680, 4320, 1215, 375},
-    {idHelp, Kind::button, 0, "&Help/about...", 3600, 4320, 1215, 375},
-    {idNumberLabel, Kind::label, idFrameGeneral, "&Number of nibblers:", 240, 360, 1215, 255},
-    {idNumber, Kind::edit, idFrameGeneral, "9", 1680, 360, 495, 285},
-    {idHungerLabel, Kind::label, idFrameGeneral, "H&unger (0-100):", 2760, 360, 1215, 255},
-    {idHunger, Kind::edit, idFrameGeneral, "50", 4200, 360, 495, 285},
-    {idAnglesLabel, Kind::label, idFrameGeneral, "Number o&f Angles:", 240, 720, 1335, 255},
-    {idAngles, Kind::edit, idFrameGeneral, "16", 1680, 720, 495, 285},
-    {idIntervalLabel, Kind::label, idFrameGeneral, "Inter&val (ms):", 2760, 720, 1455, 255},
-    {idInterval, Kind::edit, idFrameGeneral, "100", 4200, 720, 495, 285},
-    {idCollision, Kind::check, idFrameGeneral, "Enable collision &detection", 240, 1080, 2175, 255},
-    {idNibblerAdd, Kind::button, idFrameNibblers, "Add &nibbler...", 2160, 360, 1215, 255},
-    {idNibblerRemove, Kind::button, idFrameNibblers, "Remove &nibbler", 3480, 360, 1215, 255},
-    {idListLabel, Kind::label, idFrameNibblers, "Nibbler l&ist:", 240, 480, 615, 255},
-    {idList, Kind::combo, idFrameNibblers, "", 240, 720, 4455, 315},
-    {idPathLabel, Kind::label, idFrameNibblers, "Nibbler file:", 240, 1200, 735, 255},
-    {idPath, Kind::readOnlyEdit, idFrameNibblers, "", 960, 1200, 2775, 285},
-    {idPathBrowse, Kind::button, idFrameNibblers, "Bro&wse...", 3840, 1185, 855, 255},
-    {idRatioLabel, Kind::label, idFrameNibblers, "&Ratio:", 240, 1560, 495, 255},
-    {idRatio, Kind::edit, idFrameNibblers, "", 960, 1560, 495, 285},
-    {idEat0, Kind::firstOption, idFrameEat, "E&at to background color", 240, 360, 2055, 255},
-    {idEat1, Kind::option, idFrameEat, "E&at to Image", 240, 720, 1215, 255},
-    {idColor0, Kind::firstOption, idFrameColor, "Use Desktop background co&lor", 240, 360, 2535, 255},
-    {idColor1, Kind::option, idFrameColor, "Use this co&lor:", 240, 720, 1335, 255},
-    {idSwatch, Kind::swatch, idFrameColor, "", 2880, 720, 855, 255},
-    {idColorChange, Kind::button, idFrameColor, "Chang&e...", 3840, 720, 855, 255},
-    {idImageLabel, Kind::label, idFrameImage, "Image file:", 240, 360, 735, 255},
-    {idImagePath, Kind::readOnlyEdit, idFrameImage, "No file specified", 1080, 360, 2655, 285},
-    {idImageBrowse, Kind::button, idFrameImage, "Brow&se...", 3840, 360, 855, 255},
-    {idImage0, Kind::firstOption, idFrameImage, "Cen&ter", 240, 720, 855, 255},
-    {idImage1, Kind::option, idFrameImage, "S&tretch", 240, 1080, 855, 255},
-    {idImage2, Kind::option, idFrameImage, "&Tile", 240, 1440, 615, 255},
-    {idFrameEat, Kind::frame, 0, "Eating", 5280, 120, 4935, 1215},
-    {idFrameImage, Kind::frame, 0, "Image options", 5280, 2760, 4935, 1935},
-    {idFrameColor, Kind::frame, 0, "Background color", 5280, 1440, 4935, 1215},
-    {idFrameNibblers, Kind::frame, 0, "Nibblers", 120, 1800, 4935, 2055},
-    {idFrameGeneral, Kind::frame, 0, "General settings", 120, 120, 4935, 1575},
-}};
 
 constexpr int kClientWidthTwips = 10365;
 constexpr int kClientHeightTwips = 4830;
@@ -138,64 +82,66 @@ constexpr int kClientHeightTwips = 4830;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kDialogExStyle = WS_EX_CONTROLPARENT;
 constexpr UINT kShowWarning = WM_APP + 1;
+constexpr UINT_PTR kWarningTimer = 1;
 // The common dialog's flags: only existing files, no read-only box (and the overwrite prompt,
 // which an Open dialog never shows).
 constexpr DWORD kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
-struct NumericBinding {
-    int id;
-    NumericField field;
-};
-constexpr std::array<NumericBinding, 5> kNumericFields{{
-    {idNumber, NumericField::NumberOfNibblers},
-    {idHunger, NumericField::Hunger},
-    {idAngles, NumericField::Angles},
-    {idInterval, NumericField::Interval},
-    {idRatio, NumericField::NibblerRatio},
-}};
-
-std::optional<NumericField> numericFieldOf(int id) {
-    for (const auto& binding : kNumericFields) {
-        if (binding.id == id) return binding.field;
+const Place& placeOf(DialogItem item) {
+    for (const Place& place : kPlaces) {
+        if (place.item == item) return place;
     }
-    return std::nullopt;
+    return kPlaces.front();
 }
 
-const FrameSpec* frameOf(int id) {
-    for (const auto& frame : kFrames) {
-        if (frame.id == id) return &frame;
+// The settings dialog's controls, in tab order.
+std::vector<const Caption*> controls() {
+    std::vector<const Caption*> out;
+    for (const Caption& c : captions()) {
+        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog;
+        if (control && dialogOf(c.item) == I::settingsWindow) out.push_back(&c);
     }
-    return nullptr;
+    return out;
 }
 
-DWORD styleOf(Kind kind) {
-    const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+// The first option of each frame starts a group: arrow keys move within it, Tab leaves it.
+bool startsGroup(const Caption& c) {
+    if (c.kind != ItemKind::option) return true;
+    for (const Caption& other : captions()) {
+        if (other.kind == ItemKind::option && other.container == c.container) return other.item == c.item;
+    }
+    return true;
+}
+
+DWORD styleOf(const Caption& c) {
+    const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (startsGroup(c) ? WS_GROUP : 0);
+    switch (c.kind) {
+    case ItemKind::frame: return child | BS_GROUPBOX;
+    case ItemKind::label: return child | SS_LEFT | SS_NOTIFY;
+    case ItemKind::numberBox: return child | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL;
+    case ItemKind::pathBox: return child | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY;
+    case ItemKind::checkBox: return child | WS_TABSTOP | BS_AUTOCHECKBOX;
+    case ItemKind::option: return child | BS_AUTORADIOBUTTON;
+    case ItemKind::list: return child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+    case ItemKind::button: return child | WS_TABSTOP | BS_PUSHBUTTON;
+    case ItemKind::defaultButton: return child | WS_TABSTOP | BS_DEFPUSHBUTTON;
+    case ItemKind::swatch: return child | WS_BORDER | SS_CENTER | SS_NOTIFY;
+    default: return child;
+    }
+}
+
+const wchar_t* classOf(ItemKind kind) {
     switch (kind) {
-    case Kind::frame: return child | WS_GROUP | BS_GROUPBOX;
-    case Kind::label: return child | WS_GROUP | SS_LEFT | SS_NOTIFY;
-    case Kind::edit: return child | WS_GROUP | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL;
-    case Kind::readOnlyEdit: return child | WS_GROUP | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY;
-    case Kind::check: return child | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX;
-    case Kind::firstOption: return child | WS_GROUP | BS_AUTORADIOBUTTON;
-    case Kind::option: return child | BS_AUTORADIOBUTTON;
-    case Kind::combo: return child | WS_GROUP | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    case Kind::button: return child | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON;
-    case Kind::defaultButton: return child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
-    case Kind::swatch: return child | WS_GROUP | WS_BORDER | SS_CENTER | SS_NOTIFY;
-    }
-    return child;
-}
-
-const wchar_t* classOf(Kind kind) {
-    switch (kind) {
-    case Kind::label:
-    case Kind::swatch: return L"STATIC";
-    case Kind::edit:
-    case Kind::readOnlyEdit: return L"EDIT";
-    case Kind::combo: return L"COMBOBOX";
+    case ItemKind::label:
+    case ItemKind::swatch: return L"STATIC";
+    case ItemKind::numberBox:
+    case ItemKind::pathBox: return L"EDIT";
+    case ItemKind::list: return L"COMBOBOX";
     default: return L"BUTTON";
     }
 }
+
+bool isTextBox(ItemKind kind) { return kind == ItemKind::numberBox || kind == ItemKind::pathBox; }
 
 bool isPlainFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(widen(path).c_str());
@@ -203,26 +149,45 @@ bool isPlainFile(const std::string& path) {
     return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
-// "Description|pattern|..." as the open dialog wants it: NUL-separated, ending in two NULs.
-std::wstring openFilter(std::string_view filter) {
-    std::wstring out = widen(filter);
-    std::replace(out.begin(), out.end(), L'|', L'\0');
-    out.push_back(L'\0');
+// The filters as the open dialog wants them: name, NUL, patterns joined by ";", NUL, ... NUL.
+std::wstring openFilter(const FileChoice& choice) {
+    std::wstring out;
+    for (const FileFilter& filter : choice.filters) {
+        out += widen(filter.name);
+        out.push_back(L'\0');
+        for (std::size_t i = 0; i < filter.patterns.size(); ++i) {
+            if (i > 0) out.push_back(L';');
+            out += widen(filter.patterns[i]);
+        }
+        out.push_back(L'\0');
+    }
     out.push_back(L'\0');
     return out;
 }
 
 COLORREF shownColor(std::int32_t color) { return static_cast<COLORREF>(color) & 0x00FFFFFF; }
 
-class SettingsDialog {
+std::optional<std::string> clipboardText(HWND owner) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return std::nullopt;
+    std::optional<std::string> text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = narrow(chars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+class SettingsDialog : public DialogWindow {
 public:
-    SettingsDialog(Settings& settings, UINT forcedDpi) : settings_(settings), forcedDpi_(forcedDpi) {
+    SettingsDialog(Settings& settings, UINT forcedDpi)
+        : DialogWindow(L"NibblersSettingsDialog", forcedDpi), settings_(settings) {
         customColors_.fill(RGB(255, 255, 255));
         form_.fillFields(settings_, isPlainFile);
     }
-    ~SettingsDialog() {
-        if (hwnd_) DestroyWindow(hwnd_);
-    }
+    ~SettingsDialog() override { destroy(); }
     SettingsDialog(const SettingsDialog&) = delete;
     SettingsDialog& operator=(const SettingsDialog&) = delete;
 
@@ -230,40 +195,34 @@ public:
         std::optional<HiddenOwner> hidden;
         if (!owner) hidden.emplace();
         const HWND realOwner = owner ? owner : hidden->get();
-        const wchar_t* className =
-            registerDialogClass(L"NibblersSettingsDialog", dialogProcedure<SettingsDialog>);
-        hwnd_ = CreateWindowExW(kDialogExStyle, className, L"Nibblers! Settings", kDialogStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                100, 100, realOwner, nullptr, GetModuleHandleW(nullptr), this);
-        if (!hwnd_) return;
+        if (!create(I::settingsWindow, kDialogStyle, kDialogExStyle, realOwner)) return;
         createControls();
-        layout(forcedDpi_ ? forcedDpi_ : windowDpi(hwnd_));
+        layout(scale());
+        centre(realOwner, true);
         push();
-        SendMessageW(hwnd_, DM_SETDEFID, idOk, 0);
-        runModal(
-            hwnd_, realOwner, [this](const MSG& msg) { return keyPreview(msg); }, [this] { return done_; });
+        SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
+        runModal(realOwner, [this](const MSG& msg) { return keyPreview(msg); });
         // Hand the activation back to the owner before this window goes.
         if (owner) SetForegroundWindow(owner);
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
     }
 
-    LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
         handled = true;
         switch (message) {
         case WM_COMMAND:
             onCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == item(idSwatch)) return reinterpret_cast<LRESULT>(swatchBrush_.get());
+            if (reinterpret_cast<HWND>(lParam) == item(I::colorSwatch)) {
+                return reinterpret_cast<LRESULT>(swatchBrush_.get());
+            }
             break;
         case kShowWarning:
-            showPendingWarning();
+            showWarningWhenSettled();
             return 0;
-        case WM_DPICHANGED:
-            if (!forcedDpi_) {
-                layout(HIWORD(wParam));
-                moveToSuggestedRect(hwnd, lParam);
-            }
+        case WM_TIMER:
+            if (wParam == kWarningTimer) showWarningWhenSettled();
             return 0;
         default:
             break;
@@ -272,27 +231,29 @@ public:
         return 0;
     }
 
-private:
-    HWND item(int id) const { return GetDlgItem(hwnd_, id); }
-
     void createControls() {
         const HINSTANCE instance = GetModuleHandleW(nullptr);
-        for (const auto& entry : kControls) {
-            const HWND control = CreateWindowExW(
-                entry.kind == Kind::edit || entry.kind == Kind::readOnlyEdit ? WS_EX_CLIENTEDGE : 0, classOf(entry.kind),
-                widen(entry.text).c_str(), styleOf(entry.kind), 0, 0, 0, 0, hwnd_,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
-            if (numericFieldOf(entry.id)) SetWindowSubclass(control, numericKeyFilter, 0, 0);
+        for (const Caption* c : controls()) {
+            const HWND control =
+                CreateWindowExW(isTextBox(c->kind) ? WS_EX_CLIENTEDGE : 0, classOf(c->kind), shownCaption(c->item).c_str(),
+                                styleOf(*c), 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(c->item))),
+                                instance, nullptr);
+            if (c->kind == ItemKind::numberBox) {
+                SetWindowSubclass(control, numberBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+            }
         }
-        EnableWindow(item(idPathBrowse), FALSE);
+        EnableWindow(item(I::nibblerPathBrowse), FALSE);
     }
+
+    // ---- Layout. ----
 
     // The table's places in twips, turned into pixels at `dpi`. A font is not a fixed size in
     // twips (faces differ, and so does their rounding at each scale), so captions that need
     // more room than the table gives them get it: a label pushes the column of boxes it labels
-    // to the right, a caption grows to the right as far as nothing is in the way, and a label
-    // gives way to the box it would overlap. Where even that is not enough the font shrinks.
-    void layout(UINT dpi) {
+    // to the right, a caption or a number box grows to the right as far as nothing is in the
+    // way, and a label gives way to the box it would overlap. Where even that is not enough the
+    // font shrinks. Labels then move down onto the line of their box's text.
+    void layout(UINT dpi) override {
         // The window lets go of the old icons before they are destroyed.
         auto bigIcon = std::make_unique<ProgramIcon>(SM_CXICON, dpi);
         auto smallIcon = std::make_unique<ProgramIcon>(SM_CXSMICON, dpi);
@@ -301,110 +262,147 @@ private:
         bigIcon_ = std::move(bigIcon);
         smallIcon_ = std::move(smallIcon);
 
+        const auto all = controls();
         std::vector<RECT> places;
         for (int smaller = 0;; ++smaller) {
             font_ = makeDialogFont(dpi, smaller);
-            places = fitPlaces(dpi);
-            if (allCaptionsFit(places, dpi) || dialogFontHeight(dpi) - smaller <= 6) break;
+            for (const Caption* c : all) SendMessageW(item(c->item), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            numberBoxChrome_ = measureNumberBoxChrome();
+            places = fitPlaces(all, dpi);
+            if (allFit(all, places, dpi) || dialogFontHeight(dpi) - smaller <= 6) break;
         }
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
-            const HWND control = item(kControls[i].id);
-            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        for (std::size_t i = 0; i < all.size(); ++i) {
             const RECT& r = places[i];
             int height = r.bottom - r.top;
-            if (kControls[i].kind == Kind::combo) height = scalePixels(160, dpi);  // with its drop-down list
-            SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (all[i]->kind == ItemKind::list) height = scalePixels(160, dpi);  // with its drop-down list
+            SetWindowPos(item(all[i]->item), nullptr, r.left, r.top, r.right - r.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        alignLabelsWithTheirBoxes(all);
         const SIZE size = windowSizeForClient(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi),
                                               kDialogStyle, kDialogExStyle, dpi);
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
-    static RECT placeOf(const ControlSpec& entry, UINT dpi) {
-        int left = entry.left;
-        int top = entry.top;
-        if (const FrameSpec* frame = frameOf(entry.frame)) {
-            left += frame->left;
-            top += frame->top;
-        }
-        return RECT{twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + entry.width, dpi),
-                    twipsToPixels(top + entry.height, dpi)};
+    // How much of a number box's width its text cannot use (border and margins), as the box
+    // itself reports it for the current font.
+    int measureNumberBoxChrome() const {
+        const HWND box = item(I::numberBox);
+        constexpr int kTrial = 200;
+        SetWindowPos(box, nullptr, 0, 0, kTrial, kTrial / 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT format{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        return kTrial - (format.right - format.left);
     }
 
-    // The width a control's caption needs in the current font; 0 for controls without one.
-    int neededWidth(const ControlSpec& entry, UINT dpi) const {
-        const int text = textExtent(hwnd_, font_.get(), entry.text).cx;
-        switch (entry.kind) {
-        case Kind::label: return text;
-        case Kind::check:
-        case Kind::option:
-        case Kind::firstOption: return text + systemMetric(SM_CXMENUCHECK, dpi) + scalePixels(6, dpi);
-        case Kind::button:
-        case Kind::defaultButton: return text + scalePixels(6, dpi);
-        case Kind::frame: return text + scalePixels(16, dpi);
+    static RECT tablePlace(const Caption& c, UINT dpi) {
+        const Place& place = placeOf(c.item);
+        int left = place.left;
+        int top = place.top;
+        if (caption(c.container).kind == ItemKind::frame) {
+            left += placeOf(c.container).left;
+            top += placeOf(c.container).top;
+        }
+        return RECT{twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + place.width, dpi),
+                    twipsToPixels(top + place.height, dpi)};
+    }
+
+    // The widest value a number box accepts, as the box shows it.
+    static std::string widestValue(DialogItem box) {
+        const NumericFieldInfo* info = numericFieldOf(box);
+        return info ? std::to_string(info->maximum) : std::string();
+    }
+
+    // The width a control needs for its caption (or a number box for its widest value) in the
+    // current font; 0 for controls that need nothing in particular.
+    int neededWidth(const Caption& c, UINT dpi) const {
+        if (c.kind == ItemKind::numberBox) {
+            return textExtent(hwnd_, font_.get(), widestValue(c.item)).cx + numberBoxChrome_ + scalePixels(2, dpi);  // and the caret
+        }
+        const int text = textExtent(hwnd_, font_.get(), withAccessKey(c.text, '&')).cx;
+        switch (c.kind) {
+        case ItemKind::label: return text;
+        case ItemKind::checkBox:
+        case ItemKind::option: return text + systemMetric(SM_CXMENUCHECK, dpi) + scalePixels(6, dpi);
+        case ItemKind::button:
+        case ItemKind::defaultButton: return text + scalePixels(6, dpi);
+        case ItemKind::frame: return text + scalePixels(16, dpi);
         default: return 0;
         }
     }
 
-    // How far control `index` may reach to the right: its frame's inside, or the next control
-    // on its row.
-    static int rightLimit(std::size_t index, const std::vector<RECT>& places, UINT dpi) {
+    // The nearest control to the right of control `index` on its row, if any.
+    static std::optional<std::size_t> rightNeighbour(const std::vector<const Caption*>& all, std::size_t index,
+                                                     const std::vector<RECT>& places) {
         const RECT& r = places[index];
-        int limit = twipsToPixels(kClientWidthTwips, dpi) - scalePixels(4, dpi);
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
-            if (kControls[i].id == kControls[index].frame) limit = std::min<int>(limit, places[i].right - scalePixels(6, dpi));
-        }
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
+        std::optional<std::size_t> nearest;
+        for (std::size_t i = 0; i < all.size(); ++i) {
             const RECT& other = places[i];
             const bool sameRow = other.top < r.bottom && other.bottom > r.top;
-            if (i != index && kControls[i].kind != Kind::frame && sameRow && other.left >= r.right - 1) {
-                limit = std::min<int>(limit, other.left - scalePixels(2, dpi));
-            }
+            if (i == index || all[i]->kind == ItemKind::frame || !sameRow || other.left < r.right - 1) continue;
+            if (!nearest || other.left < places[*nearest].left) nearest = i;
+        }
+        return nearest;
+    }
+
+    // How far control `index` may reach to the right: its frame's inside, or the next control on
+    // its row.
+    static int rightLimit(const std::vector<const Caption*>& all, std::size_t index, const std::vector<RECT>& places,
+                          UINT dpi) {
+        int limit = twipsToPixels(kClientWidthTwips, dpi) - scalePixels(4, dpi);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->item == all[index]->container) limit = std::min<int>(limit, places[i].right - scalePixels(6, dpi));
+        }
+        if (const auto next = rightNeighbour(all, index, places)) {
+            limit = std::min<int>(limit, places[*next].left - scalePixels(2, dpi));
         }
         return limit;
     }
 
-    std::vector<RECT> fitPlaces(UINT dpi) const {
+    std::vector<RECT> fitPlaces(const std::vector<const Caption*>& all, UINT dpi) const {
         std::vector<RECT> places;
-        for (const auto& entry : kControls) places.push_back(placeOf(entry, dpi));
+        for (const Caption* c : all) places.push_back(tablePlace(*c, dpi));
         const int gap = scalePixels(3, dpi);
 
         // A label followed (in tab order) by the box it labels on the same row: that box's
-        // column moves right when the label needs more room.
-        for (std::size_t i = 0; i + 1 < kControls.size(); ++i) {
-            const ControlSpec& label = kControls[i];
-            const ControlSpec& box = kControls[i + 1];
-            if (label.kind != Kind::label || box.frame != label.frame || box.kind == Kind::label) continue;
+        // column moves right when the label needs more room. A box with a button after it keeps
+        // its right edge, so that every box keeps the gap to its button that the table gives.
+        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+            const Caption& label = *all[i];
+            const Caption& box = *all[i + 1];
+            if (label.kind != ItemKind::label || box.container != label.container || box.kind == ItemKind::label) continue;
             const RECT& l = places[i];
             const RECT& b = places[i + 1];
             const LONG middle = (l.top + l.bottom) / 2;
             if (b.top > middle || b.bottom < middle) continue;  // not beside the label
             const int shift = l.left + neededWidth(label, dpi) + gap - b.left;
             if (shift <= 0) continue;
-            for (std::size_t j = 0; j < kControls.size(); ++j) {
-                if (kControls[j].frame != box.frame || kControls[j].left != box.left || kControls[j].kind == Kind::label) continue;
+            const LONG column = b.left;
+            for (std::size_t j = 0; j < all.size(); ++j) {
+                if (all[j]->container != box.container || places[j].left != column || all[j]->kind == ItemKind::label) continue;
                 RECT& moved = places[j];
-                const int limit = rightLimit(j, places, dpi);
+                const bool keepsRightEdge = rightNeighbour(all, j, places).has_value();
+                const int limit = rightLimit(all, j, places, dpi);
                 moved.left += shift;
-                moved.right = std::min<int>(moved.right + shift, std::max<int>(limit, moved.left + 1));
+                if (!keepsRightEdge) moved.right = std::min<int>(moved.right + shift, limit);
+                moved.right = std::max<int>(moved.right, moved.left + 1);
             }
         }
 
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
-            const int needed = neededWidth(kControls[i], dpi);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const int needed = neededWidth(*all[i], dpi);
             RECT& r = places[i];
-            if (kControls[i].kind == Kind::frame || r.right - r.left >= needed) continue;
-            r.right = std::max<int>(r.right, std::min<int>(r.left + needed, rightLimit(i, places, dpi)));
+            if (all[i]->kind == ItemKind::frame || r.right - r.left >= needed) continue;
+            r.right = std::max<int>(r.right, std::min<int>(r.left + needed, rightLimit(all, i, places, dpi)));
         }
 
         // A label never lies over another control: it ends where that one begins.
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
-            if (kControls[i].kind != Kind::label) continue;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->kind != ItemKind::label) continue;
             RECT& r = places[i];
-            for (std::size_t j = 0; j < kControls.size(); ++j) {
+            for (std::size_t j = 0; j < all.size(); ++j) {
                 RECT common{};
-                if (j == i || kControls[j].kind == Kind::frame || !IntersectRect(&common, &r, &places[j])) continue;
+                if (j == i || all[j]->kind == ItemKind::frame || !IntersectRect(&common, &r, &places[j])) continue;
                 if (places[j].left > r.left) {
                     r.right = places[j].left;
                 } else {
@@ -415,55 +413,107 @@ private:
         return places;
     }
 
-    bool allCaptionsFit(const std::vector<RECT>& places, UINT dpi) const {
+    bool allFit(const std::vector<const Caption*>& all, const std::vector<RECT>& places, UINT dpi) const {
         const int lineHeight = textExtent(hwnd_, font_.get(), "Hg").cy;
-        for (std::size_t i = 0; i < kControls.size(); ++i) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
             const RECT& r = places[i];
-            if (r.right - r.left < neededWidth(kControls[i], dpi)) return false;
-            if (kControls[i].kind == Kind::label && r.bottom - r.top < lineHeight) return false;
+            if (r.right - r.left < neededWidth(*all[i], dpi)) return false;
+            if (all[i]->kind == ItemKind::label && r.bottom - r.top < lineHeight) return false;
         }
         return true;
     }
 
-    static LRESULT CALLBACK numericKeyFilter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-        if (message == WM_CHAR && !acceptsTypedCharacter(static_cast<unsigned>(wParam))) return 0;
-        if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, numericKeyFilter, 0);
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+    // A label beside a text box stands on the line of the box's text: the box draws its text
+    // inside its border and margin, the label at its own top.
+    void alignLabelsWithTheirBoxes(const std::vector<const Caption*>& all) {
+        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+            if (all[i]->kind != ItemKind::label || !isTextBox(all[i + 1]->kind)) continue;
+            const HWND label = item(all[i]->item);
+            const HWND box = item(all[i + 1]->item);
+            RECT l{};
+            RECT b{};
+            GetWindowRect(label, &l);
+            GetWindowRect(box, &b);
+            if (l.top >= b.bottom || l.bottom <= b.top) continue;  // not on the box's row
+            RECT format{};
+            SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+            POINT textTop{0, format.top};
+            MapWindowPoints(box, hwnd_, &textTop, 1);
+            MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&l), 2);
+            SetWindowPos(label, nullptr, l.left, textTop.y, l.right - l.left, l.bottom - l.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+
+    // ---- The number boxes' keys. ----
+
+    static LRESULT CALLBACK numberBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                               DWORD_PTR data) {
+        const auto system = [&] { return DefSubclassProc(hwnd, message, wParam, lParam); };
+        return reinterpret_cast<SettingsDialog*>(data)->guard().handle(hwnd, message, wParam, lParam,
+            [&]() -> LRESULT {
+                switch (message) {
+                case WM_CHAR: {
+                    char32_t character = 0;
+                    const Key key = keyFromCharacter(wParam, character);
+                    if (!numericFieldTakes(key, character)) return 0;
+                    // Not every edit control selects all on Ctrl+A.
+                    if (key == Key::selectAll) {
+                        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+                        return 0;
+                    }
+                    break;
+                }
+                case WM_PASTE: {
+                    // Ctrl+V and the context menu's Paste: only digits reach the box, and Ctrl+Z
+                    // takes the paste back.
+                    const auto text = clipboardText(hwnd);
+                    const auto digits = text ? pastedDigits(*text) : std::nullopt;
+                    if (digits) SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(widen(*digits).c_str()));
+                    return 0;
+                }
+                case WM_NCDESTROY:
+                    RemoveWindowSubclass(hwnd, numberBoxProcedure, 0);
+                    break;
+                default:
+                    break;
+                }
+                return system();
+            });
     }
 
     // ---- Between the controls and the form. ----
 
     // What the user may have changed since the last call.
     void pull() {
-        for (const auto& binding : kNumericFields) form_.text(binding.field) = windowText(item(binding.id));
-        form_.collisionChecked = IsDlgButtonChecked(hwnd_, idCollision) == BST_CHECKED;
-        form_.eatChoice = IsDlgButtonChecked(hwnd_, idEat1) == BST_CHECKED ? 1 : 0;
-        form_.colorChoice = IsDlgButtonChecked(hwnd_, idColor1) == BST_CHECKED ? 1 : 0;
-        form_.imageChoice = IsDlgButtonChecked(hwnd_, idImage2) == BST_CHECKED   ? 2
-                            : IsDlgButtonChecked(hwnd_, idImage1) == BST_CHECKED ? 1
-                                                                                 : 0;
+        for (const NumericFieldInfo& field : numericFields()) form_.text(field.field) = windowText(item(field.box));
+        form_.collisionChecked = checked(I::collisionCheck);
+        form_.eatChoice = checked(I::eatImageOption) ? 1 : 0;
+        form_.colorChoice = checked(I::ownColorOption) ? 1 : 0;
+        form_.imageChoice = checked(I::tileOption) ? 2 : checked(I::stretchOption) ? 1 : 0;
     }
 
     void push() {
-        for (const auto& binding : kNumericFields) updateWindowText(item(binding.id), form_.text(binding.field));
-        CheckDlgButton(hwnd_, idCollision, form_.collisionChecked ? BST_CHECKED : BST_UNCHECKED);
-        selectOption({idEat0, idEat1}, form_.eatChoice);
-        selectOption({idColor0, idColor1}, form_.colorChoice);
-        selectOption({idImage0, idImage1, idImage2}, form_.imageChoice);
-        if (updateWindowText(item(idImagePath), form_.imageFilenameText)) caretToEnd(item(idImagePath));
-        if (updateWindowText(item(idPath), form_.nibblerPathText)) caretToEnd(item(idPath));
+        for (const NumericFieldInfo& field : numericFields()) updateWindowText(item(field.box), form_.text(field.field));
+        CheckDlgButton(hwnd_, controlId(I::collisionCheck), form_.collisionChecked ? BST_CHECKED : BST_UNCHECKED);
+        selectOption({I::eatColorOption, I::eatImageOption}, form_.eatChoice);
+        selectOption({I::desktopColorOption, I::ownColorOption}, form_.colorChoice);
+        selectOption({I::centerOption, I::stretchOption, I::tileOption}, form_.imageChoice);
+        if (updateWindowText(item(I::imagePathBox), form_.imageFilenameText)) caretToEnd(item(I::imagePathBox));
+        if (updateWindowText(item(I::nibblerPathBox), form_.nibblerPathText)) caretToEnd(item(I::nibblerPathBox));
         pushSwatch();
         pushList();
-        enable(idPathBrowse, form_.nibblerPathEnabled);
-        enable(idNibblerRemove, form_.nibblerRemoveEnabled);
+        enable(I::nibblerPathBrowse, form_.nibblerPathEnabled);
+        enable(I::nibblerRemove, form_.nibblerRemoveEnabled);
     }
 
+    bool checked(DialogItem option) const { return IsDlgButtonChecked(hwnd_, controlId(option)) == BST_CHECKED; }
+
     // Only the selected option of a group is a tab stop, so Tab visits each group once.
-    void selectOption(std::initializer_list<int> group, int selected) {
+    void selectOption(std::initializer_list<DialogItem> group, int selected) {
         int index = 0;
-        for (const int id : group) {
+        for (const DialogItem id : group) {
             const HWND option = item(id);
-            CheckDlgButton(hwnd_, id, index == selected ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(hwnd_, controlId(id), index == selected ? BST_CHECKED : BST_UNCHECKED);
             const LONG_PTR style = GetWindowLongPtrW(option, GWL_STYLE);
             const LONG_PTR wanted = index == selected ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP);
             if (wanted != style) SetWindowLongPtrW(option, GWL_STYLE, wanted);
@@ -476,12 +526,12 @@ private:
         if (swatchBrush_ && color == swatchShown_) return;
         swatchBrush_ = GdiObject<HBRUSH>(CreateSolidBrush(color));
         swatchShown_ = color;
-        InvalidateRect(item(idSwatch), nullptr, TRUE);
+        InvalidateRect(item(I::colorSwatch), nullptr, TRUE);
     }
 
     // Rebuilt only when an entry changed, so that an open drop-down list stays open.
     void pushList() {
-        const HWND list = item(idList);
+        const HWND list = item(I::nibblerList);
         std::vector<std::string> shown;
         const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
@@ -506,7 +556,7 @@ private:
     }
 
     // A control that loses its enabled state while it has the focus passes the focus on first.
-    void enable(int id, bool enabled) {
+    void enable(DialogItem id, bool enabled) {
         const HWND control = item(id);
         if (!enabled && GetFocus() == control) SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
         EnableWindow(control, enabled ? TRUE : FALSE);
@@ -523,29 +573,34 @@ private:
 
     void onCommand(int id, int code) {
         if (done_) return;
-        if (const auto field = numericFieldOf(id)) {
-            if (code == EN_SETFOCUS) SendMessageW(item(id), EM_SETSEL, 0, -1);
-            if (code == EN_KILLFOCUS) fieldLostFocus(*field);
+        const auto control = itemOfControl(I::settingsWindow, id);
+        if (!control) return;
+        if (const NumericFieldInfo* field = numericFieldOf(*control)) {
+            if (code == EN_SETFOCUS) SendMessageW(item(*control), EM_SETSEL, 0, -1);
+            if (code == EN_KILLFOCUS) fieldLostFocus(field->field);
             return;
         }
-        if (id == idList) {
+        if (*control == I::nibblerList) {
             if (code == CBN_SELCHANGE) {
-                apply([&] { form_.selectEntry(static_cast<int>(SendMessageW(item(idList), CB_GETCURSEL, 0, 0))); });
+                apply([&] { form_.selectEntry(static_cast<int>(SendMessageW(item(I::nibblerList), CB_GETCURSEL, 0, 0))); });
             }
             return;
         }
-        if (id == idSwatch && code != STN_CLICKED) return;
-        if (code != BN_CLICKED && id != idSwatch) return;
-        switch (id) {
-        case idOk: ok(); break;
-        case idCancel: done_ = true; break;
-        case idHelp: showHelpDialog(hwnd_, forcedDpi_); break;
-        case idColorChange:
-        case idSwatch: chooseColor(); break;
-        case idImageBrowse: browseImage(); break;
-        case idNibblerAdd: addNibbler(); break;
-        case idNibblerRemove: apply([&] { form_.removeNibbler(); }); break;
-        case idPathBrowse: changeNibblerFile(); break;
+        if (code != (*control == I::colorSwatch ? STN_CLICKED : BN_CLICKED)) return;
+        press(*control);
+    }
+
+    void press(DialogItem button) {
+        switch (button) {
+        case I::ok: ok(); break;
+        case I::cancel: done_ = true; break;
+        case I::help: showHelpDialog(hwnd_, forcedDpi_); break;
+        case I::colorChange:
+        case I::colorSwatch: chooseColor(); break;
+        case I::imageBrowse: browseImage(); break;
+        case I::nibblerAdd: addNibbler(); break;
+        case I::nibblerRemove: apply([&] { form_.removeNibbler(); }); break;
+        case I::nibblerPathBrowse: changeNibblerFile(); break;
         default: break;
         }
     }
@@ -558,10 +613,22 @@ private:
         if (warningPending_) PostMessageW(hwnd_, kShowWarning, 0, 0);
     }
 
+    // While a button is held down (the click that took the focus from the count), the warning
+    // waits for the click to end, so that the click is not lost to the message box: a click on
+    // Ok then shows the warning and stores at once.
+    void showWarningWhenSettled() {
+        if (GetCapture() != nullptr) {
+            SetTimer(hwnd_, kWarningTimer, 50, nullptr);
+            return;
+        }
+        KillTimer(hwnd_, kWarningTimer);
+        if (!done_) showPendingWarning();
+    }
+
     void showPendingWarning() {
         if (!warningPending_) return;
         warningPending_ = false;
-        MessageBoxW(hwnd_, widen(kHighCountWarningText).c_str(), widen(kHighCountWarningTitle).c_str(),
+        MessageBoxW(hwnd_, widen(captionText(I::highCountWarning)).c_str(), widen(captionText(I::highCountWarningTitle)).c_str(),
                     MB_OK | MB_ICONEXCLAMATION);
     }
 
@@ -574,12 +641,16 @@ private:
     }
 
     bool keyPreview(const MSG& msg) {
-        if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) return false;
+        if (msg.message != WM_KEYDOWN) return false;
+        const Key key = keyFromVirtualKey(msg.wParam);
+        if (key != Key::enter && key != Key::escape) return false;
         // An open drop-down list takes its own Enter and Escape.
-        if (SendMessageW(item(idList), CB_GETDROPPEDSTATE, 0, 0)) return false;
-        switch (SettingsForm::keyDown(static_cast<int>(msg.wParam))) {
+        if (SendMessageW(item(I::nibblerList), CB_GETDROPPEDSTATE, 0, 0)) return false;
+        const auto focused = itemOf(GetFocus());
+        switch (SettingsForm::keyDown(key, focused ? caption(*focused).kind : ItemKind::window)) {
         case FormAction::Ok: ok(); return true;
         case FormAction::Cancel: done_ = true; return true;
+        case FormAction::PressFocused: press(*focused); return true;
         case FormAction::None: break;
         }
         return false;
@@ -597,16 +668,18 @@ private:
         apply([&] { form_.colorChosen(static_cast<std::int32_t>(dialog.rgbResult)); });
     }
 
-    std::optional<std::string> openFile(std::string_view filter) {
-        const std::wstring filterText = openFilter(filter);
+    std::optional<std::string> openFile(const FileChoice& choice) {
+        const std::wstring filter = openFilter(choice);
+        const std::wstring title = widen(captionText(choice.title));
         std::wstring file(32768, L'\0');
         OPENFILENAMEW dialog{};
         dialog.lStructSize = sizeof dialog;
         dialog.hwndOwner = hwnd_;
-        dialog.lpstrFilter = filterText.c_str();
+        dialog.lpstrFilter = filter.c_str();
         dialog.nFilterIndex = 1;
         dialog.lpstrFile = file.data();
         dialog.nMaxFile = static_cast<DWORD>(file.size());
+        dialog.lpstrTitle = title.c_str();
         dialog.lpstrInitialDir = lastFolder_.empty() ? nullptr : lastFolder_.c_str();
         dialog.Flags = kOpenFlags | OFN_EXPLORER | OFN_NOCHANGEDIR;
         if (!GetOpenFileNameW(&dialog)) return std::nullopt;
@@ -617,25 +690,23 @@ private:
     }
 
     void browseImage() {
-        if (const auto path = openFile(kImageFilter)) apply([&] { form_.imageChosen(*path); });
+        if (const auto path = openFile(imageFileChoice())) apply([&] { form_.imageChosen(*path); });
     }
 
     void addNibbler() {
-        if (const auto path = openFile(kNibblerFilter)) apply([&] { form_.nibblerAdded(*path); });
+        if (const auto path = openFile(addNibblerChoice())) apply([&] { form_.nibblerAdded(*path); });
     }
 
     void changeNibblerFile() {
         if (!form_.canChangeNibblerFile()) return;
-        if (const auto path = openFile(kNibblerFilter)) apply([&] { form_.nibblerFileChosen(*path); });
+        if (const auto path = openFile(nibblerFileChoice())) apply([&] { form_.nibblerFileChosen(*path); });
     }
 
     Settings& settings_;
     SettingsForm form_;
-    UINT forcedDpi_;
-    HWND hwnd_ = nullptr;
-    bool done_ = false;
     bool warningPending_ = false;
     GdiObject<HFONT> font_;
+    int numberBoxChrome_ = 0;
     GdiObject<HBRUSH> swatchBrush_;
     COLORREF swatchShown_ = 0;
     std::unique_ptr<ProgramIcon> bigIcon_;

@@ -3,7 +3,7 @@
 # (tests/e2e/README.md); run alone, it starts its own display and uses the project's prefix.
 set -euo pipefail
 
-win_dir=$1
+win_dir=$(cd "$1" 2>/dev/null && pwd || echo "$1")
 work=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -20,6 +20,7 @@ for program in "$scr" "$probe"; do
 done
 rm -rf "$work"
 mkdir -p "$work"
+work=$(cd "$work" && pwd)
 
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
@@ -41,6 +42,9 @@ cleanup() {
     kill "$scr_pid" 2>/dev/null || true
     wait "$scr_pid" 2>/dev/null || true
   fi
+  # A prefix of the test's own has a Wine server of its own, which writes its registry as it
+  # ends: let it end before anything removes the prefix.
+  [ "${WINEPREFIX:-}" != "$work/prefix" ] || timeout 30 wineserver -w 2>/dev/null || true
   [ -z "$own_display" ] || nibblers_stop_display
 }
 trap cleanup EXIT
@@ -111,6 +115,38 @@ screenshot() {
 
 line_of() { sed -n "${2}p" "$1" | tr -d '\r'; }
 
+# From here on, Wine runs in a prefix of this test's own: hard links to the project's prefix, with
+# its registry copied, so that what the test changes in Wine's settings never reaches the
+# project's prefix, not even when the test is killed.
+private_prefix() {
+  local prefix="$work/prefix"
+  [ "${WINEPREFIX:-}" != "$prefix" ] || return 0
+  mkdir -p "$prefix"
+  cp -al "$WINEPREFIX/drive_c" "$prefix/"
+  cp -a "$WINEPREFIX/dosdevices" "$WINEPREFIX/.update-timestamp" "$WINEPREFIX"/*.reg "$prefix/"
+  export WINEPREFIX="$prefix"
+}
+
+# Wine runs at `dpi` dots per inch, as its own settings (LogPixels) set it, so that the dialogs
+# are measured as a user at that scale sees them.
+use_scale() {
+  private_prefix
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    fail "could not set Wine's scale to $1 dpi"
+}
+
+# Web addresses open with the probe, which writes each one as a line of $opened, instead of
+# with a browser.
+record_links() {
+  private_prefix
+  opened="$work/opened.txt"
+  local command="\"Z:${probe//\//\\}\" --record \"Z:${opened//\//\\}\" \"%1\""
+  local scheme
+  for scheme in http https; do
+    wine reg add "HKCR\\$scheme\\shell\\open\\command" /ve /d "$command" /f >/dev/null 2>&1 ||
+      fail "could not point $scheme links at the probe"
+  done
+}
 # The settings file holds the defaults byte for byte (the header's address aside).
 expect_default_file() {
   [ -f "$config" ] || fail "no settings file was written"

@@ -1,5 +1,5 @@
 # The colour dialog starts from the swatch's colour; cancelling it still selects "Use this
-# color:". An image chosen with "Brow&se..." is stored without changing the eat mode.
+# color:". An image chosen with "Browse..." is stored without changing the eat mode.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Settings with an own colour (0x3366CC: red 0xCC in the low byte) that is not in use yet.
@@ -22,33 +22,34 @@ press "$colour" Return
 wait_window_gone '^Colou?r$'
 read_dialog >"$work/shown.txt"
 grep -qxF 'Static||colour=CC6633' "$work/shown.txt" || fail "the colour changed although the dialog was left as it opened"
-grep -qxF 'Button|Use this co&lor:|checked' "$work/shown.txt" || fail "\"Use this co&lor:\" is not selected"
+grep -qxF 'Button|&Use this color:|checked' "$work/shown.txt" || fail "\"&Use this color:\" is not selected"
 
-# Cancelled: still "Use this co&lor:", same colour.
-wine "$probe" --click 'Use Desktop background co&lor'
+# Cancelled: still "Use this color:", same colour.
+wine "$probe" --click 'Use Deskto&p background color'
 sleep 0.3
 read_dialog >"$work/shown.txt"
-grep -qxF 'Button|Use this co&lor:|unchecked' "$work/shown.txt" || fail "could not select the desktop colour again"
+grep -qxF 'Button|&Use this color:|unchecked' "$work/shown.txt" || fail "could not select the desktop colour again"
 wine "$probe" --click 'Chang&e...'
 colour=$(wait_window '^Colou?r$')
 sleep 0.3
 press "$colour" Escape
 wait_window_gone '^Colou?r$'
 read_dialog >"$work/shown.txt"
-grep -qxF 'Button|Use this co&lor:|checked' "$work/shown.txt" || fail "a cancelled colour dialog did not leave \"Use this co&lor:\" selected"
+grep -qxF 'Button|&Use this color:|checked' "$work/shown.txt" || fail "a cancelled colour dialog did not leave \"&Use this color:\" selected"
 
-wine "$probe" --click 'Brow&se...'
-open=$(wait_window '^Open$')
+wine "$probe" --click '&Browse...'
+open=$(wait_window '^Choose the image to eat to$')
 sleep 0.3
 press "$open" ctrl+a
 type_text "$image"
 press "$open" Return
-wait_window_gone '^Open$'
+wait_window_gone '^Choose the image to eat to$'
 read_dialog >"$work/shown.txt"
 grep -qxF "Edit|$image|read-only right-aligned" "$work/shown.txt" || fail "the image path is not shown"
-grep -qxF 'Button|E&at to background color|checked' "$work/shown.txt" || fail "choosing an image changed the eat mode"
+grep -qxF 'Button|Eat to bac&kground color|checked' "$work/shown.txt" || fail "choosing an image changed the eat mode"
 
-press "$settings_window" Return
+# The focus is on "Browse...", which Enter would press again: Ok by its key.
+press "$settings_window" alt+o
 wait_configure_exit
 [ "$(line_of "$config" 4)" = " 0 " ] || fail "eatMode is '$(line_of "$config" 4)'"
 [ "$(line_of "$config" 5)" = " 1 " ] || fail "colorMode is '$(line_of "$config" 5)'"

@@ -4,7 +4,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 start_configure
 press "$settings_window" alt+n && type_text 12
-press "$settings_window" alt+u && type_text 7
+press "$settings_window" alt+0 && type_text 7
 press "$settings_window" alt+f && type_text 33
 press "$settings_window" alt+v && type_text 250
 press "$settings_window" alt+d           # collision detection off

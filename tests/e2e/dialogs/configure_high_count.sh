@@ -9,8 +9,8 @@ screenshot "$warning" "$work/warning.png"
 press "$warning" Return
 wait_window_gone '^Warning!$'
 
-# Back into the count (Alt+N from here would reach "Add &nibbler...", which shares its key).
-press "$settings_window" shift+Tab && type_text 200
+# Back into the count by its own key.
+press "$settings_window" alt+n && type_text 200
 press "$settings_window" Tab
 sleep 1.5
 ! window_shown '^Warning!$' || fail "the warning was shown a second time"

@@ -1,0 +1,184 @@
+#include "dialogs/captions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/file_choices.hpp"
+
+namespace nib {
+namespace {
+
+std::vector<const Caption*> captionsOf(DialogItem dialog) {
+    std::vector<const Caption*> out;
+    for (const Caption& c : captions()) {
+        if (c.kind != ItemKind::message && c.kind != ItemKind::fileDialog && dialogOf(c.item) == dialog) {
+            out.push_back(&c);
+        }
+    }
+    return out;
+}
+
+// Alt+A, Alt+L, Alt+N and Alt+T landed on the first of several controls sharing the key.
+TEST(Captions, NoTwoControlsOfADialogShareAnAccessKey) {
+    for (const DialogItem dialog : {DialogItem::settingsWindow, DialogItem::helpWindow}) {
+        std::map<char, std::string> seen;
+        for (const Caption* c : captionsOf(dialog)) {
+            const auto key = accessKey(c->text);
+            if (!key) continue;
+            SCOPED_TRACE(std::string(c->text));
+            const auto [where, fresh] = seen.emplace(*key, std::string(c->text));
+            EXPECT_TRUE(fresh) << "'" << *key << "' is also the key of " << where->second;
+        }
+    }
+}
+
+TEST(Captions, EveryControlThatTakesTheFocusOrLabelsOneHasAKeyOrAReason) {
+    // The path boxes are read-only and reached with Tab: the letters of the dialog's captions are
+    // all taken, so their labels have none. The help text, the links and the list take the focus
+    // through Tab or their label.
+    const std::vector<DialogItem> withoutKey = {
+        DialogItem::nibblerPathLabel, DialogItem::nibblerPathBox, DialogItem::imageLabel, DialogItem::imagePathBox,
+        DialogItem::helpTextBox, DialogItem::homepageLink, DialogItem::contactLink, DialogItem::numberBox,
+        DialogItem::hungerBox, DialogItem::anglesBox, DialogItem::intervalBox, DialogItem::ratioBox,
+        DialogItem::nibblerList,
+    };
+    for (const Caption& c : captions()) {
+        const bool keyed = c.kind == ItemKind::label || takesFocus(c.kind);
+        if (!keyed || c.kind == ItemKind::link) continue;
+        SCOPED_TRACE(std::string(c.text));
+        const bool exempt = std::find(withoutKey.begin(), withoutKey.end(), c.item) != withoutKey.end();
+        EXPECT_EQ(accessKey(c.text).has_value(), !exempt);
+    }
+}
+
+TEST(Captions, KeepTheWordsOfTheDialog) {
+    const std::vector<std::string> settings = {
+        "Nibblers! Settings", "Ok", "Cancel", "Help/about...", "Number of nibblers:", "Hunger (0-100):",
+        "Number of Angles:", "Interval (ms):", "Enable collision detection", "Add nibbler...", "Remove nibbler",
+        "Nibbler list:", "Nibbler file:", "Browse...", "Ratio:", "Eat to background color",
+        "Eat to Image", "Use Desktop background color", "Use this color:", "Change...", "Image file:",
+        "Browse...", "Center", "Stretch", "Tile", "Eating", "Image options", "Background color", "Nibblers",
+        "General settings",
+    };
+    std::vector<std::string> shown;
+    for (const Caption& c : captions()) {
+        const bool control = c.kind != ItemKind::message && c.kind != ItemKind::fileDialog;
+        if (control && dialogOf(c.item) == DialogItem::settingsWindow && !c.text.empty()) {
+            shown.push_back(plainCaption(c.text));
+        }
+    }
+    EXPECT_EQ(shown, settings);
+    EXPECT_EQ(plainCaption(captionText(DialogItem::close)), "Close");
+    EXPECT_EQ(captionText(DialogItem::helpWindow), "Nibblers! Help");
+    EXPECT_EQ(captionText(DialogItem::highCountWarningTitle), "Warning!");
+    EXPECT_EQ(captionText(DialogItem::highCountWarning),
+              "It is not recommended that you use a high number of nibblers. Proceed at your own risk.");
+    EXPECT_EQ(captionText(DialogItem::errorTitle), "Error!");
+    EXPECT_EQ(captionText(DialogItem::noImageFile), "No file specified");
+}
+
+TEST(Captions, BelongToTheirDialog) {
+    EXPECT_EQ(dialogOf(DialogItem::numberBox), DialogItem::settingsWindow);
+    EXPECT_EQ(dialogOf(DialogItem::tileOption), DialogItem::settingsWindow);
+    EXPECT_EQ(dialogOf(DialogItem::ok), DialogItem::settingsWindow);
+    EXPECT_EQ(dialogOf(DialogItem::contactLink), DialogItem::helpWindow);
+    EXPECT_EQ(dialogOf(DialogItem::close), DialogItem::helpWindow);
+    EXPECT_EQ(dialogOf(DialogItem::highCountWarning), DialogItem::settingsWindow);
+    EXPECT_EQ(caption(DialogItem::stretchOption).container, DialogItem::imageFrame);
+}
+
+TEST(Captions, ALabelsKeyMovesToTheControlAfterIt) {
+    const struct { DialogItem label, target; } cases[] = {
+        {DialogItem::numberLabel, DialogItem::numberBox},      {DialogItem::hungerLabel, DialogItem::hungerBox},
+        {DialogItem::anglesLabel, DialogItem::anglesBox},      {DialogItem::intervalLabel, DialogItem::intervalBox},
+        {DialogItem::nibblerListLabel, DialogItem::nibblerList}, {DialogItem::ratioLabel, DialogItem::ratioBox},
+        {DialogItem::imageLabel, DialogItem::imagePathBox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(captionText(c.label)));
+        EXPECT_EQ(labelTarget(c.label), c.target);
+    }
+}
+
+TEST(AccessKeys, AreFoundAndTurnedIntoEachToolkitsMarker) {
+    const struct { const char* caption; std::optional<char> key; const char* windows; const char* gtk; const char* plain; } cases[] = {
+        {"~Ok", 'o', "&Ok", "_Ok", "Ok"},
+        {"Hunger (~0-100):", '0', "Hunger (&0-100):", "Hunger (_0-100):", "Hunger (0-100):"},
+        {"Bro~wse...", 'w', "Bro&wse...", "Bro_wse...", "Browse..."},
+        {"Salt & ~pepper_mill", 'p', "Salt && &pepper_mill", "Salt & _pepper__mill", "Salt & pepper_mill"},
+        {"Eating", std::nullopt, "Eating", "Eating", "Eating"},
+        {"trailing~", std::nullopt, "trailing&", "trailing_", "trailing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(accessKey(c.caption), c.key);
+        EXPECT_EQ(withAccessKey(c.caption, '&'), c.windows);
+        EXPECT_EQ(withAccessKey(c.caption, '_'), c.gtk);
+        EXPECT_EQ(plainCaption(c.caption), c.plain);
+    }
+}
+
+TEST(SaveFailureText, NamesTheFileAndTheSystemsReason) {
+    SaveResult failed{false, "cannot open x.tmp for writing: Permission denied",
+                      "/home/me/.config/nibblers/nibblersConfig.cfg", "Permission denied"};
+    const std::string text = saveFailureText(failed);
+    EXPECT_NE(text.find("/home/me/.config/nibblers/nibblersConfig.cfg"), std::string::npos) << text;
+    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+
+    // A failure without the system's words still says what happened.
+    failed.reason.clear();
+    failed.detail = "the nibbler kind lists hold fewer entries than nibblerKindCount";
+    EXPECT_NE(saveFailureText(failed).find(failed.detail), std::string::npos);
+}
+
+// A real failed save: the settings folder's place is taken by a file.
+TEST(SaveFailureText, OfARealFailureNamesTheFileAndWhy) {
+    const auto folder = std::filesystem::temp_directory_path() / "nibblers-captions-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder / "taken") << "not a folder"; }
+    const auto file = folder / "taken" / "nibblersConfig.cfg";
+    const SaveResult result = saveSettings(Settings{}, file);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.file, file);
+    EXPECT_FALSE(result.reason.empty());
+    const std::string text = saveFailureText(result);
+    const auto name = file.u8string();
+    EXPECT_NE(text.find(std::string(name.begin(), name.end())), std::string::npos) << text;
+    EXPECT_NE(text.find(result.reason), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FileChoices, HaveTheirOwnTitlesAndEndWithAllFiles) {
+    for (const FileChoice* choice : {&imageFileChoice(), &addNibblerChoice(), &nibblerFileChoice()}) {
+        SCOPED_TRACE(std::string(captionText(choice->title)));
+        EXPECT_EQ(caption(choice->title).kind, ItemKind::fileDialog);
+        EXPECT_NE(captionText(choice->title), "Open");
+        ASSERT_GE(choice->filters.size(), 2u);
+        EXPECT_EQ(choice->filters.back().patterns, std::vector<std::string_view>{"*.*"});
+        for (const FileFilter& filter : choice->filters) {
+            EXPECT_FALSE(filter.name.empty());
+            EXPECT_FALSE(filter.patterns.empty());
+        }
+    }
+    EXPECT_NE(captionText(addNibblerChoice().title), captionText(nibblerFileChoice().title));
+    EXPECT_EQ(addNibblerChoice().filters.front().patterns, std::vector<std::string_view>{"*.nibbler"});
+}
+
+TEST(FileChoices, PicturesAreEveryFormatTheLoadersRead) {
+    const auto& all = imageFileChoice().filters.front();
+    EXPECT_EQ(all.name, "All Picture Files");
+    for (const char* pattern : {"*.bmp", "*.dib", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.wmf", "*.emf", "*.ico", "*.cur"}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_NE(std::find(all.patterns.begin(), all.patterns.end(), pattern), all.patterns.end());
+    }
+}
+
+}  // namespace
+}  // namespace nib
