@@ -38,7 +38,7 @@ Categories=Screensaver;
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nibblers)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Nibblers <nibblers-saver@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "Nibblers <https://github.com/nibblers-saver/nibblers/issues>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver whose creatures eat the desktop")
 set(CPACK_PACKAGE_DESCRIPTION "Nibblers photographs the screen and lets small creatures loose on the picture; \
 they crawl about and eat it away to a colour or a picture. It runs by itself or as a display mode of \
