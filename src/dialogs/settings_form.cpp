@@ -7,17 +7,23 @@
 
 #include "base/numeric.hpp"
 #include "dialogs/numeric_text.hpp"
+#include "settings/setting_ranges.hpp"
 
 namespace nib {
 namespace {
 
-// The count has no upper correction of its own, but it is stored in 16 bits.
+constexpr NumericFieldInfo fieldInfo(NumericField field, DialogItem box, SettingRange range) {
+    return {field, box, static_cast<std::int32_t>(range.min), static_cast<std::int32_t>(range.max)};
+}
+
+// The ranges the Linux program's options use too. The count has no upper correction of its own,
+// but it is stored in 16 bits.
 constexpr std::array kNumericFields{
-    NumericFieldInfo{NumericField::NumberOfNibblers, DialogItem::numberBox, 1, 32767},
-    NumericFieldInfo{NumericField::Hunger, DialogItem::hungerBox, 0, 100},
-    NumericFieldInfo{NumericField::Angles, DialogItem::anglesBox, 4, 32},
-    NumericFieldInfo{NumericField::Interval, DialogItem::intervalBox, 1, 65535},
-    NumericFieldInfo{NumericField::NibblerRatio, DialogItem::ratioBox, 0, 32767},
+    fieldInfo(NumericField::NumberOfNibblers, DialogItem::numberBox, kNibblerCountRange),
+    fieldInfo(NumericField::Hunger, DialogItem::hungerBox, kHungerRange),
+    fieldInfo(NumericField::Angles, DialogItem::anglesBox, kAnglesRange),
+    fieldInfo(NumericField::Interval, DialogItem::intervalBox, kIntervalRange),
+    fieldInfo(NumericField::NibblerRatio, DialogItem::ratioBox, kNibblerRatioRange),
 };
 constexpr double kHighCount = 100;
 
@@ -33,11 +39,11 @@ constexpr Range rangeOf(NumericField field) {
     return Range{0, 0};
 }
 
-constexpr Range kCountRange = rangeOf(NumericField::NumberOfNibblers);
-constexpr Range kAnglesRange = rangeOf(NumericField::Angles);
-constexpr Range kHungerRange = rangeOf(NumericField::Hunger);
-constexpr Range kIntervalRange = rangeOf(NumericField::Interval);
-constexpr Range kRatioRange = rangeOf(NumericField::NibblerRatio);
+constexpr Range kCountField = rangeOf(NumericField::NumberOfNibblers);
+constexpr Range kAnglesField = rangeOf(NumericField::Angles);
+constexpr Range kHungerField = rangeOf(NumericField::Hunger);
+constexpr Range kIntervalField = rangeOf(NumericField::Interval);
+constexpr Range kRatioField = rangeOf(NumericField::NibblerRatio);
 
 std::string decimal(std::int64_t value) { return std::to_string(value); }
 
@@ -105,33 +111,33 @@ void SettingsForm::fillFields(const Settings& settings, const FileExists& isPlai
 
 CheckOutcome SettingsForm::checkFields() {
     CheckOutcome outcome;
-    correct(numberOfNibblersText, kCountRange);
+    correct(numberOfNibblersText, kCountField);
     if (numericValue(numberOfNibblersText) > kHighCount && !highCountWarned) {
         outcome.showHighCountWarning = true;
         highCountWarned = true;
     }
-    correct(anglesText, kAnglesRange);
-    correct(hungerText, kHungerRange);
-    correct(intervalText, kIntervalRange);
-    correct(nibblerRatioText, kRatioRange);
+    correct(anglesText, kAnglesField);
+    correct(hungerText, kHungerField);
+    correct(intervalText, kIntervalField);
+    correct(nibblerRatioText, kRatioField);
     if (listIndex >= 0 && listIndex < kindCount()) {
-        editKinds[static_cast<std::size_t>(listIndex)].ratio = stored16(nibblerRatioText, kRatioRange);
+        editKinds[static_cast<std::size_t>(listIndex)].ratio = stored16(nibblerRatioText, kRatioField);
     }
     refreshList();
     return outcome;
 }
 
 void SettingsForm::storeFields(Settings& settings) const {
-    settings.numberOfNibblers = stored16(numberOfNibblersText, kCountRange);
-    settings.numberOfAngles = stored16(anglesText, kAnglesRange);
+    settings.numberOfNibblers = stored16(numberOfNibblersText, kCountField);
+    settings.numberOfAngles = stored16(anglesText, kAnglesField);
     settings.eatMode = static_cast<std::int16_t>(eatChoice);
     settings.colorMode = static_cast<std::int16_t>(colorChoice);
     settings.backgroundColor = swatchColor;
     settings.imageFilename = editImageFilename;
     settings.imageMode = static_cast<std::int16_t>(imageChoice);
-    settings.hunger = stored16(hungerText, kHungerRange);
+    settings.hunger = stored16(hungerText, kHungerField);
     settings.collisionDetection = collisionChecked ? 1 : 0;
-    settings.interval = static_cast<std::int32_t>(storedValue(intervalText, kIntervalRange));
+    settings.interval = static_cast<std::int32_t>(storedValue(intervalText, kIntervalField));
     settings.nibblerKindCount = kindCount();
     settings.nibblerFiles.clear();
     settings.nibblerRatios.clear();
@@ -207,10 +213,12 @@ void SettingsForm::refreshList() {
 
 void SettingsForm::selectEntry(int index) {
     listIndex = index >= 0 && index < kindCount() ? index : -1;
+    // The built-in kind's file never changes and it is never removed; with nothing selected
+    // there is nothing to change or remove.
+    nibblerPathEnabled = listIndex > 0;
+    nibblerRemoveEnabled = listIndex > 0;
     if (listIndex < 0) return;
     const KindEntry& kind = editKinds[static_cast<std::size_t>(index)];
-    nibblerPathEnabled = index != 0;
-    nibblerRemoveEnabled = index != 0;
     nibblerPathText = kind.path;
     nibblerRatioText = decimal(kind.ratio);
 }
@@ -232,7 +240,7 @@ void SettingsForm::removeNibbler() {
 }
 
 void SettingsForm::nibblerFileChosen(const std::string& path) {
-    if (listIndex < 0) return;
+    if (!canChangeNibblerFile()) return;
     editKinds[static_cast<std::size_t>(listIndex)].path = path;
     nibblerPathText = path;
     refreshList();

@@ -112,8 +112,9 @@ public:
     // "~Add nibbler..." after the open dialog gave `path`; false when no further kind fits.
     bool nibblerAdded(const std::string& path);
     void removeNibbler();
-    // Whether "Bro~wse..." beside the nibbler file may open its dialog at all.
-    bool canChangeNibblerFile() const { return listIndex >= 0; }
+    // Whether "Bro~wse..." beside the nibbler file may open its dialog at all: a kind other than
+    // the built-in one is selected.
+    bool canChangeNibblerFile() const { return listIndex > 0; }
     void nibblerFileChosen(const std::string& path);
 };
 

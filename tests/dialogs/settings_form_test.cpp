@@ -453,6 +453,22 @@ TEST_F(SettingsFormTest, ChangingAKindsFileKeepsItsRatio) {
     EXPECT_EQ(settings.nibblerFiles[1], kAnt);
 }
 
+TEST_F(SettingsFormTest, TheBuiltInKindsFileNeverChangesAndNothingSelectedChangesNothing) {
+    settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
+    open();
+    for (const int index : {0, -1}) {
+        SCOPED_TRACE(index);
+        form.selectEntry(index);
+        EXPECT_FALSE(form.canChangeNibblerFile());
+        EXPECT_FALSE(form.nibblerPathEnabled);
+        EXPECT_FALSE(form.nibblerRemoveEnabled);
+        form.nibblerFileChosen(kAnt);  // as a shell that did not check the button would
+        form.removeNibbler();
+    }
+    form.ok(settings);
+    EXPECT_EQ(settings.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, kBeetle}));
+}
+
 TEST_F(SettingsFormTest, PathWithoutBackslashShowsAllButItsLastEightCharacters) {
     settings = withKinds({kDefaultNibblerName, "Beetle.nibbler"}, {100, 50});
     open();
