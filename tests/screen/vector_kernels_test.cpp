@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace nib {
@@ -73,6 +74,80 @@ TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
     }
 }
 
+// With one radius for all, only the distance decides: every form finds the neighbours the
+// plain arithmetic finds, as their table places, in order, up to the 16-bit limits.
+TEST(VectorKernels, EveryFormFindsTheSameNeighboursWithinASharedReach) {
+    std::mt19937 rng(8);
+    for (const VectorForm form : availableVectorForms()) {
+        SCOPED_TRACE(nameOf(form));
+        for (int round = 0; round < 400; ++round) {
+            const std::size_t count = rng() % 40;
+            const std::int32_t spread = round % 4 == 0 ? 16383 : 60;
+            const std::int32_t reach = round % 5 == 0 ? 32766 : 1 + static_cast<std::int32_t>(rng() % 60);
+            std::vector<std::uint32_t> position(count);
+            std::vector<std::int32_t> x(count), y(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                x[k] = static_cast<std::int32_t>(rng() % static_cast<unsigned>(2 * spread + 1)) - spread;
+                y[k] = static_cast<std::int32_t>(rng() % static_cast<unsigned>(2 * spread + 1)) - spread;
+                position[k] = pack(x[k], y[k]);
+            }
+            const std::int32_t ox = static_cast<std::int32_t>(rng() % static_cast<unsigned>(2 * spread + 1)) - spread;
+            const std::int32_t oy = static_cast<std::int32_t>(rng() % static_cast<unsigned>(2 * spread + 1)) - spread;
+            const std::int32_t side = 2 * static_cast<std::int32_t>(rng() % 256) + 1;
+            const std::int32_t middle = static_cast<std::int32_t>(rng() % 100000);
+
+            std::vector<std::int32_t> expected;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::int64_t dx = x[k] - ox, dy = y[k] - oy;
+                if (dx * dx + dy * dy < std::int64_t{reach} * reach) {
+                    expected.push_back(middle + (oy - y[k]) * side + (x[k] - ox));
+                }
+            }
+            std::vector<std::int32_t> out(count + 8);
+            const std::size_t found =
+                nearOffsets(form, position.data(), count, pack(ox, oy), reach * reach, side, middle, out.data());
+            out.resize(found);
+            ASSERT_EQ(out, expected) << "round " << round;
+        }
+    }
+}
+
+// Following a run of turns through maps: every form ends on the heading that following them
+// one at a time gives, maps picked by class or by offset, 16 and 32 entries wide and wider.
+TEST(VectorKernels, EveryFormFollowsTurnsLikeOneAtATime) {
+    std::mt19937 rng(9);
+    for (const VectorForm form : availableVectorForms()) {
+        SCOPED_TRACE(nameOf(form));
+        for (const std::size_t stride : {std::size_t{16}, std::size_t{32}, std::size_t{40}}) {
+            for (int round = 0; round < 200; ++round) {
+                const std::size_t classes = 1 + rng() % 12;
+                std::vector<std::uint8_t> maps(classes * stride);
+                for (std::uint8_t& entry : maps) entry = static_cast<std::uint8_t>(rng() % stride);
+                const std::size_t places = 50;
+                std::vector<std::uint16_t> classOf(places);
+                for (std::uint16_t& c : classOf) c = static_cast<std::uint16_t>(rng() % classes);
+                std::vector<std::uint8_t> byPlace(places * stride);
+                for (std::size_t p = 0; p < places; ++p) {
+                    std::copy_n(maps.begin() + static_cast<std::ptrdiff_t>(classOf[p] * stride), stride,
+                                byPlace.begin() + static_cast<std::ptrdiff_t>(p * stride));
+                }
+                const std::size_t count = rng() % 30;
+                std::vector<std::int32_t> offsets(count);
+                for (std::int32_t& o : offsets) o = static_cast<std::int32_t>(rng() % places);
+                const auto heading = static_cast<std::int32_t>(rng() % stride);
+
+                std::size_t expected = static_cast<std::size_t>(heading);
+                for (const std::int32_t o : offsets) expected = maps[classOf[static_cast<std::size_t>(o)] * stride + expected];
+                SCOPED_TRACE(::testing::Message() << "stride " << stride << ", round " << round);
+                EXPECT_EQ(followTurns(form, maps.data(), stride, classOf.data(), offsets.data(), count, heading),
+                          static_cast<std::int32_t>(expected));
+                EXPECT_EQ(followTurns(form, byPlace.data(), stride, nullptr, offsets.data(), count, heading),
+                          static_cast<std::int32_t>(expected));
+            }
+        }
+    }
+}
+
 TEST(VectorKernels, EveryFormBlendsMaskAndFrameAtEveryLength) {
     std::mt19937 rng(6);
     for (const VectorForm form : availableVectorForms()) {
@@ -88,6 +163,41 @@ TEST(VectorKernels, EveryFormBlendsMaskAndFrameAtEveryLength) {
             for (std::int32_t i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = (d[static_cast<std::size_t>(i)] & a[static_cast<std::size_t>(i)]) | o[static_cast<std::size_t>(i)];
             blendPixels(form, d.data(), a.data(), o.data(), n);
             ASSERT_EQ(d, expected) << "length " << n;  // the pixel past the end is untouched too
+        }
+    }
+}
+
+// Rows of a drawing cell: every form finds the same first and last pixel that changes anything,
+// whatever the length, wherever the changes lie, and a stray top byte changes nothing.
+TEST(VectorKernels, EveryFormFindsTheSameChangingSpanAtEveryLength) {
+    std::mt19937 rng(7);
+    for (const VectorForm form : availableVectorForms()) {
+        SCOPED_TRACE(nameOf(form));
+        for (std::int32_t n = 0; n <= 41; ++n) {
+            for (int round = 0; round < 60; ++round) {
+                // Transparent pixels (white masks, black frames), some with a top byte set.
+                std::vector<Pixel> a(static_cast<std::size_t>(n) + 1), o(a.size());
+                for (std::size_t i = 0; i < a.size(); ++i) a[i] = rng() % 3 == 0 ? 0xFFFFFFFFu : kColorBits;
+                // A few pixels that change something: a mask not white, or a frame not black.
+                const int changing = round % 4;
+                for (int c = 0; c < changing && n > 0; ++c) {
+                    const auto at = static_cast<std::size_t>(rng() % static_cast<unsigned>(n));
+                    if (rng() % 2 == 0) {
+                        a[at] = static_cast<Pixel>(rng()) & 0xFFFEFFFFu;
+                    } else {
+                        o[at] = 1u << (rng() % 32);
+                    }
+                }
+                a[static_cast<std::size_t>(n)] = 0;  // past the end: never read
+                PixelSpan expected{n, n};
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const auto k = static_cast<std::size_t>(i);
+                    if ((a[k] & kColorBits) == kColorBits && o[k] == 0) continue;
+                    if (expected.first == n) expected.first = i;
+                    expected.end = i + 1;
+                }
+                ASSERT_EQ(changingSpan(form, a.data(), o.data(), n), expected) << "length " << n << ", round " << round;
+            }
         }
     }
 }
