@@ -45,6 +45,8 @@ constexpr std::size_t kMaxTableClasses = std::numeric_limits<std::uint16_t>::max
 constexpr std::size_t kNarrowMap = 16;
 constexpr std::size_t kWideMap = 32;
 constexpr std::int64_t kMaxTableWork = 24 * 1024 * 1024;  // offsets x headings
+// A neighbourhood this large is worth finding the nibbler in, to test the others by distance alone.
+constexpr std::size_t kCrowd = 32;
 // Maps per offset beyond this many bytes would no longer stay near the processor.
 constexpr std::size_t kMaxMapsByOffset = 512 * 1024;
 // Enough cells to spread the nibblers, few enough to stay small for sparse or wide layouts.
@@ -274,7 +276,7 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
         // The table follows the turns: each contact is wanted only as its place in the table.
         const std::int32_t side = 2 * table_.reach - 1;
         const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
-        if (sharedReach_ > 0) {
+        if (sharedReach_ > 0 && end >= kCrowd) {
             // The same radius everywhere: only the distance is tested, on the neighbours before
             // the nibbler and then those after it.
             const std::int32_t* index = near_.index.data();

@@ -18,6 +18,7 @@ constexpr int kLaneBytes = 4;
 // Turn maps that one or two byte shuffles follow: 16 and 32 headings.
 constexpr std::size_t kNarrowMap = 16;
 constexpr std::size_t kWideMap = 32;
+constexpr std::size_t kFewTurns = 4;
 
 // (dx, dy) . (1, -side): the weights of the table offset as a pair of 16-bit lanes.
 constexpr std::int32_t offsetWeights(std::int32_t side) {
@@ -506,6 +507,8 @@ std::int32_t turnsWith(VectorForm form, const std::uint8_t* maps, std::size_t st
 
 std::int32_t followTurns(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                          const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
+    // A few turns are followed sooner one at a time than all headings at once.
+    if (count < kFewTurns) form = VectorForm::Plain;
     if (classOf != nullptr) return turnsWith<true>(form, maps, stride, classOf, offsets, count, heading);
     return turnsWith<false>(form, maps, stride, classOf, offsets, count, heading);
 }
