@@ -266,6 +266,15 @@ void CollisionAvoider::dropColumn(std::int32_t cellX, std::int32_t cellY) {
     near_.resize(kept);
 }
 
+// Where the turn map of an offset lies: its place in the table, which counts bytes of the maps
+// per offset where there are such maps, else offsets into classOf.
+TablePlace CollisionAvoider::mapPlace() const {
+    const std::int32_t side = 2 * table_.reach - 1;
+    const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
+    const auto step = static_cast<std::int32_t>(table_.mapsByOffset.empty() ? 1 : table_.stride);
+    return {step, side * step, middle * step};
+}
+
 // The neighbourhood entries in contact with nibbler i, in index order, into contacts_.
 std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     const auto at = static_cast<std::size_t>(i);
@@ -274,8 +283,7 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     std::int32_t* out = contacts_.data();
     if (packed_ && heading_[at] >= 0) {
         // The table follows the turns: each contact is wanted only as its place in the table.
-        const std::int32_t side = 2 * table_.reach - 1;
-        const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
+        const TablePlace place = mapPlace();
         if (sharedReach_ > 0 && end >= kCrowd) {
             // The same radius everywhere: only the distance is tested, on the neighbours before
             // the nibbler and then those after it.
@@ -284,12 +292,12 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
             const std::int32_t reachSquared = sharedReach_ * sharedReach_;
             const std::uint32_t* position = near_.position.data();
             const std::uint32_t own = shape_[at].position;
-            const std::size_t before = nearOffsets(position, self, own, reachSquared, side, middle, out);
+            const std::size_t before = nearOffsets(position, self, own, reachSquared, place, out);
             if (self == end) return before;
-            return before + nearOffsets(position + self + 1, end - self - 1, own, reachSquared, side, middle, out + before);
+            return before + nearOffsets(position + self + 1, end - self - 1, own, reachSquared, place, out + before);
         }
         return packedContactOffsets(near_.position.data(), near_.radius.data(), near_.index.data(), end,
-                                    shape_[at].position, shape_[at].radius, i, side, middle, out);
+                                    shape_[at].position, shape_[at].radius, i, place, out);
     }
     if (packed_) {
         return packedContacts(near_.position.data(), near_.radius.data(), near_.index.data(), end, shape_[at].position,
@@ -312,17 +320,14 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
 void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts) {
     const auto at = static_cast<std::size_t>(i);
     const std::int32_t ax = leftOf(shape_[at].position), ay = topOf(shape_[at].position);
-    const std::int32_t side = 2 * table_.reach - 1;
-    const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
-    // With the table, contacts_ holds table offsets when the positions are packed, else entries.
-    auto offsetOf = [&](std::size_t m) {
-        if (packed_) return contacts_[m];
-        const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
-        return middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
-    };
     if (heading_[at] >= 0) {
+        // With the table, contacts_ holds table places when the positions are packed, else entries.
         if (!packed_) {
-            for (std::size_t m = 0; m < contacts; ++m) contacts_[m] = offsetOf(m);
+            const TablePlace place = mapPlace();
+            for (std::size_t m = 0; m < contacts; ++m) {
+                const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
+                contacts_[m] = place.middle + (leftOf(xy) - ax) * place.step - (topOf(xy) - ay) * place.side;
+            }
         }
         const bool byOffset = !table_.mapsByOffset.empty();
         heading_[at] = static_cast<std::int16_t>(

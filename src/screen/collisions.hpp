@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/sprite.hpp"
+#include "screen/vector_kernels.hpp"
 
 namespace nib {
 
@@ -38,11 +39,13 @@ private:
         // 32 headings the stride is 16 and 32, and the entries beyond the headings keep theirs.
         std::vector<std::uint8_t> maps;
         std::size_t stride = 0;
-        // Per offset, its class's map, where that stays small: one lookup fewer per contact.
+        // Per offset, its class's map, where that stays small: one lookup fewer per contact. Its
+        // places step and side then fit 16 bits, as the contact tests need.
         std::vector<std::uint8_t> mapsByOffset;
     };
     void prepareTable(std::int32_t reach, std::int32_t headings);
     void buildGrid(const std::vector<Sprite>& nibblers, std::int32_t reach, std::int32_t largestRadius);
+    TablePlace mapPlace() const;
     std::size_t findContacts(std::int32_t i);
     void turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts);
     bool tableServes(const Sprite& s) const;

@@ -20,16 +20,20 @@ constexpr std::size_t kNarrowMap = 16;
 constexpr std::size_t kWideMap = 32;
 constexpr std::size_t kFewTurns = 4;
 
-// (dx, dy) . (1, -side): the weights of the table offset as a pair of 16-bit lanes.
-constexpr std::int32_t offsetWeights(std::int32_t side) {
-    return static_cast<std::int32_t>(1u | (static_cast<std::uint32_t>(-side) << kHalfWordBits));
+// (dx, dy) . (step, -side): the weights of the table place as a pair of 16-bit lanes.
+constexpr std::int32_t placeWeights(const TablePlace& place) {
+    return static_cast<std::int32_t>(static_cast<std::uint16_t>(place.step) |
+                                     (static_cast<std::uint32_t>(-place.side) << kHalfWordBits));
 }
 
-// What a contact writes: its entry k, or its table offset.
+std::int32_t placeOf(const TablePlace& place, std::int32_t dx, std::int32_t dy) {
+    return place.middle + dx * place.step - dy * place.side;
+}
+
+// What a contact writes: its entry k, or its table place.
 struct Output {
     bool offsets = false;
-    std::int32_t side = 0;
-    std::int32_t middle = 0;
+    TablePlace place;
 };
 
 std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
@@ -41,7 +45,7 @@ std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* rad
         const std::int32_t sum = ar + lowHalf(static_cast<std::uint32_t>(radius[k]));
         const std::int32_t dx = lowHalf(position[k]) - ax;
         const std::int32_t dy = highHalf(position[k]) - ay;
-        out[found] = output.offsets ? output.middle + dx - dy * output.side : static_cast<std::int32_t>(k);
+        out[found] = output.offsets ? placeOf(output.place, dx, dy) : static_cast<std::int32_t>(k);
         found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (index[k] != self));
     }
     return found;
@@ -52,25 +56,25 @@ void blendPlain(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t from, std
 }
 
 std::size_t nearPlain(const std::uint32_t* position, std::size_t begin, std::size_t count, std::uint32_t ownPosition,
-                      std::int32_t reachSquared, std::int32_t side, std::int32_t middle, std::int32_t* out,
-                      std::size_t found) {
+                      std::int32_t reachSquared, const TablePlace& place, std::int32_t* out, std::size_t found) {
     const std::int32_t ax = lowHalf(ownPosition), ay = highHalf(ownPosition);
     for (std::size_t k = begin; k < count; ++k) {
         const std::int32_t dx = lowHalf(position[k]) - ax;
         const std::int32_t dy = highHalf(position[k]) - ay;
-        out[found] = middle + dx - dy * side;
+        out[found] = placeOf(place, dx, dy);
         found += static_cast<std::size_t>(dx * dx + dy * dy < reachSquared);
     }
     return found;
 }
 
-// The map a contact's offset picks.
+// Where the map of a contact's place starts.
 template <bool kByClass>
-std::size_t mapOf(const std::uint16_t* classOf, std::int32_t offset) {
+const std::uint8_t* mapOf(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                          std::int32_t place) {
     if constexpr (kByClass) {
-        return classOf[offset];
+        return maps + std::size_t{classOf[place]} * stride;
     } else {
-        return static_cast<std::size_t>(offset);
+        return maps + place;
     }
 }
 
@@ -78,7 +82,7 @@ template <bool kByClass>
 std::int32_t turnsPlain(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                         const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
     auto c = static_cast<std::size_t>(heading);
-    for (std::size_t m = 0; m < count; ++m) c = maps[mapOf<kByClass>(classOf, offsets[m]) * stride + c];
+    for (std::size_t m = 0; m < count; ++m) c = mapOf<kByClass>(maps, stride, classOf, offsets[m])[c];
     return static_cast<std::int32_t>(c);
 }
 
@@ -94,8 +98,8 @@ PixelSpan spanPlain(const Pixel* a, const Pixel* o, std::int32_t from, std::int3
     return {first, last + 1};
 }
 
-// The span, given that [0, from) changes nothing and that the vector form found the first
-// changing pixel at `first` (or none before `from`), and that [back, n) changes nothing.
+// The span that starts at `first`, the first changing pixel: its end is looked for from the
+// row's end, `lanes` pixels at a time while they lie at or past `first`, then one at a time.
 template <typename LastChange>
 PixelSpan finishSpan(const Pixel* a, const Pixel* o, std::int32_t first, std::int32_t n, std::int32_t lanes,
                      LastChange lastChange) {
@@ -120,8 +124,8 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
     const __m128i me = _mm_set1_epi32(self);
     const __m128i zero = _mm_setzero_si128();
     // (dx, dy) . (1, -side) + middle is the table offset.
-    const __m128i weights = _mm_set1_epi32(offsetWeights(output.side));
-    const __m128i middle = _mm_set1_epi32(output.middle);
+    const __m128i weights = _mm_set1_epi32(placeWeights(output.place));
+    const __m128i middle = _mm_set1_epi32(output.place.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + kSse2Lanes <= count; k += kSse2Lanes) {
@@ -148,11 +152,11 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
 }
 
 std::size_t nearSse2(const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
-                     std::int32_t reachSquared, std::int32_t side, std::int32_t middle, std::int32_t* out) {
+                     std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
     const __m128i own = _mm_set1_epi32(static_cast<std::int32_t>(ownPosition));
     const __m128i reach = _mm_set1_epi32(reachSquared);
-    const __m128i weights = _mm_set1_epi32(offsetWeights(side));
-    const __m128i middles = _mm_set1_epi32(middle);
+    const __m128i weights = _mm_set1_epi32(placeWeights(place));
+    const __m128i middles = _mm_set1_epi32(place.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + kSse2Lanes <= count; k += kSse2Lanes) {
@@ -166,7 +170,7 @@ std::size_t nearSse2(const std::uint32_t* position, std::size_t count, std::uint
             found += static_cast<std::size_t>((bits >> lane) & 1);
         }
     }
-    return nearPlain(position, k, count, ownPosition, reachSquared, side, middle, out, found);
+    return nearPlain(position, k, count, ownPosition, reachSquared, place, out, found);
 }
 
 void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -241,8 +245,8 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
     const __m256i me = _mm256_set1_epi32(self);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i weights = _mm256_set1_epi32(offsetWeights(output.side));
-    const __m256i middle = _mm256_set1_epi32(output.middle);
+    const __m256i weights = _mm256_set1_epi32(placeWeights(output.place));
+    const __m256i middle = _mm256_set1_epi32(output.place.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + kAvx2Lanes <= count; k += kAvx2Lanes) {
@@ -267,12 +271,11 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
 
 __attribute__((target("avx2,popcnt"))) std::size_t nearAvx2(const std::uint32_t* position, std::size_t count,
                                                              std::uint32_t ownPosition, std::int32_t reachSquared,
-                                                             std::int32_t side, std::int32_t middle,
-                                                             std::int32_t* out) {
+                                                             const TablePlace& place, std::int32_t* out) {
     const __m256i own = _mm256_set1_epi32(static_cast<std::int32_t>(ownPosition));
     const __m256i reach = _mm256_set1_epi32(reachSquared);
-    const __m256i weights = _mm256_set1_epi32(offsetWeights(side));
-    const __m256i middles = _mm256_set1_epi32(middle);
+    const __m256i weights = _mm256_set1_epi32(placeWeights(place));
+    const __m256i middles = _mm256_set1_epi32(place.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + kAvx2Lanes <= count; k += kAvx2Lanes) {
@@ -286,7 +289,7 @@ __attribute__((target("avx2,popcnt"))) std::size_t nearAvx2(const std::uint32_t*
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), packed);
         found += static_cast<std::size_t>(std::popcount(mask));
     }
-    return nearPlain(position, k, count, ownPosition, reachSquared, side, middle, out, found);
+    return nearPlain(position, k, count, ownPosition, reachSquared, place, out, found);
 }
 
 __attribute__((target("avx2"))) void blendAvx2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -332,24 +335,25 @@ __attribute__((target("avx2"))) PixelSpan spanAvx2(const Pixel* a, const Pixel* 
     return spanPlain(a, o, i, n, n);
 }
 
-// Maps of 16 headings as 16 bytes: entry c of the map after `acc` is map[acc[c]]. Two chains,
-// one over each half of the run, keep the shuffles' latency off the critical path; the second
-// half's map is applied to the first half's at the end.
+// Maps of 16 headings as 16 bytes: entry c of the map after `acc` is map[acc[c]]. The run is
+// followed as two chains, one over each half, side by side in the two halves of a vector: one
+// shuffle takes a step of both. The second half's map is applied to the first half's at the end.
 template <bool kByClass>
 __attribute__((target("avx2"))) std::int32_t turns16Avx2(const std::uint8_t* maps, const std::uint16_t* classOf,
                                                          const std::int32_t* offsets, std::size_t count,
                                                          std::int32_t heading) {
     auto mapAt = [&](std::size_t m) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(maps + mapOf<kByClass>(classOf, offsets[m]) * kNarrowMap));
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapOf<kByClass>(maps, kNarrowMap, classOf, offsets[m])));
     };
     const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m128i first = identity;
-    __m128i second = identity;
+    __m256i both = _mm256_broadcastsi128_si256(identity);
     const std::size_t half = count / 2;
     for (std::size_t m = 0; m < half; ++m) {
-        first = _mm_shuffle_epi8(mapAt(m), first);
-        second = _mm_shuffle_epi8(mapAt(half + m), second);
+        const __m256i step = _mm256_inserti128_si256(_mm256_castsi128_si256(mapAt(m)), mapAt(half + m), 1);
+        both = _mm256_shuffle_epi8(step, both);
     }
+    const __m128i first = _mm256_castsi256_si128(both);
+    __m128i second = _mm256_extracti128_si256(both, 1);
     if (count % 2 != 0) second = _mm_shuffle_epi8(mapAt(count - 1), second);
     alignas(16) std::uint8_t after[kNarrowMap];
     _mm_store_si128(reinterpret_cast<__m128i*>(after), _mm_shuffle_epi8(second, first));
@@ -378,10 +382,10 @@ __attribute__((target("avx2"))) std::int32_t turns32Avx2(const std::uint8_t* map
     __m256i second = identity;
     const std::size_t half = count / 2;
     for (std::size_t m = 0; m < half; ++m) {
-        first = turn32(maps + mapOf<kByClass>(classOf, offsets[m]) * kWideMap, first);
-        second = turn32(maps + mapOf<kByClass>(classOf, offsets[half + m]) * kWideMap, second);
+        first = turn32(mapOf<kByClass>(maps, kWideMap, classOf, offsets[m]), first);
+        second = turn32(mapOf<kByClass>(maps, kWideMap, classOf, offsets[half + m]), second);
     }
-    if (count % 2 != 0) second = turn32(maps + mapOf<kByClass>(classOf, offsets[count - 1]) * kWideMap, second);
+    if (count % 2 != 0) second = turn32(mapOf<kByClass>(maps, kWideMap, classOf, offsets[count - 1]), second);
     const __m256i secondLow = _mm256_permute2x128_si256(second, second, 0x00);
     const __m256i secondHigh = _mm256_permute2x128_si256(second, second, 0x11);
     alignas(32) std::uint8_t after[kWideMap];
@@ -446,10 +450,9 @@ std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const
 
 std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                                  const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
-                                 std::int32_t ownRadius, std::int32_t self, std::int32_t side, std::int32_t middle,
+                                 std::int32_t ownRadius, std::int32_t self, const TablePlace& place,
                                  std::int32_t* out) {
-    return contactsWith(form, position, radius, index, count, ownPosition, ownRadius, self, Output{true, side, middle},
-                        out);
+    return contactsWith(form, position, radius, index, count, ownPosition, ownRadius, self, Output{true, place}, out);
 }
 
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -472,9 +475,8 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
 
 std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                                  std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
-                                 std::int32_t self, std::int32_t side, std::int32_t middle, std::int32_t* out) {
-    return packedContactOffsets(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, side, middle,
-                                out);
+                                 std::int32_t self, const TablePlace& place, std::int32_t* out) {
+    return packedContactOffsets(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, place, out);
 }
 
 PixelSpan changingSpan(VectorForm form, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -514,21 +516,21 @@ std::int32_t followTurns(VectorForm form, const std::uint8_t* maps, std::size_t 
 }
 
 std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
-                        std::int32_t reachSquared, std::int32_t side, std::int32_t middle, std::int32_t* out) {
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
     switch (form) {
 #if defined(NIBBLERS_X86_DISPATCH)
-    case VectorForm::Avx2: return nearAvx2(position, count, ownPosition, reachSquared, side, middle, out);
+    case VectorForm::Avx2: return nearAvx2(position, count, ownPosition, reachSquared, place, out);
 #endif
 #if defined(__SSE2__)
-    case VectorForm::Sse2: return nearSse2(position, count, ownPosition, reachSquared, side, middle, out);
+    case VectorForm::Sse2: return nearSse2(position, count, ownPosition, reachSquared, place, out);
 #endif
-    default: return nearPlain(position, 0, count, ownPosition, reachSquared, side, middle, out, 0);
+    default: return nearPlain(position, 0, count, ownPosition, reachSquared, place, out, 0);
     }
 }
 
 std::size_t nearOffsets(const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
-                        std::int32_t reachSquared, std::int32_t side, std::int32_t middle, std::int32_t* out) {
-    return nearOffsets(bestForm(), position, count, ownPosition, reachSquared, side, middle, out);
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
+    return nearOffsets(bestForm(), position, count, ownPosition, reachSquared, place, out);
 }
 
 std::int32_t followTurns(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,

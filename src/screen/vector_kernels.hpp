@@ -33,25 +33,31 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
                            std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
                            std::int32_t* out);
 
-// The same test, writing for each entry in contact, instead of k, the offset
-// middle + (ownTop - top) * side + (left - ownLeft): its place in a table laid out by offset
-// (|side| must fit 16 signed bits).
+// Where a neighbour at (left - ownLeft, top - ownTop) = (dx, dy) lies in a table laid out by
+// offset: middle + dx * step - dy * side. step and side must fit 16 signed bits.
+struct TablePlace {
+    std::int32_t step = 1;
+    std::int32_t side = 0;
+    std::int32_t middle = 0;
+};
+
+// The same test, writing for each entry in contact, instead of k, its place in the table.
 std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                                  std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
-                                 std::int32_t self, std::int32_t side, std::int32_t middle, std::int32_t* out);
+                                 std::int32_t self, const TablePlace& place, std::int32_t* out);
 
 // The contact test when every nibbler has the same collision radius: the entries k < count whose
 // squared distance from ownPosition lies below reachSquared (the squared sum of the radii, which
-// must be positive), written in ascending order as their table offsets like
-// packedContactOffsets. The nibbler itself must not be among the entries. `out` must have room
-// for count + 8 entries; returns how many.
+// must be positive), written in ascending order as their places in the table. The nibbler
+// itself must not be among the entries. `out` must have room for count + 8 entries; returns how
+// many.
 std::size_t nearOffsets(const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
-                        std::int32_t reachSquared, std::int32_t side, std::int32_t middle, std::int32_t* out);
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out);
 
-// The heading after a run of turns in order, each looked up in a table: contact m picks the map
-// classOf[offsets[m]] (offsets[m] itself when classOf is null), which holds at
-// maps[map * stride + c] the heading after the turn from heading c. `heading` and every map entry
-// must lie below `stride`. Maps of 16 or 32 entries are followed for every start heading at once
+// The heading after a run of turns in order, each looked up in a table: contact m's map starts
+// at maps + classOf[offsets[m]] * stride, or at maps + offsets[m] when classOf is null, and holds
+// at c the heading after the turn from heading c. `heading` and every map entry must lie below
+// `stride`. Maps of 16 or 32 entries are followed for every start heading at once
 // with byte shuffles, which takes the heading off the chain of dependent loads.
 std::int32_t followTurns(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                          const std::int32_t* offsets, std::size_t count, std::int32_t heading);
@@ -80,11 +86,11 @@ std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const
                            std::int32_t ownRadius, std::int32_t self, std::int32_t* out);
 std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                                  const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
-                                 std::int32_t ownRadius, std::int32_t self, std::int32_t side, std::int32_t middle,
+                                 std::int32_t ownRadius, std::int32_t self, const TablePlace& place,
                                  std::int32_t* out);
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
-                        std::int32_t reachSquared, std::int32_t side, std::int32_t middle, std::int32_t* out);
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out);
 std::int32_t followTurns(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                          const std::int32_t* offsets, std::size_t count, std::int32_t heading);
 PixelSpan changingSpan(VectorForm form, const Pixel* a, const Pixel* o, std::int32_t n);

@@ -21,6 +21,14 @@ std::uint32_t pack(std::int32_t x, std::int32_t y) {
     return static_cast<std::uint16_t>(x) | (std::uint32_t{static_cast<std::uint16_t>(y)} << 16);
 }
 
+// A table layout: places counted in entries, or in bytes of maps 16 or 32 wide.
+TablePlace randomPlace(std::mt19937& rng) {
+    const std::int32_t steps[] = {1, 16, 32};
+    const std::int32_t step = steps[rng() % 3];
+    const std::int32_t side = (2 * static_cast<std::int32_t>(rng() % 128) + 1) * step;
+    return {step, side, static_cast<std::int32_t>(rng() % 100000) * step};
+}
+
 // Every form finds exactly the neighbours the plain arithmetic finds, in order, for lists of
 // every length around the vector widths and offsets up to the 16-bit limits.
 TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
@@ -58,17 +66,16 @@ TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
             out.resize(found);
             ASSERT_EQ(out, expected) << "round " << round;
 
-            // The same contacts as places in a table: middle + (own top - top) * side + (left - own left).
-            const std::int32_t side = 2 * static_cast<std::int32_t>(rng() % 256) + 1;
-            const std::int32_t middle = static_cast<std::int32_t>(rng() % 100000);
+            // The same contacts as places in a table: middle + (left - own left) * step - (top - own top) * side.
+            const TablePlace place = randomPlace(rng);
             std::vector<std::int32_t> places(count + 8);
             const std::size_t placed = packedContactOffsets(form, position.data(), radius.data(), index.data(), count,
                                                             pack(ox, oy), static_cast<std::uint16_t>(orad), self,
-                                                            side, middle, places.data());
+                                                            place, places.data());
             ASSERT_EQ(placed, expected.size());
             for (std::size_t m = 0; m < placed; ++m) {
                 const auto k = static_cast<std::size_t>(expected[m]);
-                ASSERT_EQ(places[m], middle + (oy - y[k]) * side + (x[k] - ox)) << "round " << round;
+                ASSERT_EQ(places[m], place.middle + (x[k] - ox) * place.step - (y[k] - oy) * place.side) << "round " << round;
             }
         }
     }
@@ -93,19 +100,18 @@ TEST(VectorKernels, EveryFormFindsTheSameNeighboursWithinASharedReach) {
             }
             const std::int32_t ox = static_cast<std::int32_t>(rng() % static_cast<unsigned>(2 * spread + 1)) - spread;
             const std::int32_t oy = static_cast<std::int32_t>(rng() % static_cast<unsigned>(2 * spread + 1)) - spread;
-            const std::int32_t side = 2 * static_cast<std::int32_t>(rng() % 256) + 1;
-            const std::int32_t middle = static_cast<std::int32_t>(rng() % 100000);
+            const TablePlace place = randomPlace(rng);
 
             std::vector<std::int32_t> expected;
             for (std::size_t k = 0; k < count; ++k) {
                 const std::int64_t dx = x[k] - ox, dy = y[k] - oy;
                 if (dx * dx + dy * dy < std::int64_t{reach} * reach) {
-                    expected.push_back(middle + (oy - y[k]) * side + (x[k] - ox));
+                    expected.push_back(place.middle + (x[k] - ox) * place.step - (y[k] - oy) * place.side);
                 }
             }
             std::vector<std::int32_t> out(count + 8);
             const std::size_t found =
-                nearOffsets(form, position.data(), count, pack(ox, oy), reach * reach, side, middle, out.data());
+                nearOffsets(form, position.data(), count, pack(ox, oy), reach * reach, place, out.data());
             out.resize(found);
             ASSERT_EQ(out, expected) << "round " << round;
         }
@@ -126,14 +132,16 @@ TEST(VectorKernels, EveryFormFollowsTurnsLikeOneAtATime) {
                 const std::size_t places = 50;
                 std::vector<std::uint16_t> classOf(places);
                 for (std::uint16_t& c : classOf) c = static_cast<std::uint16_t>(rng() % classes);
+                // Maps per place, found by byte: each place's map starts at place * stride.
                 std::vector<std::uint8_t> byPlace(places * stride);
                 for (std::size_t p = 0; p < places; ++p) {
                     std::copy_n(maps.begin() + static_cast<std::ptrdiff_t>(classOf[p] * stride), stride,
                                 byPlace.begin() + static_cast<std::ptrdiff_t>(p * stride));
                 }
                 const std::size_t count = rng() % 30;
-                std::vector<std::int32_t> offsets(count);
+                std::vector<std::int32_t> offsets(count), bytes(count);
                 for (std::int32_t& o : offsets) o = static_cast<std::int32_t>(rng() % places);
+                for (std::size_t m = 0; m < count; ++m) bytes[m] = offsets[m] * static_cast<std::int32_t>(stride);
                 const auto heading = static_cast<std::int32_t>(rng() % stride);
 
                 std::size_t expected = static_cast<std::size_t>(heading);
@@ -141,7 +149,7 @@ TEST(VectorKernels, EveryFormFollowsTurnsLikeOneAtATime) {
                 SCOPED_TRACE(::testing::Message() << "stride " << stride << ", round " << round);
                 EXPECT_EQ(followTurns(form, maps.data(), stride, classOf.data(), offsets.data(), count, heading),
                           static_cast<std::int32_t>(expected));
-                EXPECT_EQ(followTurns(form, byPlace.data(), stride, nullptr, offsets.data(), count, heading),
+                EXPECT_EQ(followTurns(form, byPlace.data(), stride, nullptr, bytes.data(), count, heading),
                           static_cast<std::int32_t>(expected));
             }
         }
