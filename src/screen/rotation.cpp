@@ -54,7 +54,17 @@ std::vector<DiscPixel> discPixels(std::int32_t w, std::int32_t h, std::int32_t h
     return pixels;
 }
 
-bool nearTie(double v) { return std::abs(v - std::floor(v) - 0.5) < kTieMargin; }
+// The largest integer not above v, for |v| < 2^31: a truncation and a compare.
+std::int32_t floorOf(double v) {
+    const auto t = static_cast<std::int32_t>(v);
+    return t - static_cast<std::int32_t>(t > v);
+}
+
+// Whether v + 1/2 lies within kTieMargin of a whole number: v next to a tie of rounding.
+bool nearTie(double halfUp, std::int32_t below) {
+    const double above = halfUp - below;  // in [0, 1)
+    return above < kTieMargin || above > 1 - kTieMargin;
+}
 
 using Sample = StripRotator::Sample;
 
@@ -65,22 +75,17 @@ void mapHeading(const std::vector<DiscPixel>& disc, double angle, std::int32_t w
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     for (const DiscPixel& p : disc) {
-        const double fx = p.dx * c - p.dy * s + hw;
-        const double fy = p.dx * s + p.dy * c + hh;
-        double sx;
-        double sy;
-        if (nearTie(fx) || nearTie(fy)) {
+        const double fx = p.dx * c - p.dy * s + hw + 0.5;
+        const double fy = p.dx * s + p.dy * c + hh + 0.5;
+        std::int32_t sx = floorOf(fx);
+        std::int32_t sy = floorOf(fy);
+        if (nearTie(fx, sx) || nearTie(fy, sy)) {
             const double theta = p.theta + angle + kPi;
-            sx = roundHalfEven(p.r * std::cos(theta) + hw);
-            sy = roundHalfEven(p.r * std::sin(theta) + hh);
-        } else {
-            sx = std::floor(fx + 0.5);
-            sy = std::floor(fy + 0.5);
+            sx = roundToInt32(p.r * std::cos(theta) + hw);
+            sy = roundToInt32(p.r * std::sin(theta) + hh);
         }
         if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
-        const auto ix = static_cast<std::int32_t>(sx);
-        const auto iy = static_cast<std::int32_t>(sy);
-        samples.push_back({p.y * stripWidth + p.x, iy * stripWidth + ix});
+        samples.push_back({p.y * stripWidth + p.x, sy * stripWidth + sx});
     }
 }
 
