@@ -158,11 +158,14 @@ std::vector<Surface> StripRotator::rotate(const Surface& image, const StripLayou
     // than its picture.
     const std::int32_t pitch = std::max(image.width(), w);
     prepare(w, h, pitch, numberOfAngles);
+    // Every heading starts from the same transparent strip: made once, it is copied at the
+    // speed of a block copy.
+    const Surface transparent = transparentStrip(image, layout.frames, w, h);
     strips.reserve(static_cast<std::size_t>(numberOfAngles));
     for (std::int16_t a = 0; a < numberOfAngles; ++a) {
         const Sample* begin = samples_.data() + first_[static_cast<std::size_t>(a)];
         const Sample* end = samples_.data() + first_[static_cast<std::size_t>(a) + 1];
-        Surface out = transparentStrip(image, layout.frames, w, h);
+        Surface out = transparent;
         if (regular) {
             copyRegular(image, begin, end, layout.frames, w, h, out);
         } else {
