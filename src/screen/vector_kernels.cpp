@@ -336,8 +336,9 @@ __attribute__((target("avx2"))) PixelSpan spanAvx2(const Pixel* a, const Pixel* 
 }
 
 // Maps of 16 headings as 16 bytes: entry c of the map after `acc` is map[acc[c]]. The run is
-// followed as two chains, one over each half, side by side in the two halves of a vector: one
-// shuffle takes a step of both. The second half's map is applied to the first half's at the end.
+// followed as four chains, one over each quarter, side by side in the halves of two vectors: one
+// shuffle takes a step of two chains, and the two vectors' steps do not wait for each other. At
+// the end each quarter's map is applied to the map of the quarters before it.
 template <bool kByClass>
 __attribute__((target("avx2"))) std::int32_t turns16Avx2(const std::uint8_t* maps, const std::uint16_t* classOf,
                                                          const std::int32_t* offsets, std::size_t count,
@@ -346,18 +347,24 @@ __attribute__((target("avx2"))) std::int32_t turns16Avx2(const std::uint8_t* map
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapOf<kByClass>(maps, kNarrowMap, classOf, offsets[m])));
     };
     const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m256i both = _mm256_broadcastsi128_si256(identity);
-    const std::size_t half = count / 2;
-    for (std::size_t m = 0; m < half; ++m) {
-        const __m256i step = _mm256_inserti128_si256(_mm256_castsi128_si256(mapAt(m)), mapAt(half + m), 1);
-        both = _mm256_shuffle_epi8(step, both);
+    __m256i firstHalf = _mm256_broadcastsi128_si256(identity);   // quarters 0 and 1
+    __m256i secondHalf = firstHalf;                              // quarters 2 and 3
+    const std::size_t quarter = count / 4;
+    for (std::size_t m = 0; m < quarter; ++m) {
+        firstHalf = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(mapAt(m)), mapAt(quarter + m), 1), firstHalf);
+        secondHalf = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(mapAt(2 * quarter + m)), mapAt(3 * quarter + m), 1),
+            secondHalf);
     }
-    const __m128i first = _mm256_castsi256_si128(both);
-    __m128i second = _mm256_extracti128_si256(both, 1);
-    if (count % 2 != 0) second = _mm_shuffle_epi8(mapAt(count - 1), second);
-    alignas(16) std::uint8_t after[kNarrowMap];
-    _mm_store_si128(reinterpret_cast<__m128i*>(after), _mm_shuffle_epi8(second, first));
-    return after[heading];
+    __m128i after = _mm256_castsi256_si128(firstHalf);
+    after = _mm_shuffle_epi8(_mm256_extracti128_si256(firstHalf, 1), after);
+    after = _mm_shuffle_epi8(_mm256_castsi256_si128(secondHalf), after);
+    after = _mm_shuffle_epi8(_mm256_extracti128_si256(secondHalf, 1), after);
+    for (std::size_t m = 4 * quarter; m < count; ++m) after = _mm_shuffle_epi8(mapAt(m), after);
+    alignas(16) std::uint8_t headings[kNarrowMap];
+    _mm_store_si128(reinterpret_cast<__m128i*>(headings), after);
+    return headings[heading];
 }
 
 // Maps of 32 headings as 32 bytes: each byte shuffle reaches within 16 bytes, so both halves of
@@ -372,25 +379,34 @@ __attribute__((target("avx2"))) __m256i turn32(const std::uint8_t* map, __m256i 
                    _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + kNarrowMap))), acc);
 }
 
+// A whole 32-entry map held in a vector, applied to `acc`.
+__attribute__((target("avx2"))) __m256i afterMap32(__m256i map, __m256i acc) {
+    return after32(_mm256_permute2x128_si256(map, map, 0x00), _mm256_permute2x128_si256(map, map, 0x11), acc);
+}
+
+// Four chains, one over each quarter of the run, as for 16 headings: a step is a few dependent
+// instructions, and the chains' steps overlap.
 template <bool kByClass>
 __attribute__((target("avx2"))) std::int32_t turns32Avx2(const std::uint8_t* maps, const std::uint16_t* classOf,
                                                          const std::int32_t* offsets, std::size_t count,
                                                          std::int32_t heading) {
     const __m256i identity = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    __m256i first = identity;
-    __m256i second = identity;
-    const std::size_t half = count / 2;
-    for (std::size_t m = 0; m < half; ++m) {
-        first = turn32(mapOf<kByClass>(maps, kWideMap, classOf, offsets[m]), first);
-        second = turn32(mapOf<kByClass>(maps, kWideMap, classOf, offsets[half + m]), second);
+    auto mapAt = [&](std::size_t m) { return mapOf<kByClass>(maps, kWideMap, classOf, offsets[m]); };
+    // Four variables, not an array: the chains must stay in registers.
+    __m256i first = identity, second = identity, third = identity, fourth = identity;
+    const std::size_t quarter = count / 4;
+    for (std::size_t m = 0; m < quarter; ++m) {
+        first = turn32(mapAt(m), first);
+        second = turn32(mapAt(quarter + m), second);
+        third = turn32(mapAt(2 * quarter + m), third);
+        fourth = turn32(mapAt(3 * quarter + m), fourth);
     }
-    if (count % 2 != 0) second = turn32(mapOf<kByClass>(maps, kWideMap, classOf, offsets[count - 1]), second);
-    const __m256i secondLow = _mm256_permute2x128_si256(second, second, 0x00);
-    const __m256i secondHigh = _mm256_permute2x128_si256(second, second, 0x11);
-    alignas(32) std::uint8_t after[kWideMap];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(after), after32(secondLow, secondHigh, first));
-    return after[heading];
+    __m256i after = afterMap32(fourth, afterMap32(third, afterMap32(second, first)));
+    for (std::size_t m = 4 * quarter; m < count; ++m) after = turn32(mapAt(m), after);
+    alignas(32) std::uint8_t headings[kWideMap];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(headings), after);
+    return headings[heading];
 }
 
 bool hasAvx2() {
