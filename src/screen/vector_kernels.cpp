@@ -409,6 +409,7 @@ __attribute__((target("avx2"))) std::int32_t turns32Avx2(const std::uint8_t* map
     return headings[heading];
 }
 
+// The AVX2 forms also count bits with popcnt, which every processor with AVX2 has.
 bool hasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();

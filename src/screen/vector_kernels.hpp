@@ -1,6 +1,7 @@
 #pragma once
-// The two innermost loops of a tick, written for whole vectors: the contact test of collision
-// avoidance and the fused mask-and-frame blend of drawing. Each picks the widest form the
+// The innermost loops of a tick and of preparing its drawing, written for whole vectors: the
+// contact test and the following of turns of collision avoidance, the fused mask-and-frame blend
+// of drawing, and the search for the pixels a drawing cell changes. Each picks the widest form the
 // processor offers (AVX2, SSE2, or plain words) once, at run time; all forms give the same result.
 #include <cstddef>
 #include <cstdint>
