@@ -5,15 +5,24 @@
 // composes straight into memory the shell lends (its DIB section or shared-memory image), as the
 // shells do; the copied tick is the fast tick the way the shells did it before: composed into
 // the saver's own back buffer, then the rectangles it reports copied into the shell's frame.
+// The start-up builds the whole saver screen from its kinds' files; the first tick is the tick of a
+// fresh run, every nibbler still crowded just outside the edges.
 // At the end two tables print the times and ratios: fast against literal, lent against copied.
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <random>
 #include <vector>
 
+#include "base/fields.hpp"
 #include "base/random.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "reference/reference_screen.hpp"
@@ -139,34 +148,173 @@ void literalCollisions(benchmark::State& state, std::int32_t width, std::int32_t
     }
 }
 
-// Start-up: 10 kinds (the built-in picture each time) rotated to 32 headings, 100 nibblers.
-Settings startUpSettings() {
-    Settings s;
-    s.numberOfNibblers = 100;
-    s.numberOfAngles = 32;
-    s.nibblerKindCount = 10;
-    s.nibblerFiles.assign(10, kDefaultNibblerName);
-    s.nibblerRatios.assign(10, 1);
+// Start-up benchmarks read their kinds through the real nibbler-file loader. Pictures come from
+// memory when the benchmark drew them, else from 24-bit uncompressed BMP files on disk (the
+// gallery's pictures are such files).
+class BenchPictures final : public PictureLoader {
+public:
+    std::map<std::string, Surface> drawn;
+
+    LoadedPicture load(const std::string& path) const override {
+        const auto it = drawn.find(path);
+        if (it != drawn.end()) return {it->second, {}};
+        return readBmp(path);
+    }
+
+private:
+    static std::uint32_t little(const std::string& d, std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(d[at + static_cast<std::size_t>(i)]);
+        return v;
+    }
+    static LoadedPicture readBmp(const std::string& path) {
+        const auto bytes = readFileBytes(path);
+        if (!bytes || bytes->size() < 54 || bytes->compare(0, 2, "BM") != 0) return {{}, "bench: no BMP " + path};
+        const std::string& d = *bytes;
+        const auto offset = little(d, 10, 4);
+        const auto w = static_cast<std::int32_t>(little(d, 18, 4));
+        const auto h = static_cast<std::int32_t>(little(d, 22, 4));
+        if (little(d, 28, 2) != 24 || little(d, 30, 4) != 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+            return {{}, "bench: not a bottom-up 24-bit uncompressed BMP " + path};
+        }
+        const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+        if (d.size() < offset + stride * static_cast<std::size_t>(h)) return {{}, "bench: short BMP " + path};
+        Surface s(w, h);
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::size_t row = offset + stride * static_cast<std::size_t>(h - 1 - y);
+            for (std::int32_t x = 0; x < w; ++x) s.set(x, y, little(d, row + static_cast<std::size_t>(x) * 3, 3));
+        }
+        return {std::move(s), {}};
+    }
+};
+
+// Nibbler files in a temporary folder, removed at the end.
+class KindFolder {
+public:
+    KindFolder() : path_(std::filesystem::temp_directory_path() / ("nibblers-bench-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~KindFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    KindFolder(const KindFolder&) = delete;
+    KindFolder& operator=(const KindFolder&) = delete;
+
+    // A nibbler file naming `name`.bmp, whose picture is served from memory.
+    std::string add(const std::string& name, Surface picture, BenchPictures& pictures) {
+        const std::filesystem::path file = path_ / (name + ".nibbler");
+        std::ofstream(file) << name << ".bmp\n20\n25\n";
+        pictures.drawn[(path_ / (name + ".bmp")).string()] = std::move(picture);
+        return file.string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The built-in strip with its colours changed by `salt`: a distinct picture of the same layout.
+Surface saltedBuiltIn(Pixel salt) {
+    Surface s = builtinNibbler();
+    const std::int32_t frameRows = s.height() / 2;
+    for (std::int32_t y = 0; y < frameRows; ++y) {
+        for (std::int32_t x = 0; x < s.width(); ++x) {
+            if (s.get(x, y) != 0) s.set(x, y, (s.get(x, y) ^ salt) | 0x010101);
+        }
+    }
     return s;
 }
 
-// Builds the whole saver screen (kinds, rotations, population) once per iteration.
+struct StartUpWork {
+    BenchPictures pictures;
+    KindFolder folder;
+    Settings settings;
+};
+
+// 10 kinds of 48 x 48 frames, each its own picture (the built-in one in ten colourings: kinds
+// showing one picture may share its strips), 32 headings, 100 nibblers.
+StartUpWork& tenKinds() {
+    static StartUpWork work;
+    static const bool filled = [](StartUpWork& w) {
+        w.settings.numberOfNibblers = 100;
+        w.settings.numberOfAngles = 32;
+        w.settings.nibblerKindCount = 10;
+        w.settings.nibblerFiles.clear();
+        for (int k = 0; k < 10; ++k) {
+            const auto salt = static_cast<Pixel>(0x1F3D5B * (k + 1)) & kColorBits;
+            w.settings.nibblerFiles.push_back(w.folder.add("kind" + std::to_string(k), saltedBuiltIn(salt), w.pictures));
+        }
+        w.settings.nibblerRatios.assign(10, 1);
+        return true;
+    }(work);
+    (void)filled;
+    return work;
+}
+
+// The built-in kind and the four gallery kinds of resources/kinds, 32 headings, 100 nibblers.
+StartUpWork& galleryKinds() {
+    static StartUpWork work;
+    static const bool filled = [](StartUpWork& w) {
+        w.settings.numberOfNibblers = 100;
+        w.settings.numberOfAngles = 32;
+        w.settings.nibblerKindCount = 5;
+        w.settings.nibblerFiles = {kDefaultNibblerName};
+        for (const char* name : {"ant", "ladybird", "caterpillar", "tortoise"}) {
+            w.settings.nibblerFiles.push_back(std::string(NIBBLERS_KINDS_DIR) + "/" + name + ".nibbler");
+        }
+        w.settings.nibblerRatios.assign(5, 1);
+        return true;
+    }(work);
+    (void)filled;
+    return work;
+}
+
+bool fileOnDisk(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
+// Builds the whole saver screen (kinds, rotations, population) once per iteration. The desktop
+// is copied in and the screen torn down with the clock stopped: the capture is the shell's.
 template <typename Screen, typename... Extra>
-void startUp(benchmark::State& state, Extra... extra) {
+void startUp(benchmark::State& state, StartUpWork& work, Extra... extra) {
     const Surface desktop = desktopPicture(1920, 1080);
     for (auto _ : state) {
+        state.PauseTiming();
+        Surface captured = desktop;
         FixedClock clock{30000.0f};
         SeededRandom random{clock, 7};
-        NoPictures pictures;
-        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0, '/'};
-        Screen screen(startUpSettings(), desktop, env, extra...);
-        benchmark::DoNotOptimize(&screen);
+        const SaverEnvironment env{work.pictures, clock, random, fileOnDisk, 0, '/'};
+        state.ResumeTiming();
+        auto screen = std::make_unique<Screen>(work.settings, std::move(captured), env, extra...);
+        benchmark::DoNotOptimize(screen.get());
+        state.PauseTiming();
+        for (const NibblerKind& k : screen->model().kinds) {
+            if (!k.problem.empty()) state.SkipWithError(k.problem.c_str());
+        }
+        screen.reset();
+        state.ResumeTiming();
     }
 }
 
-void fastStartUp(benchmark::State& state) { startUp<SaverScreen>(state); }
-void literalStartUp(benchmark::State& state) {
-    startUp<reference::ReferenceScreen>(state, reference::Rotation::Literal);
+void fastStartUp(benchmark::State& state, StartUpWork& (*work)()) { startUp<SaverScreen>(state, work()); }
+void literalStartUp(benchmark::State& state, StartUpWork& (*work)()) {
+    startUp<reference::ReferenceScreen>(state, work(), reference::Rotation::Literal);
+}
+
+// The first tick of a run: every nibbler still crowded just outside the edges where it started.
+void fastFirstTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
+    const Surface desktop = desktopPicture(width, height);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FixedClock clock{30000.0f};
+        SeededRandom random{clock, 42};
+        NoPictures pictures;
+        const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
+        auto screen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktop, env);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(screen->animate().data());
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
 }
 
 // Remembers every result, then prints fast against literal.
@@ -234,13 +382,32 @@ void registerAll() {
         literal->Unit(benchmark::kMillisecond);
         if (n > 5000) literal->Iterations(2);
     }
-    benchmark::RegisterBenchmark("FastStartUp/10kinds/32headings", fastStartUp)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LiteralStartUp/10kinds/32headings", literalStartUp)->Unit(benchmark::kMillisecond);
+    const struct {
+        const char* name;
+        StartUpWork& (*work)();
+    } startUps[] = {{"10kinds", tenKinds}, {"gallery5", galleryKinds}};
+    for (const auto& s : startUps) {
+        const std::string work = std::string("StartUp/") + s.name + "/32headings";
+        benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastStartUp, s.work)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Literal" + work).c_str(), literalStartUp, s.work)->Unit(benchmark::kMillisecond);
+    }
+    for (const std::int16_t n : {std::int16_t{1000}, std::int16_t{32767}}) {
+        const std::string work = "FirstTick/1920x1080/" + std::to_string(n);
+        benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastFirstTick, 1920, 1080, n)->Unit(benchmark::kMillisecond);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Every start-up iteration frees tens of megabytes. Left to its thresholds, glibc hands them
+    // back to the system or keeps them depending on which benchmarks ran before, and the next
+    // iteration faults them in afresh or not: the figure would measure the allocator. Kept, the
+    // start-ups measure their own work on memory a process has already touched.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerAll();

@@ -41,15 +41,23 @@ void applyTurn(Sprite& s, CollisionTurn turn) {
 // kept in a byte, and an offset's class in 16 bits.
 constexpr std::int32_t kMaxTableHeadings = 256;
 constexpr std::size_t kMaxTableClasses = std::numeric_limits<std::uint16_t>::max();
-// Up to 16 headings, a class's turns fit one 64-bit word, four bits per heading.
-constexpr int kBitsPerHeading = 4;
-constexpr std::int32_t kMaxNibbleHeadings = 64 / kBitsPerHeading;
-constexpr std::uint64_t kHeadingBits = (std::uint64_t{1} << kBitsPerHeading) - 1;
+// Map widths that the byte shuffles follow for every heading at once.
+constexpr std::size_t kNarrowMap = 16;
+constexpr std::size_t kWideMap = 32;
 constexpr std::int64_t kMaxTableWork = 24 * 1024 * 1024;  // offsets x headings
+// A neighbourhood this large is worth finding the nibbler in, to test the others by distance alone.
+constexpr std::size_t kCrowd = 32;
+// Maps per offset beyond this many bytes would no longer stay near the processor.
+constexpr std::size_t kMaxMapsByOffset = 512 * 1024;
 // Enough cells to spread the nibblers, few enough to stay small for sparse or wide layouts.
 constexpr std::int64_t kMaxCellsPerNibbler = 4;
 constexpr std::int64_t kMinCells = 64;
 constexpr std::int32_t kMinCell = 16;
+
+std::size_t mapStride(std::int32_t headings) {
+    const auto n = static_cast<std::size_t>(headings);
+    return n <= kNarrowMap ? kNarrowMap : n <= kWideMap ? kWideMap : n;
+}
 
 }  // namespace
 
@@ -64,9 +72,11 @@ void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
     if (headings < 1 || headings > kMaxTableHeadings || side * side * headings > kMaxTableWork) return;
 
     std::vector<std::uint16_t> classOf(static_cast<std::size_t>(side * side));
-    std::vector<std::uint8_t> next;
+    const std::size_t stride = mapStride(headings);
+    std::vector<std::uint8_t> maps;
     std::map<std::vector<std::uint8_t>, std::uint16_t> classes;
-    std::vector<std::uint8_t> turned(static_cast<std::size_t>(headings));
+    std::vector<std::uint8_t> turned(stride);
+    for (std::size_t c = 0; c < stride; ++c) turned[c] = static_cast<std::uint8_t>(c);
     Sprite scratch;
     scratch.nAng = static_cast<std::int16_t>(headings);
     for (std::int32_t dy = -(reach - 1); dy < reach; ++dy) {
@@ -80,7 +90,7 @@ void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
             auto [it, added] = classes.try_emplace(turned, static_cast<std::uint16_t>(classes.size()));
             if (added) {
                 if (classes.size() > kMaxTableClasses) return;
-                next.insert(next.end(), turned.begin(), turned.end());
+                maps.insert(maps.end(), turned.begin(), turned.end());
             }
             classOf[static_cast<std::size_t>((dy + reach - 1) * side + (dx + reach - 1))] = it->second;
         }
@@ -88,15 +98,13 @@ void CollisionAvoider::prepareTable(std::int32_t reach, std::int32_t headings) {
     table_.reach = reach;
     table_.headings = headings;
     table_.classOf = std::move(classOf);
-    table_.next = std::move(next);
-    if (headings <= kMaxNibbleHeadings) {
-        // Following a turn is then a shift instead of a load.
-        table_.nibbles.assign(classes.size(), 0);
-        for (std::size_t k = 0; k < classes.size(); ++k) {
-            for (std::int32_t c = 0; c < headings; ++c) {
-                const std::uint64_t after = table_.next[k * static_cast<std::size_t>(headings) + static_cast<std::size_t>(c)];
-                table_.nibbles[k] |= after << (kBitsPerHeading * c);
-            }
+    table_.maps = std::move(maps);
+    table_.stride = stride;
+    if (table_.classOf.size() * stride <= kMaxMapsByOffset) {
+        table_.mapsByOffset.resize(table_.classOf.size() * stride);
+        for (std::size_t k = 0; k < table_.classOf.size(); ++k) {
+            std::copy_n(table_.maps.begin() + static_cast<std::ptrdiff_t>(table_.classOf[k] * stride), stride,
+                        table_.mapsByOffset.begin() + static_cast<std::ptrdiff_t>(k * stride));
         }
     }
 }
@@ -258,6 +266,15 @@ void CollisionAvoider::dropColumn(std::int32_t cellX, std::int32_t cellY) {
     near_.resize(kept);
 }
 
+// Where the turn map of an offset lies: its place in the table, which counts bytes of the maps
+// per offset where there are such maps, else offsets into classOf.
+TablePlace CollisionAvoider::mapPlace() const {
+    const std::int32_t side = 2 * table_.reach - 1;
+    const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
+    const auto step = static_cast<std::int32_t>(table_.mapsByOffset.empty() ? 1 : table_.stride);
+    return {step, side * step, middle * step};
+}
+
 // The neighbourhood entries in contact with nibbler i, in index order, into contacts_.
 std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     const auto at = static_cast<std::size_t>(i);
@@ -266,10 +283,21 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
     std::int32_t* out = contacts_.data();
     if (packed_ && heading_[at] >= 0) {
         // The table follows the turns: each contact is wanted only as its place in the table.
-        const std::int32_t side = 2 * table_.reach - 1;
+        const TablePlace place = mapPlace();
+        if (sharedReach_ > 0 && end >= kCrowd) {
+            // The same radius everywhere: only the distance is tested, on the neighbours before
+            // the nibbler and then those after it.
+            const std::int32_t* index = near_.index.data();
+            const auto self = static_cast<std::size_t>(std::lower_bound(index, index + end, i) - index);
+            const std::int32_t reachSquared = sharedReach_ * sharedReach_;
+            const std::uint32_t* position = near_.position.data();
+            const std::uint32_t own = shape_[at].position;
+            const std::size_t before = nearOffsets(position, self, own, reachSquared, place, out);
+            if (self == end) return before;
+            return before + nearOffsets(position + self + 1, end - self - 1, own, reachSquared, place, out + before);
+        }
         return packedContactOffsets(near_.position.data(), near_.radius.data(), near_.index.data(), end,
-                                    shape_[at].position, shape_[at].radius, i, side,
-                                    (table_.reach - 1) * side + (table_.reach - 1), out);
+                                    shape_[at].position, shape_[at].radius, i, place, out);
     }
     if (packed_) {
         return packedContacts(near_.position.data(), near_.radius.data(), near_.index.data(), end, shape_[at].position,
@@ -292,31 +320,19 @@ std::size_t CollisionAvoider::findContacts(std::int32_t i) {
 void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts) {
     const auto at = static_cast<std::size_t>(i);
     const std::int32_t ax = leftOf(shape_[at].position), ay = topOf(shape_[at].position);
-    const std::int32_t side = 2 * table_.reach - 1;
-    const std::int32_t middle = (table_.reach - 1) * side + (table_.reach - 1);
-    // With the table, contacts_ holds table offsets when the positions are packed, else entries.
-    auto offsetOf = [&](std::size_t m) {
-        if (packed_) return contacts_[m];
-        const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
-        return middle + (ay - topOf(xy)) * side + (leftOf(xy) - ax);
-    };
     if (heading_[at] >= 0) {
-        const std::uint16_t* classOf = table_.classOf.data();
-        auto c = static_cast<std::size_t>(heading_[at]);
-        if (!table_.nibbles.empty()) {
-            const std::uint64_t* nibbles = table_.nibbles.data();
+        // With the table, contacts_ holds table places when the positions are packed, else entries.
+        if (!packed_) {
+            const TablePlace place = mapPlace();
             for (std::size_t m = 0; m < contacts; ++m) {
-                const std::uint64_t turns = nibbles[classOf[static_cast<std::size_t>(offsetOf(m))]];
-                c = static_cast<std::size_t>((turns >> (kBitsPerHeading * c)) & kHeadingBits);
-            }
-        } else {
-            const std::uint8_t* next = table_.next.data();
-            const auto headings = static_cast<std::size_t>(table_.headings);
-            for (std::size_t m = 0; m < contacts; ++m) {
-                c = next[classOf[static_cast<std::size_t>(offsetOf(m))] * headings + c];
+                const std::uint32_t xy = near_.position[static_cast<std::size_t>(contacts_[m])];
+                contacts_[m] = place.middle + (leftOf(xy) - ax) * place.step - (topOf(xy) - ay) * place.side;
             }
         }
-        heading_[at] = static_cast<std::int16_t>(c);
+        const bool byOffset = !table_.mapsByOffset.empty();
+        heading_[at] = static_cast<std::int16_t>(
+            followTurns(byOffset ? table_.mapsByOffset.data() : table_.maps.data(), table_.stride,
+                        byOffset ? nullptr : table_.classOf.data(), contacts_.data(), contacts, heading_[at]));
         return;
     }
     Sprite& a = nibblers[at];
@@ -331,15 +347,18 @@ void CollisionAvoider::avoidCollisions(std::vector<Sprite>& nibblers) {
     if (count < 2) return;
     std::int32_t maxRadius = 0;
     std::int32_t largestRadius = 0;  // in magnitude
+    bool sameRadius = true;
     for (const Sprite& n : nibblers) {
         maxRadius = std::max<std::int32_t>(maxRadius, n.minDist);
         largestRadius = std::max(largestRadius, std::abs(std::int32_t{n.minDist}));
+        sameRadius &= n.minDist == nibblers[0].minDist;
     }
     // Contact needs a positive sum of radii and a distance below it: |dx| and |dy| < reach.
     const std::int32_t reach = 2 * maxRadius;
     if (reach <= 0) return;
     prepareTable(reach, nibblers[0].nAng);
     buildGrid(nibblers, reach, largestRadius);
+    sharedReach_ = packed_ && sameRadius ? reach : 0;
     heading_.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < nibblers.size(); ++i) {
         heading_[i] = tableServes(nibblers[i]) ? nibblers[i].curNAng : std::int16_t{-1};

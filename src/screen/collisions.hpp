@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/sprite.hpp"
+#include "screen/vector_kernels.hpp"
 
 namespace nib {
 
@@ -34,11 +35,17 @@ private:
         std::int32_t reach = -1;
         std::int32_t headings = 0;
         std::vector<std::uint16_t> classOf;  // per offset (dx, dy)
-        std::vector<std::uint8_t> next;      // per class and heading
-        std::vector<std::uint64_t> nibbles;  // up to 16 headings: per class, heading c's next in bits 4c..4c+3
+        // Per class, `stride` bytes: at c the heading after the turn from heading c. Up to 16 and
+        // 32 headings the stride is 16 and 32, and the entries beyond the headings keep theirs.
+        std::vector<std::uint8_t> maps;
+        std::size_t stride = 0;
+        // Per offset, its class's map, where that stays small: one lookup fewer per contact. Its
+        // places step and side then fit 16 bits, as the contact tests need.
+        std::vector<std::uint8_t> mapsByOffset;
     };
     void prepareTable(std::int32_t reach, std::int32_t headings);
     void buildGrid(const std::vector<Sprite>& nibblers, std::int32_t reach, std::int32_t largestRadius);
+    TablePlace mapPlace() const;
     std::size_t findContacts(std::int32_t i);
     void turnAway(std::int32_t i, std::vector<Sprite>& nibblers, std::size_t contacts);
     bool tableServes(const Sprite& s) const;
@@ -73,6 +80,7 @@ private:
     std::vector<Shape> shape_;     // per nibbler
     Entries byCell_;               // every nibbler, cell by cell, each cell in index order
     bool packed_ = false;  // every offset within a neighbourhood and every sum of radii fits 16 bits
+    std::int32_t sharedReach_ = 0;  // when every nibbler has the same positive radius: the sum of two
     // The neighbourhood at hand: the nibblers of three columns of cells around a cell, three
     // rows high, kept in index order while the window slides along a row of cells.
     Entries near_;

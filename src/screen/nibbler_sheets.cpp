@@ -10,7 +10,32 @@ namespace {
 
 constexpr Pixel kAllOnes = 0xFFFFFFFFu;
 
-bool changesNothing(Pixel andBits, Pixel orBits) { return (andBits & kColorBits) == kColorBits && orBits == 0; }
+}  // namespace
+
+namespace {
+
+// The operands of a cell that reaches beyond its strip, as the cut-off blits see them.
+void copyClipped(const Surface& strip, std::int32_t sx, FrameCell& cell) {
+    const auto pixels = static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height);
+    cell.own.assign(2 * pixels, 0);
+    std::fill_n(cell.own.begin(), pixels, kAllOnes);
+    Pixel* andBits = cell.own.data();
+    Pixel* orBits = cell.own.data() + pixels;
+    cell.andBits = andBits;
+    cell.orBits = orBits;
+    cell.stride = cell.width;
+    // Columns of the cell that lie inside the strip; outside it both blits are cut off.
+    const auto xBegin = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{sx}, 0, cell.width));
+    const auto xEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{strip.width()} - sx, 0, cell.width));
+    if (xBegin >= xEnd) return;
+    for (std::int32_t y = 0; y < cell.height; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * cell.stride;
+        if (std::int64_t{cell.height} + y < strip.height()) {
+            std::copy(strip.row(cell.height + y) + sx + xBegin, strip.row(cell.height + y) + sx + xEnd, andBits + at + xBegin);
+        }
+        if (y < strip.height()) std::copy(strip.row(y) + sx + xBegin, strip.row(y) + sx + xEnd, orBits + at + xBegin);
+    }
+}
 
 }  // namespace
 
@@ -18,47 +43,36 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
     FrameCell cell;
     cell.width = std::max(width, 0);
     cell.height = std::max(height, 0);
-    const auto pixels = static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height);
-    cell.andBits.assign(pixels, kAllOnes);
-    cell.orBits.assign(pixels, 0);
     cell.spanStart.assign(static_cast<std::size_t>(cell.height), 0);
     cell.spanEnd.assign(static_cast<std::size_t>(cell.height), 0);
+    const bool inside = sx >= 0 && std::int64_t{sx} + cell.width <= strip.width() &&
+                        2 * std::int64_t{cell.height} <= strip.height();
+    if (inside && cell.width > 0 && cell.height > 0) {
+        cell.andBits = strip.row(cell.height) + sx;
+        cell.orBits = strip.row(0) + sx;
+        cell.stride = strip.stride();
+    } else {
+        copyClipped(strip, sx, cell);
+    }
 
-    // Columns of the cell that lie inside the strip; outside it both blits are cut off.
-    const auto xBegin = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{sx}, 0, cell.width));
-    const auto xEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{strip.width()} - sx, 0, cell.width));
     std::int32_t boxLeft = cell.width, boxRight = 0, boxTop = cell.height, boxBottom = 0;
     for (std::int32_t y = 0; y < cell.height; ++y) {
-        const bool columns = xBegin < xEnd;
-        const Pixel* frameRow = columns && y < strip.height() ? strip.row(y) + sx : nullptr;
-        const Pixel* maskRow = columns && std::int64_t{height} + y < strip.height() ? strip.row(height + y) + sx : nullptr;
-        Pixel* andRow = cell.andBits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width);
-        Pixel* orRow = cell.orBits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width);
-        std::int32_t first = cell.width, last = -1;
-        for (std::int32_t x = xBegin; x < xEnd; ++x) {
-            if (maskRow != nullptr) andRow[x] = maskRow[x];
-            if (frameRow != nullptr) orRow[x] = frameRow[x];
-            if (!changesNothing(andRow[x], orRow[x])) {
-                first = std::min(first, x);
-                last = x;
-            }
+        const PixelSpan span = changingSpan(cell.andBits + y * cell.stride, cell.orBits + y * cell.stride, cell.width);
+        if (span.first >= span.end) continue;
+        // Widened to whole vectors of four pixels where the cell allows: the pixels added
+        // change nothing, and the blend needs no scalar tail.
+        std::int32_t first = span.first;
+        std::int32_t end = first + (span.end - first + 3) / 4 * 4;
+        if (end > cell.width) {
+            first = std::max(0, first - (end - cell.width));
+            end = cell.width;
         }
-        if (last >= first) {
-            // Widened to whole vectors of four pixels where the cell allows: the pixels added
-            // change nothing, and the blend needs no scalar tail.
-            std::int32_t end = first + (last + 1 - first + 3) / 4 * 4;
-            if (end > cell.width) {
-                first = std::max(0, first - (end - cell.width));
-                end = cell.width;
-            }
-            last = end - 1;
-            cell.spanStart[static_cast<std::size_t>(y)] = first;
-            cell.spanEnd[static_cast<std::size_t>(y)] = last + 1;
-            boxLeft = std::min(boxLeft, first);
-            boxRight = std::max(boxRight, last + 1);
-            boxTop = std::min(boxTop, y);
-            boxBottom = y + 1;
-        }
+        cell.spanStart[static_cast<std::size_t>(y)] = first;
+        cell.spanEnd[static_cast<std::size_t>(y)] = end;
+        boxLeft = std::min(boxLeft, first);
+        boxRight = std::max(boxRight, end);
+        boxTop = std::min(boxTop, y);
+        boxBottom = y + 1;
     }
     if (boxRight > boxLeft) cell.box = {boxLeft, boxTop, boxRight - boxLeft, boxBottom - boxTop};
     return cell;
@@ -72,10 +86,10 @@ void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::in
     const std::int32_t xMin = clip.x - left;
     const std::int32_t xMax = clip.right() - left;
     const auto stride = static_cast<std::ptrdiff_t>(target.stride());
-    const auto cellStride = static_cast<std::ptrdiff_t>(cell.width);
+    const std::ptrdiff_t cellStride = cell.stride;
     Pixel* out = target.row(top + y0) + left;
-    const Pixel* andRow = cell.andBits.data() + y0 * cellStride;
-    const Pixel* orRow = cell.orBits.data() + y0 * cellStride;
+    const Pixel* andRow = cell.andBits + y0 * cellStride;
+    const Pixel* orRow = cell.orBits + y0 * cellStride;
     const std::int32_t* start = cell.spanStart.data();
     const std::int32_t* end = cell.spanEnd.data();
     const BlendPixels blendPixels = bestBlend();

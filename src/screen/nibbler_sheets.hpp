@@ -15,10 +15,23 @@ namespace nib {
 struct SaverModel;
 
 struct FrameCell {
+    FrameCell() = default;
+    // The operands may point into the cell's own memory: a copy would point into the original's.
+    FrameCell(const FrameCell&) = delete;
+    FrameCell& operator=(const FrameCell&) = delete;
+    FrameCell(FrameCell&&) noexcept = default;
+    FrameCell& operator=(FrameCell&&) noexcept = default;
+
     std::int32_t width = 0;    // the nibbler's Width
     std::int32_t height = 0;   // the nibbler's Height
-    std::vector<Pixel> andBits;  // per pixel: the mask where the mask blit reaches, else all ones
-    std::vector<Pixel> orBits;   // per pixel: the frame where the frame blit reaches, else 0
+    // Row y of the operands at andBits + y * stride and orBits + y * stride: per pixel, the mask
+    // where the mask blit reaches, else all ones, and the frame where the frame blit reaches,
+    // else 0. A cell that lies wholly inside its strip reads the strip in place; any other keeps
+    // its operands in `own`.
+    const Pixel* andBits = nullptr;
+    const Pixel* orBits = nullptr;
+    std::ptrdiff_t stride = 0;
+    std::vector<Pixel> own;
     // Per row, the pixels that change anything lie in [spanStart, spanEnd) (empty when start >=
     // end), widened to a multiple of four pixels where the cell is wide enough.
     std::vector<std::int32_t> spanStart;
@@ -26,16 +39,17 @@ struct FrameCell {
     Rect box;  // bounding box of the changing pixels, relative to the nibbler's top-left corner
 };
 
-// The cell for a `width` x `height` nibbler drawn from column sx of `strip`. Only the colour
-// bits of the drawn surface are kept by the blits' identities, so every surface the cells are
-// drawn on must hold 0x00RRGGBB pixels (the start-up makes it so).
+// The cell for a `width` x `height` nibbler drawn from column sx of `strip`, which must outlive
+// the cell unmoved. Only the colour bits of the drawn surface are kept by the blits' identities,
+// so every surface the cells are drawn on must hold 0x00RRGGBB pixels (the start-up makes it so).
 FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t width, std::int32_t height);
 
 // Draws a cell with its top-left corner at (left, top) of `target`, touching only pixels inside
 // `clip` (which must lie inside the target): the same pixels as the mask blit and frame blit.
 void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip);
 
-// Every cell of every kind that has nibblers: per kind, heading and frame column.
+// Every cell of every kind that has nibblers: per kind, heading and frame column. The cells read
+// the model's rotated strips, which must outlive the sheets unmoved.
 class NibblerSheets {
 public:
     NibblerSheets() = default;

@@ -1,13 +1,14 @@
 // The rotated strips. Every heading samples each frame pixel from the source pixel at the same
 // distance from the frame's centre and at its own bearing plus the heading's angle. The sampled
 // position does not depend on the frame, so it is computed once per heading and pixel and reused
-// for every frame and mask.
+// for every frame and mask, and for the next kind when its strip has the same layout.
 //
 // The literal way evaluates cos and sin of (bearing + angle + pi) for each pixel. Mathematically
 // that is the pixel's offset (dx, dy) turned by the angle, which costs two products per axis; the
 // two differ by a few units of the last place at most, which can change a rounded result only
 // next to a tie. So a pixel whose turned coordinate lies within kTieMargin of a half is worked
 // out the literal way, and every result equals the literal one.
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.hpp"
@@ -53,39 +54,38 @@ std::vector<DiscPixel> discPixels(std::int32_t w, std::int32_t h, std::int32_t h
     return pixels;
 }
 
-bool nearTie(double v) { return std::abs(v - std::floor(v) - 0.5) < kTieMargin; }
+// The largest integer not above v, for |v| < 2^31: a truncation and a compare.
+std::int32_t floorOf(double v) {
+    const auto t = static_cast<std::int32_t>(v);
+    return t - static_cast<std::int32_t>(t > v);
+}
 
-// A frame pixel that a heading takes from inside its frame's cell; every other pixel of the
-// rotated frame is transparent. Offsets are within the strip, relative to the frame's left edge.
-struct Sample {
-    std::int32_t to;    // y * W + x
-    std::int32_t from;  // sy * W + sx
-    std::int16_t x, y, sx, sy;
-};
+// Whether v + 1/2 lies within kTieMargin of a whole number: v next to a tie of rounding.
+bool nearTie(double halfUp, std::int32_t below) {
+    const double above = halfUp - below;  // in [0, 1)
+    return above < kTieMargin || above > 1 - kTieMargin;
+}
 
+using Sample = StripRotator::Sample;
+
+// Appends the samples of one heading: the frame pixels it takes from inside their frame's cell.
+// Every other pixel of the rotated frame is transparent.
 void mapHeading(const std::vector<DiscPixel>& disc, double angle, std::int32_t w, std::int32_t h,
                 std::int32_t hw, std::int32_t hh, std::int32_t stripWidth, std::vector<Sample>& samples) {
-    samples.clear();
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     for (const DiscPixel& p : disc) {
-        const double fx = p.dx * c - p.dy * s + hw;
-        const double fy = p.dx * s + p.dy * c + hh;
-        double sx;
-        double sy;
-        if (nearTie(fx) || nearTie(fy)) {
+        const double fx = p.dx * c - p.dy * s + hw + 0.5;
+        const double fy = p.dx * s + p.dy * c + hh + 0.5;
+        std::int32_t sx = floorOf(fx);
+        std::int32_t sy = floorOf(fy);
+        if (nearTie(fx, sx) || nearTie(fy, sy)) {
             const double theta = p.theta + angle + kPi;
-            sx = roundHalfEven(p.r * std::cos(theta) + hw);
-            sy = roundHalfEven(p.r * std::sin(theta) + hh);
-        } else {
-            sx = std::floor(fx + 0.5);
-            sy = std::floor(fy + 0.5);
+            sx = roundToInt32(p.r * std::cos(theta) + hw);
+            sy = roundToInt32(p.r * std::sin(theta) + hh);
         }
         if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
-        const auto ix = static_cast<std::int32_t>(sx);
-        const auto iy = static_cast<std::int32_t>(sy);
-        samples.push_back({p.y * stripWidth + p.x, iy * stripWidth + ix, static_cast<std::int16_t>(p.x),
-                           static_cast<std::int16_t>(p.y), static_cast<std::int16_t>(ix), static_cast<std::int16_t>(iy)});
+        samples.push_back({p.y * stripWidth + p.x, sy * stripWidth + sx});
     }
 }
 
@@ -97,61 +97,91 @@ Surface transparentStrip(const Surface& image, std::int32_t frames, std::int32_t
 }
 
 // Frames whose cells and masks lie wholly inside the picture: plain offsets, no checks.
-void copyRegular(const Surface& image, const std::vector<Sample>& samples, std::int32_t frames, std::int32_t w,
+void copyRegular(const Surface& image, const Sample* begin, const Sample* end, std::int32_t frames, std::int32_t w,
                  std::int32_t h, Surface& out) {
     const std::ptrdiff_t maskOffset = static_cast<std::ptrdiff_t>(h) * image.width();
     for (std::int32_t f = 0; f < frames; ++f) {
         const Pixel* src = image.data() + static_cast<std::ptrdiff_t>(f) * w;
         Pixel* dst = out.data() + static_cast<std::ptrdiff_t>(f) * w;
-        for (const Sample& s : samples) {
-            dst[s.to] = src[s.from];
-            dst[s.to + maskOffset] = src[s.from + maskOffset];
+        for (const Sample* s = begin; s != end; ++s) {
+            dst[s->to] = src[s->from];
+            dst[s->to + maskOffset] = src[s->from + maskOffset];
         }
     }
 }
 
 // Any layout: a sample whose frame or mask pixel lies outside the picture stays transparent, and
 // writes outside the picture are dropped.
-void copyChecked(const Surface& image, const std::vector<Sample>& samples, std::int32_t frames, std::int32_t w,
-                 std::int32_t h, Surface& out) {
+void copyChecked(const Surface& image, const Sample* begin, const Sample* end, std::int32_t frames, std::int32_t w,
+                 std::int32_t h, std::int32_t pitch, Surface& out) {
     for (std::int32_t f = 0; f < frames; ++f) {
         const std::int32_t ox = f * w;
-        for (const Sample& s : samples) {
-            const std::int32_t px = ox + s.sx;
-            if (px >= image.width() || h + s.sy >= image.height()) continue;
-            out.set(ox + s.x, s.y, image.get(px, s.sy));
-            out.set(ox + s.x, h + s.y, image.get(px, h + s.sy));
+        for (const Sample* s = begin; s != end; ++s) {
+            const std::int32_t x = s->to % pitch, y = s->to / pitch;
+            const std::int32_t sx = s->from % pitch, sy = s->from / pitch;
+            const std::int32_t px = ox + sx;
+            if (px >= image.width() || h + sy >= image.height()) continue;
+            out.set(ox + x, y, image.get(px, sy));
+            out.set(ox + x, h + y, image.get(px, h + sy));
         }
     }
 }
 
 }  // namespace
 
-std::vector<Surface> rotateStrips(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles) {
+void StripRotator::prepare(std::int32_t w, std::int32_t h, std::int32_t stripWidth, std::int16_t numberOfAngles) {
+    if (w == frameWidth_ && h == frameHeight_ && stripWidth == stripWidth_ && numberOfAngles == headings_) return;
+    frameWidth_ = w;
+    frameHeight_ = h;
+    stripWidth_ = stripWidth;
+    headings_ = numberOfAngles;
+    const std::int32_t hw = roundToInt32(w / 2.0);
+    const std::int32_t hh = roundToInt32(h / 2.0);
+    const std::vector<DiscPixel> disc = discPixels(w, h, hw, hh);
+    samples_.clear();
+    samples_.reserve(disc.size() * static_cast<std::size_t>(numberOfAngles));
+    first_.assign(1, 0);
+    for (std::int16_t a = 0; a < numberOfAngles; ++a) {
+        mapHeading(disc, kTwoPi * a / numberOfAngles, w, h, hw, hh, stripWidth, samples_);
+        first_.push_back(samples_.size());
+    }
+}
+
+std::vector<Surface> StripRotator::rotate(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles) {
     std::vector<Surface> strips;
     const std::int32_t w = layout.frameWidth;
     const std::int32_t h = layout.frameHeight;
     if (numberOfAngles < 1 || image.empty() || w < 1 || h < 1 || layout.frames < 1) return strips;
-    const std::int32_t hw = roundToInt32(w / 2.0);
-    const std::int32_t hh = roundToInt32(h / 2.0);
     const bool regular = std::int64_t{layout.frames} * w <= image.width() && 2 * h <= image.height();
 
-    const std::vector<DiscPixel> disc = discPixels(w, h, hw, hh);
-    std::vector<Sample> samples;
-    samples.reserve(disc.size());
+    // Rows of the samples' offsets lie a strip's width apart, or a frame's where a frame is wider
+    // than its picture.
+    const std::int32_t pitch = std::max(image.width(), w);
+    prepare(w, h, pitch, numberOfAngles);
+    // Every heading starts from the same transparent strip: made once, it is copied at the
+    // speed of a block copy.
+    const Surface transparent = transparentStrip(image, layout.frames, w, h);
     strips.reserve(static_cast<std::size_t>(numberOfAngles));
     for (std::int16_t a = 0; a < numberOfAngles; ++a) {
-        const double angle = kTwoPi * a / numberOfAngles;
-        mapHeading(disc, angle, w, h, hw, hh, image.width(), samples);
-        Surface out = transparentStrip(image, layout.frames, w, h);
+        const Sample* begin = samples_.data() + first_[static_cast<std::size_t>(a)];
+        const Sample* end = samples_.data() + first_[static_cast<std::size_t>(a) + 1];
+        Surface out = transparent;
         if (regular) {
-            copyRegular(image, samples, layout.frames, w, h, out);
+            copyRegular(image, begin, end, layout.frames, w, h, out);
         } else {
-            copyChecked(image, samples, layout.frames, w, h, out);
+            copyChecked(image, begin, end, layout.frames, w, h, pitch, out);
         }
         strips.push_back(std::move(out));
     }
     return strips;
+}
+
+std::vector<Surface> StripRotator::rotate(const NibblerKind& kind, std::int16_t numberOfAngles) {
+    return rotate(kind.image, kind.layout(), numberOfAngles);
+}
+
+std::vector<Surface> rotateStrips(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles) {
+    return StripRotator{}.rotate(image, layout, numberOfAngles);
 }
 
 std::vector<Surface> rotateStrips(const NibblerKind& kind, std::int16_t numberOfAngles) {

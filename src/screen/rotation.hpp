@@ -17,4 +17,32 @@ namespace nib {
 std::vector<Surface> rotateStrips(const NibblerKind& kind, std::int16_t numberOfAngles);
 std::vector<Surface> rotateStrips(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles);
 
+// The same rotation for several kinds in turn. Which source pixel each rotated pixel shows
+// depends only on the frame size, the strip's width and the heading, so a kind whose strip has
+// the layout of the kind before it reuses that kind's sampling instead of working it out again.
+class StripRotator {
+public:
+    std::vector<Surface> rotate(const NibblerKind& kind, std::int16_t numberOfAngles);
+    std::vector<Surface> rotate(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles);
+
+    // A rotated frame pixel that lies inside its frame's cell, as offsets into the strip
+    // relative to the frame's left edge: to = y * stripWidth + x, from = sy * stripWidth + sx.
+    struct Sample {
+        std::int32_t to;
+        std::int32_t from;
+    };
+
+private:
+    void prepare(std::int32_t w, std::int32_t h, std::int32_t stripWidth, std::int16_t numberOfAngles);
+
+    // The sampling prepared last: for these sizes, heading a's samples are
+    // samples_[first_[a] .. first_[a + 1]).
+    std::int32_t frameWidth_ = 0;
+    std::int32_t frameHeight_ = 0;
+    std::int32_t stripWidth_ = 0;
+    std::int16_t headings_ = 0;
+    std::vector<Sample> samples_;
+    std::vector<std::size_t> first_;
+};
+
 }  // namespace nib

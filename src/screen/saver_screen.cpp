@@ -24,8 +24,9 @@ struct SaverScreen::State {
 SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env)
     : state_(std::make_unique<State>()) {
     SaverModel& m = state_->model;
+    StripRotator rotator;
     startSaver(m, settings, std::move(desktop), env, *this,
-               [](const NibblerKind& kind, std::int16_t headings) { return rotateStrips(kind, headings); });
+               [&rotator](const NibblerKind& kind, std::int16_t headings) { return rotator.rotate(kind, headings); });
     state_->sheets = NibblerSheets(m);
     state_->composer = FrameComposer(m.width, m.height, m.nibblers.size());
     state_->eatTarget = {m.eaten.eatMode, m.eaten.eatColor, &m.eaten.layer};

@@ -1,6 +1,7 @@
 #include "screen/vector_kernels.hpp"
 
 #include <array>
+#include <bit>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define NIBBLERS_X86_DISPATCH 1
@@ -14,17 +15,25 @@ namespace {
 constexpr std::size_t kSse2Lanes = 4;
 constexpr std::size_t kAvx2Lanes = 8;
 constexpr int kLaneBytes = 4;
+// Turn maps that one or two byte shuffles follow: 16 and 32 headings.
+constexpr std::size_t kNarrowMap = 16;
+constexpr std::size_t kWideMap = 32;
+constexpr std::size_t kFewTurns = 4;
 
-// (dx, dy) . (1, -side): the weights of the table offset as a pair of 16-bit lanes.
-constexpr std::int32_t offsetWeights(std::int32_t side) {
-    return static_cast<std::int32_t>(1u | (static_cast<std::uint32_t>(-side) << kHalfWordBits));
+// (dx, dy) . (step, -side): the weights of the table place as a pair of 16-bit lanes.
+constexpr std::int32_t placeWeights(const TablePlace& place) {
+    return static_cast<std::int32_t>(static_cast<std::uint16_t>(place.step) |
+                                     (static_cast<std::uint32_t>(-place.side) << kHalfWordBits));
 }
 
-// What a contact writes: its entry k, or its table offset.
+std::int32_t placeOf(const TablePlace& place, std::int32_t dx, std::int32_t dy) {
+    return place.middle + dx * place.step - dy * place.side;
+}
+
+// What a contact writes: its entry k, or its table place.
 struct Output {
     bool offsets = false;
-    std::int32_t side = 0;
-    std::int32_t middle = 0;
+    TablePlace place;
 };
 
 std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
@@ -36,7 +45,7 @@ std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* rad
         const std::int32_t sum = ar + lowHalf(static_cast<std::uint32_t>(radius[k]));
         const std::int32_t dx = lowHalf(position[k]) - ax;
         const std::int32_t dy = highHalf(position[k]) - ay;
-        out[found] = output.offsets ? output.middle + dx - dy * output.side : static_cast<std::int32_t>(k);
+        out[found] = output.offsets ? placeOf(output.place, dx, dy) : static_cast<std::int32_t>(k);
         found += static_cast<std::size_t>((sum > 0) & (dx * dx + dy * dy < sum * sum) & (index[k] != self));
     }
     return found;
@@ -44,6 +53,65 @@ std::size_t contactsPlain(const std::uint32_t* position, const std::int32_t* rad
 
 void blendPlain(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t from, std::int32_t n) {
     for (std::int32_t i = from; i < n; ++i) d[i] = (d[i] & a[i]) | o[i];
+}
+
+std::size_t nearPlain(const std::uint32_t* position, std::size_t begin, std::size_t count, std::uint32_t ownPosition,
+                      std::int32_t reachSquared, const TablePlace& place, std::int32_t* out, std::size_t found) {
+    const std::int32_t ax = lowHalf(ownPosition), ay = highHalf(ownPosition);
+    for (std::size_t k = begin; k < count; ++k) {
+        const std::int32_t dx = lowHalf(position[k]) - ax;
+        const std::int32_t dy = highHalf(position[k]) - ay;
+        out[found] = placeOf(place, dx, dy);
+        found += static_cast<std::size_t>(dx * dx + dy * dy < reachSquared);
+    }
+    return found;
+}
+
+// Where the map of a contact's place starts.
+template <bool kByClass>
+const std::uint8_t* mapOf(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                          std::int32_t place) {
+    if constexpr (kByClass) {
+        return maps + std::size_t{classOf[place]} * stride;
+    } else {
+        return maps + place;
+    }
+}
+
+template <bool kByClass>
+std::int32_t turnsPlain(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                        const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
+    auto c = static_cast<std::size_t>(heading);
+    for (std::size_t m = 0; m < count; ++m) c = mapOf<kByClass>(maps, stride, classOf, offsets[m])[c];
+    return static_cast<std::int32_t>(c);
+}
+
+bool changes(Pixel a, Pixel o) { return (a & kColorBits) != kColorBits || o != 0; }
+
+// The span within [from, to), scanning one pixel at a time.
+PixelSpan spanPlain(const Pixel* a, const Pixel* o, std::int32_t from, std::int32_t to, std::int32_t n) {
+    std::int32_t first = from;
+    while (first < to && !changes(a[first], o[first])) ++first;
+    if (first == to) return {n, n};
+    std::int32_t last = to - 1;
+    while (!changes(a[last], o[last])) --last;
+    return {first, last + 1};
+}
+
+// The span that starts at `first`, the first changing pixel: its end is looked for from the
+// row's end, `lanes` pixels at a time while they lie at or past `first`, then one at a time.
+template <typename LastChange>
+PixelSpan finishSpan(const Pixel* a, const Pixel* o, std::int32_t first, std::int32_t n, std::int32_t lanes,
+                     LastChange lastChange) {
+    std::int32_t back = n;
+    for (; back - lanes >= first; back -= lanes) {
+        const std::int32_t last = lastChange(back - lanes);
+        if (last >= 0) return {first, back - lanes + last + 1};
+    }
+    // The first changing pixel lies in [first, back), so the scan ends there at the latest.
+    std::int32_t last = back - 1;
+    while (!changes(a[last], o[last])) --last;
+    return {first, last + 1};
 }
 
 #if defined(__SSE2__)
@@ -56,8 +124,8 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
     const __m128i me = _mm_set1_epi32(self);
     const __m128i zero = _mm_setzero_si128();
     // (dx, dy) . (1, -side) + middle is the table offset.
-    const __m128i weights = _mm_set1_epi32(offsetWeights(output.side));
-    const __m128i middle = _mm_set1_epi32(output.middle);
+    const __m128i weights = _mm_set1_epi32(placeWeights(output.place));
+    const __m128i middle = _mm_set1_epi32(output.place.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + kSse2Lanes <= count; k += kSse2Lanes) {
@@ -83,6 +151,28 @@ std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radi
     return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, output, out, found);
 }
 
+std::size_t nearSse2(const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
+                     std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
+    const __m128i own = _mm_set1_epi32(static_cast<std::int32_t>(ownPosition));
+    const __m128i reach = _mm_set1_epi32(reachSquared);
+    const __m128i weights = _mm_set1_epi32(placeWeights(place));
+    const __m128i middles = _mm_set1_epi32(place.middle);
+    std::size_t found = 0;
+    std::size_t k = 0;
+    for (; k + kSse2Lanes <= count; k += kSse2Lanes) {
+        const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position + k)), own);
+        const int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_madd_epi16(d, d), reach)));
+        if (bits == 0) continue;
+        alignas(16) std::int32_t value[kSse2Lanes];
+        _mm_store_si128(reinterpret_cast<__m128i*>(value), _mm_add_epi32(_mm_madd_epi16(d, weights), middles));
+        for (std::size_t lane = 0; lane < kSse2Lanes; ++lane) {
+            out[found] = value[lane];
+            found += static_cast<std::size_t>((bits >> lane) & 1);
+        }
+    }
+    return nearPlain(position, k, count, ownPosition, reachSquared, place, out, found);
+}
+
 void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
     std::int32_t i = 0;
     for (; i + static_cast<std::int32_t>(kSse2Lanes) <= n; i += static_cast<std::int32_t>(kSse2Lanes)) {
@@ -92,6 +182,30 @@ void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(dv, av), ov));
     }
     blendPlain(d, a, o, i, n);
+}
+
+// Per lane of four pixels at i, whether it changes anything, as the low four bits.
+int changeBitsSse2(const Pixel* a, const Pixel* o, std::int32_t i) {
+    const __m128i top = _mm_set1_epi32(static_cast<std::int32_t>(~kColorBits));
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i white = _mm_cmpeq_epi32(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), top), ones);
+    const __m128i black = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i)), _mm_setzero_si128());
+    return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(white, black))) & 0xF;
+}
+
+PixelSpan spanSse2(const Pixel* a, const Pixel* o, std::int32_t n) {
+    constexpr auto lanes = static_cast<std::int32_t>(kSse2Lanes);
+    std::int32_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const int bits = changeBitsSse2(a, o, i);
+        if (bits != 0) {
+            return finishSpan(a, o, i + std::countr_zero(static_cast<unsigned>(bits)), n, lanes, [&](std::int32_t at) {
+                const int back = changeBitsSse2(a, o, at);
+                return back == 0 ? -1 : std::bit_width(static_cast<unsigned>(back)) - 1;
+            });
+        }
+    }
+    return spanPlain(a, o, i, n, n);
 }
 #endif
 
@@ -131,8 +245,8 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
     const __m256i me = _mm256_set1_epi32(self);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i weights = _mm256_set1_epi32(offsetWeights(output.side));
-    const __m256i middle = _mm256_set1_epi32(output.middle);
+    const __m256i weights = _mm256_set1_epi32(placeWeights(output.place));
+    const __m256i middle = _mm256_set1_epi32(output.place.middle);
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + kAvx2Lanes <= count; k += kAvx2Lanes) {
@@ -155,6 +269,29 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
     return contactsPlain(position, radius, index, k, count, ownPosition, ownRadius, self, output, out, found);
 }
 
+__attribute__((target("avx2,popcnt"))) std::size_t nearAvx2(const std::uint32_t* position, std::size_t count,
+                                                             std::uint32_t ownPosition, std::int32_t reachSquared,
+                                                             const TablePlace& place, std::int32_t* out) {
+    const __m256i own = _mm256_set1_epi32(static_cast<std::int32_t>(ownPosition));
+    const __m256i reach = _mm256_set1_epi32(reachSquared);
+    const __m256i weights = _mm256_set1_epi32(placeWeights(place));
+    const __m256i middles = _mm256_set1_epi32(place.middle);
+    std::size_t found = 0;
+    std::size_t k = 0;
+    for (; k + kAvx2Lanes <= count; k += kAvx2Lanes) {
+        const __m256i d = _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(position + k)), own);
+        const __m256i close = _mm256_cmpgt_epi32(reach, _mm256_madd_epi16(d, d));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(close)));
+        if (mask == 0) continue;
+        const __m256i offsets = _mm256_add_epi32(_mm256_madd_epi16(d, weights), middles);
+        const __m256i packed = _mm256_permutevar8x32_epi32(
+            offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPackLanes[mask].data())));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), packed);
+        found += static_cast<std::size_t>(std::popcount(mask));
+    }
+    return nearPlain(position, k, count, ownPosition, reachSquared, place, out, found);
+}
+
 __attribute__((target("avx2"))) void blendAvx2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
     std::int32_t i = 0;
     for (; i + static_cast<std::int32_t>(kAvx2Lanes) <= n; i += static_cast<std::int32_t>(kAvx2Lanes)) {
@@ -173,10 +310,110 @@ __attribute__((target("avx2"))) void blendAvx2(Pixel* d, const Pixel* a, const P
     blendPlain(d, a, o, i, n);
 }
 
+__attribute__((target("avx2"))) int changeBitsAvx2(const Pixel* a, const Pixel* o, std::int32_t i) {
+    const __m256i top = _mm256_set1_epi32(static_cast<std::int32_t>(~kColorBits));
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i white =
+        _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), top), ones);
+    const __m256i black =
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i)), _mm256_setzero_si256());
+    return ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(white, black))) & 0xFF;
+}
+
+__attribute__((target("avx2"))) PixelSpan spanAvx2(const Pixel* a, const Pixel* o, std::int32_t n) {
+    constexpr auto lanes = static_cast<std::int32_t>(kAvx2Lanes);
+    std::int32_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const int bits = changeBitsAvx2(a, o, i);
+        if (bits != 0) {
+            return finishSpan(a, o, i + std::countr_zero(static_cast<unsigned>(bits)), n, lanes, [&](std::int32_t at) {
+                const int back = changeBitsAvx2(a, o, at);
+                return back == 0 ? -1 : std::bit_width(static_cast<unsigned>(back)) - 1;
+            });
+        }
+    }
+    return spanPlain(a, o, i, n, n);
+}
+
+// Maps of 16 headings as 16 bytes: entry c of the map after `acc` is map[acc[c]]. The run is
+// followed as four chains, one over each quarter, side by side in the halves of two vectors: one
+// shuffle takes a step of two chains, and the two vectors' steps do not wait for each other. At
+// the end each quarter's map is applied to the map of the quarters before it.
+template <bool kByClass>
+__attribute__((target("avx2"))) std::int32_t turns16Avx2(const std::uint8_t* maps, const std::uint16_t* classOf,
+                                                         const std::int32_t* offsets, std::size_t count,
+                                                         std::int32_t heading) {
+    auto mapAt = [&](std::size_t m) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapOf<kByClass>(maps, kNarrowMap, classOf, offsets[m])));
+    };
+    const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m256i firstHalf = _mm256_broadcastsi128_si256(identity);   // quarters 0 and 1
+    __m256i secondHalf = firstHalf;                              // quarters 2 and 3
+    const std::size_t quarter = count / 4;
+    for (std::size_t m = 0; m < quarter; ++m) {
+        firstHalf = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(mapAt(m)), mapAt(quarter + m), 1), firstHalf);
+        secondHalf = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(mapAt(2 * quarter + m)), mapAt(3 * quarter + m), 1),
+            secondHalf);
+    }
+    __m128i after = _mm256_castsi256_si128(firstHalf);
+    after = _mm_shuffle_epi8(_mm256_extracti128_si256(firstHalf, 1), after);
+    after = _mm_shuffle_epi8(_mm256_castsi256_si128(secondHalf), after);
+    after = _mm_shuffle_epi8(_mm256_extracti128_si256(secondHalf, 1), after);
+    for (std::size_t m = 4 * quarter; m < count; ++m) after = _mm_shuffle_epi8(mapAt(m), after);
+    alignas(16) std::uint8_t headings[kNarrowMap];
+    _mm_store_si128(reinterpret_cast<__m128i*>(headings), after);
+    return headings[heading];
+}
+
+// Maps of 32 headings as 32 bytes: each byte shuffle reaches within 16 bytes, so both halves of
+// the map are looked up and bit 4 of the index picks between them.
+__attribute__((target("avx2"))) __m256i after32(__m256i lowHalves, __m256i highHalves, __m256i acc) {
+    const __m256i pick = _mm256_slli_epi16(acc, 3);  // bit 4 of each byte to its top bit
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(lowHalves, acc), _mm256_shuffle_epi8(highHalves, acc), pick);
+}
+
+__attribute__((target("avx2"))) __m256i turn32(const std::uint8_t* map, __m256i acc) {
+    return after32(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map))),
+                   _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + kNarrowMap))), acc);
+}
+
+// A whole 32-entry map held in a vector, applied to `acc`.
+__attribute__((target("avx2"))) __m256i afterMap32(__m256i map, __m256i acc) {
+    return after32(_mm256_permute2x128_si256(map, map, 0x00), _mm256_permute2x128_si256(map, map, 0x11), acc);
+}
+
+// Four chains, one over each quarter of the run, as for 16 headings: a step is a few dependent
+// instructions, and the chains' steps overlap.
+template <bool kByClass>
+__attribute__((target("avx2"))) std::int32_t turns32Avx2(const std::uint8_t* maps, const std::uint16_t* classOf,
+                                                         const std::int32_t* offsets, std::size_t count,
+                                                         std::int32_t heading) {
+    const __m256i identity = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                              20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    auto mapAt = [&](std::size_t m) { return mapOf<kByClass>(maps, kWideMap, classOf, offsets[m]); };
+    // Four variables, not an array: the chains must stay in registers.
+    __m256i first = identity, second = identity, third = identity, fourth = identity;
+    const std::size_t quarter = count / 4;
+    for (std::size_t m = 0; m < quarter; ++m) {
+        first = turn32(mapAt(m), first);
+        second = turn32(mapAt(quarter + m), second);
+        third = turn32(mapAt(2 * quarter + m), third);
+        fourth = turn32(mapAt(3 * quarter + m), fourth);
+    }
+    __m256i after = afterMap32(fourth, afterMap32(third, afterMap32(second, first)));
+    for (std::size_t m = 4 * quarter; m < count; ++m) after = turn32(mapAt(m), after);
+    alignas(32) std::uint8_t headings[kWideMap];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(headings), after);
+    return headings[heading];
+}
+
+// The AVX2 forms also count bits with popcnt, which every processor with AVX2 has.
 bool hasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
     }();
     return avx2;
 }
@@ -230,10 +467,9 @@ std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const
 
 std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                                  const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
-                                 std::int32_t ownRadius, std::int32_t self, std::int32_t side, std::int32_t middle,
+                                 std::int32_t ownRadius, std::int32_t self, const TablePlace& place,
                                  std::int32_t* out) {
-    return contactsWith(form, position, radius, index, count, ownPosition, ownRadius, self, Output{true, side, middle},
-                        out);
+    return contactsWith(form, position, radius, index, count, ownPosition, ownRadius, self, Output{true, place}, out);
 }
 
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
@@ -256,10 +492,70 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
 
 std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                                  std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
-                                 std::int32_t self, std::int32_t side, std::int32_t middle, std::int32_t* out) {
-    return packedContactOffsets(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, side, middle,
-                                out);
+                                 std::int32_t self, const TablePlace& place, std::int32_t* out) {
+    return packedContactOffsets(bestForm(), position, radius, index, count, ownPosition, ownRadius, self, place, out);
 }
+
+PixelSpan changingSpan(VectorForm form, const Pixel* a, const Pixel* o, std::int32_t n) {
+    switch (form) {
+#if defined(NIBBLERS_X86_DISPATCH)
+    case VectorForm::Avx2: return spanAvx2(a, o, n);
+#endif
+#if defined(__SSE2__)
+    case VectorForm::Sse2: return spanSse2(a, o, n);
+#endif
+    default: return spanPlain(a, o, 0, n, n);
+    }
+}
+
+namespace {
+
+template <bool kByClass>
+std::int32_t turnsWith(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                       const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
+#if defined(NIBBLERS_X86_DISPATCH)
+    if (form == VectorForm::Avx2 && stride == kNarrowMap) return turns16Avx2<kByClass>(maps, classOf, offsets, count, heading);
+    if (form == VectorForm::Avx2 && stride == kWideMap) return turns32Avx2<kByClass>(maps, classOf, offsets, count, heading);
+#else
+    (void)form;
+#endif
+    return turnsPlain<kByClass>(maps, stride, classOf, offsets, count, heading);
+}
+
+}  // namespace
+
+std::int32_t followTurns(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                         const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
+    // A few turns are followed sooner one at a time than all headings at once.
+    if (count < kFewTurns) form = VectorForm::Plain;
+    if (classOf != nullptr) return turnsWith<true>(form, maps, stride, classOf, offsets, count, heading);
+    return turnsWith<false>(form, maps, stride, classOf, offsets, count, heading);
+}
+
+std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
+    switch (form) {
+#if defined(NIBBLERS_X86_DISPATCH)
+    case VectorForm::Avx2: return nearAvx2(position, count, ownPosition, reachSquared, place, out);
+#endif
+#if defined(__SSE2__)
+    case VectorForm::Sse2: return nearSse2(position, count, ownPosition, reachSquared, place, out);
+#endif
+    default: return nearPlain(position, 0, count, ownPosition, reachSquared, place, out, 0);
+    }
+}
+
+std::size_t nearOffsets(const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
+    return nearOffsets(bestForm(), position, count, ownPosition, reachSquared, place, out);
+}
+
+std::int32_t followTurns(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                         const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
+    return followTurns(bestForm(), maps, stride, classOf, offsets, count, heading);
+}
+
+PixelSpan changingSpan(const Pixel* a, const Pixel* o, std::int32_t n) { return changingSpan(bestForm(), a, o, n); }
 
 void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { bestBlend()(d, a, o, n); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The two innermost loops of a tick, written for whole vectors: the contact test of collision
-// avoidance and the fused mask-and-frame blend of drawing. Each picks the widest form the
+// The innermost loops of a tick and of preparing its drawing, written for whole vectors: the
+// contact test and the following of turns of collision avoidance, the fused mask-and-frame blend
+// of drawing, and the search for the pixels a drawing cell changes. Each picks the widest form the
 // processor offers (AVX2, SSE2, or plain words) once, at run time; all forms give the same result.
 #include <cstddef>
 #include <cstdint>
@@ -33,18 +34,50 @@ std::size_t packedContacts(const std::uint32_t* position, const std::int32_t* ra
                            std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
                            std::int32_t* out);
 
-// The same test, writing for each entry in contact, instead of k, the offset
-// middle + (ownTop - top) * side + (left - ownLeft): its place in a table laid out by offset
-// (|side| must fit 16 signed bits).
+// Where a neighbour at (left - ownLeft, top - ownTop) = (dx, dy) lies in a table laid out by
+// offset: middle + dx * step - dy * side. step and side must fit 16 signed bits.
+struct TablePlace {
+    std::int32_t step = 1;
+    std::int32_t side = 0;
+    std::int32_t middle = 0;
+};
+
+// The same test, writing for each entry in contact, instead of k, its place in the table.
 std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                                  std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius,
-                                 std::int32_t self, std::int32_t side, std::int32_t middle, std::int32_t* out);
+                                 std::int32_t self, const TablePlace& place, std::int32_t* out);
+
+// The contact test when every nibbler has the same collision radius: the entries k < count whose
+// squared distance from ownPosition lies below reachSquared (the squared sum of the radii, which
+// must be positive), written in ascending order as their places in the table. The nibbler
+// itself must not be among the entries. `out` must have room for count + 8 entries; returns how
+// many.
+std::size_t nearOffsets(const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out);
+
+// The heading after a run of turns in order, each looked up in a table: contact m's map starts
+// at maps + classOf[offsets[m]] * stride, or at maps + offsets[m] when classOf is null, and holds
+// at c the heading after the turn from heading c. `heading` and every map entry must lie below
+// `stride`. Maps of 16 or 32 entries are followed for every start heading at once
+// with byte shuffles, which takes the heading off the chain of dependent loads.
+std::int32_t followTurns(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                         const std::int32_t* offsets, std::size_t count, std::int32_t heading);
 
 // d[i] = (d[i] & a[i]) | o[i] for i < n.
 void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 // The form of blendPixels this processor runs best, to call row after row without choosing again.
 using BlendPixels = void (*)(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 BlendPixels bestBlend();
+
+// Where a row of a drawing cell changes anything: [first, end) holds every i < n with
+// (a[i] & kColorBits) != kColorBits or o[i] != 0 (a mask pixel that is not white, a frame pixel
+// that is not black); first == end == n when there is none.
+struct PixelSpan {
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+    bool operator==(const PixelSpan&) const = default;
+};
+PixelSpan changingSpan(const Pixel* a, const Pixel* o, std::int32_t n);
 
 // The same with a chosen form, for tests: every form this build and processor can run.
 enum class VectorForm { Plain, Sse2, Avx2 };
@@ -54,8 +87,13 @@ std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const
                            std::int32_t ownRadius, std::int32_t self, std::int32_t* out);
 std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                                  const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
-                                 std::int32_t ownRadius, std::int32_t self, std::int32_t side, std::int32_t middle,
+                                 std::int32_t ownRadius, std::int32_t self, const TablePlace& place,
                                  std::int32_t* out);
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
+std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
+                        std::int32_t reachSquared, const TablePlace& place, std::int32_t* out);
+std::int32_t followTurns(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
+                         const std::int32_t* offsets, std::size_t count, std::int32_t heading);
+PixelSpan changingSpan(VectorForm form, const Pixel* a, const Pixel* o, std::int32_t n);
 
 }  // namespace nib

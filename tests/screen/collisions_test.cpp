@@ -121,6 +121,11 @@ TEST(GridCollisions, GiveTheHeadingsOfTheAllPairsPassOnRandomCrowds) {
     };
     const Crowd crowds[] = {
         {"dense, 16 headings", 300, 120, 5, 30, 16},
+        {"one radius for all, 16 headings", 300, 150, 25, 25, 16},
+        {"one radius for all, 32 headings", 300, 150, 12, 12, 32},
+        {"one radius for all, many headings", 150, 150, 9, 9, 100},
+        {"radii too wide for maps per offset, 16 headings", 200, 600, 20, 100, 16},
+        {"radii too wide for maps per offset, 32 headings", 200, 600, 20, 100, 32},
         {"sparse, 32 headings", 400, 900, 10, 25, 32},
         {"mixed radii with zero and negative ones", 300, 200, -20, 40, 12},
         {"odd heading count", 200, 150, 3, 15, 7},

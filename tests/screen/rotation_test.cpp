@@ -177,6 +177,36 @@ TEST(RotatedStrips, FastRotationEqualsTheLiteralOneForManyFrameSizesAndHeadingCo
     EXPECT_EQ(rotateStrips(kindOf(builtIn), 32), reference::rotateStripsLiteral(builtIn, {4, 48, 48}, 32));
 }
 
+// One rotator turns kind after kind, as the start-up does: a kind with the layout and heading
+// count of the kind before it reuses that kind's sampling, any other change makes its own, and
+// every kind's strips are the literal ones for its own picture.
+TEST(RotatedStrips, ARotatorTurningKindAfterKindGivesEachTheLiteralStrips) {
+    struct Turn {
+        std::int32_t w, h;
+        std::int16_t headings;
+    };
+    const Turn turns[] = {
+        {192, 96, 16}, {192, 96, 16},  // the same layout: the sampling is reused
+        {192, 96, 12},                 // another heading count
+        {144, 96, 16},                 // the same frames in a narrower strip
+        {141, 94, 16}, {141, 94, 16},  // odd frames reaching one column past their cell
+        {103, 48, 16},                 // frames that reach past the picture
+        {192, 96, 16},                 // back to the first layout
+    };
+    StripRotator rotator;
+    std::uint32_t seed = 40;
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(::testing::Message() << t.w << " x " << t.h << ", " << t.headings << " headings");
+        const Surface image = noiseStrip(t.w, t.h, seed++);
+        const auto layout = stripLayout(t.w, t.h);
+        ASSERT_TRUE(layout.has_value());
+        const auto fast = rotator.rotate(image, *layout, t.headings);
+        const auto literal = reference::rotateStripsLiteral(image, *layout, t.headings);
+        ASSERT_EQ(fast.size(), literal.size());
+        for (std::size_t a = 0; a < fast.size(); ++a) ASSERT_EQ(fast[a], literal[a]) << "heading " << a;
+    }
+}
+
 TEST(RotatedStrips, AColumnOnePastAnOddWidthFrameReadsAsTransparent) {
     // Two 47 x 47 frames: the first all green, the second all red, both wholly opaque. Samples
     // reach column 47, one past each frame: in the first frame that would be the second frame's
