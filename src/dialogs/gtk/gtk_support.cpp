@@ -148,6 +148,19 @@ void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text,
     box.run();
 }
 
+void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing, int border) {
+    Gtk::Box* content = dialog.get_content_area();
+    for (Gtk::Widget* own : content->get_children()) {
+        own->hide();
+        own->set_no_show_all(true);
+    }
+    content->set_spacing(spacing);
+    content->set_border_width(static_cast<guint>(border));
+    for (const auto& [widget, expand] : widgets) {
+        content->pack_start(*widget, expand ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
+    }
+}
+
 std::string withoutCarriageReturns(std::string_view text) {
     std::string out;
     out.reserve(text.size());

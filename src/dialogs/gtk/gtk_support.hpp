@@ -45,6 +45,11 @@ const char* itemName(DialogItem item);
 // A modal message box with one OK button, titled as the caption table says.
 void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text, Gtk::MessageType type);
 
+// Packs `widgets` (each with whether it takes the room to spare) into a dialog's content area,
+// and hides the dialog's own
+// button area: the dialogs place their buttons themselves (Enter and Escape follow the model).
+void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing, int border);
+
 // Lines ended by CR LF, as the core writes them, in GTK's form.
 std::string withoutCarriageReturns(std::string_view text);
 

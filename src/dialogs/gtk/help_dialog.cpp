@@ -85,10 +85,6 @@ private:
     }
 
     void build() {
-        auto* content = dialog_.get_content_area();
-        content->set_spacing(kOuter);
-        content->set_border_width(kOuter);
-
         text_ = Gtk::manage(new Gtk::TextView);
         text_->get_buffer()->set_text(withoutCarriageReturns(helpText(Platform::posix)));
         text_->set_editable(false);
@@ -105,7 +101,6 @@ private:
         scroller.set_hexpand(true);
         scroller.set_vexpand(true);
         scroller.add(*text_);
-        content->pack_start(scroller, Gtk::PACK_EXPAND_WIDGET);
 
         // The about text: its first lines, then "Homepage:" and "Contact:" with their links.
         const auto lines = linesOf(withoutCarriageReturns(aboutText()));
@@ -147,7 +142,7 @@ private:
         auto* bottom = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kOuter));
         bottom->pack_start(about, Gtk::PACK_EXPAND_WIDGET);
         bottom->pack_end(close, Gtk::PACK_SHRINK);
-        content->pack_start(*bottom, Gtk::PACK_SHRINK);
+        fillDialog(dialog_, {{&scroller, true}, {bottom, false}}, kOuter, kOuter);
         dialog_.set_default(close);
     }
 

@@ -36,6 +36,14 @@ std::string quoted(const Glib::ustring& text) {
 
 const char* boolean(bool value) { return value ? "true" : "false"; }
 
+// GTK's class name; gtkmm's own subclasses ("gtkmm__GtkFrame") by the class they derive from.
+std::string typeName(gpointer object) {
+    std::string name = G_OBJECT_TYPE_NAME(object);
+    constexpr std::string_view kPrefix = "gtkmm__";
+    if (name.rfind(kPrefix, 0) == 0) name.erase(0, kPrefix.size());
+    return name;
+}
+
 // The text a widget shows, where it has one.
 Glib::ustring shownText(GtkWidget* widget) {
     if (GTK_IS_ENTRY(widget)) return gtk_entry_get_text(GTK_ENTRY(widget));
@@ -73,7 +81,7 @@ public:
         GtkRequisition natural{};
         gtk_widget_get_preferred_size(w, &minimum, &natural);
         std::ostringstream out;
-        out << "{\"item\":" << quoted(name) << ",\"type\":" << quoted(G_OBJECT_TYPE_NAME(w)) << ",\"x\":" << x
+        out << "{\"item\":" << quoted(name) << ",\"type\":" << quoted(typeName(w)) << ",\"x\":" << x
             << ",\"y\":" << y << ",\"width\":" << gtk_widget_get_allocated_width(w)
             << ",\"height\":" << gtk_widget_get_allocated_height(w) << ",\"minWidth\":" << minimum.width
             << ",\"minHeight\":" << minimum.height << ",\"mapped\":" << boolean(gtk_widget_get_mapped(w))
@@ -119,7 +127,7 @@ public:
     // build (message boxes, the file chooser), every label with text.
     void walk(GtkWidget* w, bool ownWindow, std::string& out) {
         const char* name = gtk_widget_get_name(w);
-        const bool named = name && *name && std::string(name) != G_OBJECT_TYPE_NAME(w);
+        const bool named = name && *name && std::string(name) != G_OBJECT_TYPE_NAME(w) && std::string(name) != typeName(w);
         if (w != window_ && (named || (!ownWindow && GTK_IS_LABEL(w) && *gtk_label_get_text(GTK_LABEL(w))))) {
             if (!out.empty()) out += ",";
             out += widget(w, named ? name : "");
@@ -152,7 +160,7 @@ std::string windowJson(Gtk::Window& window) {
     if (GdkWindow* gdk = gtk_widget_get_window(w)) gdk_window_get_origin(gdk, &x, &y);
     std::ostringstream out;
     out << "{\"title\":" << quoted(window.get_title()) << ",\"name\":" << quoted(name) << ",\"type\":"
-        << quoted(G_OBJECT_TYPE_NAME(w)) << ",\"x\":" << x << ",\"y\":" << y << ",\"width\":" << window.get_allocated_width()
+        << quoted(typeName(w)) << ",\"x\":" << x << ",\"y\":" << y << ",\"width\":" << window.get_allocated_width()
         << ",\"height\":" << window.get_allocated_height() << ",\"scale\":" << window.get_scale_factor()
         << ",\"modal\":" << boolean(window.get_modal()) << ",\"active\":" << boolean(window.is_active())
         << ",\"transientFor\":"

@@ -211,11 +211,7 @@ private:
         for (const DialogItem id : {I::help, I::cancel, I::ok}) buttons->pack_start(button(id), Gtk::PACK_SHRINK);
         buttons->set_child_secondary(item(I::help), true);
 
-        auto* content = dialog_.get_content_area();
-        content->set_spacing(kGroupGap);
-        content->set_border_width(kOuter);
-        content->pack_start(*columns, Gtk::PACK_EXPAND_WIDGET);
-        content->pack_start(*buttons, Gtk::PACK_SHRINK);
+        fillDialog(dialog_, {{columns, true}, {buttons, false}}, kGroupGap, kOuter);
 
         auto& ok = item(I::ok);
         ok.set_can_default(true);

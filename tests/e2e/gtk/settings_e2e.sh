@@ -510,7 +510,8 @@ layout_at_scale() {
   fi
   start_settings
   local box value
-  for box in numberBox:32767 intervalBox:65535 ratioBox:32767; do
+  # The count last: leaving it above 100 brings the warning.
+  for box in intervalBox:65535 ratioBox:32767 numberBox:32767; do
     value=${box#*:}
     click "$SETTINGS" "${box%%:*}"
     press "$SETTINGS" ctrl+a
