@@ -12,6 +12,7 @@ set(gtk_e2e_cases
   help_says_when_a_link_cannot_open
   names_the_file_it_could_not_write
   saver_configure_starts_it
+  a_failing_handler_ends_the_program
   layout_fits_at_normal_scale
   layout_fits_at_double_scale
   installs_with_menu_entry_and_icons)

@@ -20,6 +20,10 @@ std::vector<Gtk::Dialog*>& openDialogs() {
 
 void reportFailure(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", programName().c_str(), what.c_str());
+    // One message is enough: handlers that fail while it is shown are only written down.
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
     // End every dialog that runs, innermost first, once the message has been read.
     Gtk::Window* parent = openDialogs().empty() ? nullptr : openDialogs().back();
     Gtk::MessageDialog box(captionText(I::errorTitle).data(), false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);

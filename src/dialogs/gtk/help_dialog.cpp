@@ -65,6 +65,10 @@ public:
         }));
     }
 
+    ~HelpDialog() { done_ = true; }
+    HelpDialog(const HelpDialog&) = delete;
+    HelpDialog& operator=(const HelpDialog&) = delete;
+
     void run() {
         ModalScope scope(dialog_);
         dialog_.show_all();
@@ -151,9 +155,9 @@ private:
         dialog_.response(Gtk::RESPONSE_CLOSE);
     }
 
-    Gtk::Dialog dialog_;
     Gtk::TextView* text_ = nullptr;
     bool done_ = false;
+    Gtk::Dialog dialog_;  // last, so that it goes first (settings_dialog.cpp says why)
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <gtkmm.h>
@@ -211,8 +212,14 @@ void startProbe() {
     Glib::signal_timeout().connect(guard()([path, last]() {
                                        const std::string now = snapshot();
                                        if (now == *last) return true;
+                                       // A probe that cannot write fails the program: the
+                                       // tests prove the failure path of every handler with it.
                                        const std::string temporary = path + ".tmp";
-                                       Glib::file_set_contents(temporary, now);
+                                       try {
+                                           Glib::file_set_contents(temporary, now);
+                                       } catch (const Glib::Error& e) {
+                                           throw std::runtime_error("the probe could not write " + path + ": " + e.what());
+                                       }
                                        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
                                            throw std::runtime_error("the probe could not write " + path);
                                        }

@@ -95,12 +95,16 @@ public:
         build();
         push();
     }
+    ~SettingsDialog() { done_ = true; }
+    SettingsDialog(const SettingsDialog&) = delete;
+    SettingsDialog& operator=(const SettingsDialog&) = delete;
 
     bool run() {
         ModalScope scope(dialog_);
         dialog_.show_all();
         box(I::numberBox).grab_focus();
         while (!done_ && !failed()) dialog_.run();
+        done_ = true;
         dialog_.hide();
         return !failed();
     }
@@ -594,7 +598,6 @@ private:
 
     Settings& settings_;
     SettingsForm form_;
-    Gtk::Dialog dialog_;
     std::map<DialogItem, Gtk::Widget*> items_;
     Gtk::DrawingArea* swatchArea_ = nullptr;
     std::vector<std::string> shownEntries_;
@@ -604,6 +607,9 @@ private:
     bool inserting_ = false;
     bool warningPending_ = false;
     bool done_ = false;
+    // Last, so that it goes first: the focus leaves its widgets as it is destroyed, and the
+    // handlers that hear of it find the rest of the dialog still there (and done_ set).
+    Gtk::Dialog dialog_;
 };
 
 }  // namespace

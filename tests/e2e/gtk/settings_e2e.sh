@@ -484,6 +484,25 @@ names_the_file_it_could_not_write() {
   [ "$(cat "$work/taken")" = 'not a folder' ] || fail "the file in the way was changed"
 }
 
+# An exception in a handler stops there: it is written to standard error and shown in a message,
+# the dialogs close, the program ends with a failure and writes no settings. The probe's own
+# handler fails when its file cannot be written.
+a_failing_handler_ends_the_program() {
+  export NIBBLERS_GTK_PROBE="$work/missing/probe.json"
+  "$settings_bin" >"$work/settings.log" 2>&1 &
+  settings_pid=$!
+  local id
+  id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error!$' 2>/dev/null | head -n 1)
+  [ -n "$id" ] || fail "no message about the failure appeared: $(cat "$work/settings.log")"
+  grep -qF "nibblers-settings: the probe could not write $NIBBLERS_GTK_PROBE" "$work/settings.log" ||
+    fail "standard error does not say what failed: $(cat "$work/settings.log")"
+  timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.3
+  xdotool key Return
+  wait_exit 1
+  [ ! -e "$NIBBLERS_CONFIG" ] || fail "the settings file was written after a failure"
+}
+
 # `nibblers --configure` starts the settings program beside it; without one it says so.
 saver_configure_starts_it() {
   local saver=${NIBBLERS_BIN:?}
@@ -593,6 +612,7 @@ case "$case_name" in
   escape_writes_defaults | enter_stores_typed_values | warns_once_about_a_high_count | \
     kinds_added_weighted_removed_and_repointed | help_shows_the_linux_section_and_opens_links | \
     help_says_when_a_link_cannot_open | names_the_file_it_could_not_write | saver_configure_starts_it | \
+    a_failing_handler_ends_the_program | \
     layout_fits_at_normal_scale | layout_fits_at_double_scale | installs_with_menu_entry_and_icons)
     "$case_name"
     ;;
