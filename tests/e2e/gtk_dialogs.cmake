@@ -8,6 +8,7 @@ set(gtk_e2e_cases
   enter_stores_typed_values
   warns_once_about_a_high_count
   kinds_added_weighted_removed_and_repointed
+  colour_and_image
   help_shows_the_linux_section_and_opens_links
   help_says_when_a_link_cannot_open
   names_the_file_it_could_not_write

@@ -178,6 +178,12 @@ std::string windowJson(Gtk::Window& window) {
         g_slist_free(filters);
         out << "]";
     }
+    if (GTK_IS_COLOR_CHOOSER(w)) {
+        GdkRGBA rgba{};
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(w), &rgba);
+        const auto channel = [](double value) { return static_cast<int>(value * 255.0 + 0.5); };
+        out << ",\"color\":\"" << channel(rgba.red) << "," << channel(rgba.green) << "," << channel(rgba.blue) << "\"";
+    }
     std::string widgets;
     Writer(w).walk(w, own, widgets);
     out << ",\"widgets\":[" << widgets << "]}";

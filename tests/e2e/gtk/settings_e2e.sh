@@ -383,6 +383,50 @@ kinds_added_weighted_removed_and_repointed() {
   [ "$(wc -l <"$NIBBLERS_CONFIG")" -eq 16 ] || fail "the settings file has $(wc -l <"$NIBBLERS_CONFIG") lines, not 16"
 }
 
+# The colour chooser starts from the swatch's colour, and opening it selects "Use this color:"
+# even when it is cancelled; a click on the swatch opens it too. The image chooser offers the
+# picture formats GdkPixbuf reads, and a chosen image is stored without changing the eat mode.
+colour_and_image() {
+  # The defaults with the colour red 51, green 102, blue 153 (red in the low byte).
+  sed '6s/.*/ 10053171 \r/' "$root/tests/fixtures/settings/defaults.cfg" >"$NIBBLERS_CONFIG"
+  start_settings
+  expect "$SETTINGS" desktopColorOption active true
+  press "$SETTINGS" alt+e
+  wait_window 'Background color' 20
+  [ "$(probe field 'Background color' color)" = "51,102,153" ] ||
+    fail "the colour chooser starts from $(probe field 'Background color' color), not 51,102,153"
+  expect "$SETTINGS" ownColorOption active true
+  screenshot 'Background color' "$shots/colour-chooser.png"
+  close_with_escape 'Background color'
+  expect "$SETTINGS" ownColorOption active true
+  click "$SETTINGS" colorSwatch
+  wait_window 'Background color' 20
+  close_with_escape 'Background color'
+
+  press "$SETTINGS" alt+b
+  wait_window 'Choose the image to eat to' 20
+  local filters
+  filters=$(probe field 'Choose the image to eat to' filters)
+  for filter in '"All Picture Files"' '"Bitmap Files (*.bmp;*.dib)"' '"PNG Images (*.png)"' '"JPEG Images (*.jpg;*.jpeg)"' \
+    '"All Files (*.*)"]'; do
+    [[ "$filters" == *"$filter"* ]] || fail "the image chooser's filters $filters lack $filter"
+  done
+  [[ "$filters" == '["All Picture Files"'* ]] || fail "the image chooser does not start with every picture: $filters"
+  sleep 0.5
+  press 'Choose the image to eat to' ctrl+l
+  type_text 'Choose the image to eat to' "$root/resources/pictures/icon-48.png"
+  press 'Choose the image to eat to' Return
+  wait_window_gone 'Choose the image to eat to'
+  expect "$SETTINGS" imagePathBox text "$root/resources/pictures/icon-48.png"
+  expect "$SETTINGS" eatColorOption active true
+  press "$SETTINGS" alt+o
+  wait_exit 0
+  check_line 4 " 0 "
+  check_line 5 " 1 "
+  check_line 6 " 10053171 "
+  check_line 7 "$root/resources/pictures/icon-48.png"
+}
+
 # A browser of the test's own: GIO opens web addresses with the default handler of their scheme,
 # which this .desktop file is; it writes each address it is given into $opened.
 fake_browser() {
@@ -612,7 +656,7 @@ case "$case_name" in
   escape_writes_defaults | enter_stores_typed_values | warns_once_about_a_high_count | \
     kinds_added_weighted_removed_and_repointed | help_shows_the_linux_section_and_opens_links | \
     help_says_when_a_link_cannot_open | names_the_file_it_could_not_write | saver_configure_starts_it | \
-    a_failing_handler_ends_the_program | \
+    a_failing_handler_ends_the_program | colour_and_image | \
     layout_fits_at_normal_scale | layout_fits_at_double_scale | installs_with_menu_entry_and_icons)
     "$case_name"
     ;;
