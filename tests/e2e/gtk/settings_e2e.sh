@@ -515,7 +515,7 @@ help_says_when_a_link_cannot_open() {
 }
 
 # A settings file that cannot be written is named in a message, with the reason; the program
-# ends with a failure.
+# ends with a failure, and the file it could not replace is left as it was.
 names_the_file_it_could_not_write() {
   printf 'not a folder' >"$work/taken"
   export NIBBLERS_CONFIG="$work/taken/nibblersConfig.cfg"
@@ -526,6 +526,22 @@ names_the_file_it_could_not_write() {
   press 'Error!' Return
   wait_exit 1
   [ "$(cat "$work/taken")" = 'not a folder' ] || fail "the file in the way was changed"
+
+  # A settings file that exists stays whole when the new one cannot be written (here its
+  # temporary file's place is taken by a folder).
+  export NIBBLERS_CONFIG="$work/kept/nibblersConfig.cfg"
+  mkdir -p "$NIBBLERS_CONFIG.tmp"
+  sed '2s/.*/ 33 \r/' "$root/tests/fixtures/settings/defaults.cfg" >"$NIBBLERS_CONFIG"
+  cp "$NIBBLERS_CONFIG" "$work/kept.cfg"
+  start_settings
+  expect "$SETTINGS" numberBox text 33
+  type_text "$SETTINGS" 44
+  press "$SETTINGS" Return
+  wait_window 'Error!' 10
+  shows_text 'Error!' "$NIBBLERS_CONFIG" || fail "the message does not name the file: $(cat "$work/texts.txt")"
+  press 'Error!' Return
+  wait_exit 1
+  cmp "$NIBBLERS_CONFIG" "$work/kept.cfg" || fail "the settings file was changed by a save that failed"
 }
 
 # An exception in a handler stops there: it is written to standard error and shown in a message,
