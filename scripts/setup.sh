@@ -13,6 +13,9 @@ packages=(
   # The Linux saver's whole-program tests and benchmark: XScreenSaver itself, its desktop-grabbing
   # display modes (slidescreen; decayscreen is in -extra), xmllint, and dpkg-shlibdeps for cpack.
   xscreensaver xscreensaver-data xscreensaver-data-extra libxml2-utils dpkg-dev util-linux passwd
+  # The settings program (GTK 3 through gtkmm); its whole-program tests read the dialogs' probe
+  # with Python and check the menu entry with desktop-file-validate.
+  libgtkmm-3.0-dev python3 desktop-file-utils
 )
 
 missing=()

@@ -44,4 +44,7 @@ target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
 target_compile_definitions(nibblers PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers PRIVATE nibblers_x11_shell)
 
+# nibblers-settings, the GTK settings program that `nibblers --configure` starts.
+include(${CMAKE_CURRENT_LIST_DIR}/gtk.cmake)
+
 include(${PROJECT_SOURCE_DIR}/install/linux/packaging.cmake)

@@ -5,6 +5,9 @@
 #   share/applications/screensavers/nibblers.desktop   for the screen savers of Xfce and MATE
 #   share/man/man6/nibblers.6                    the manual
 #   share/nibblers/kinds/                        the gallery of nibbler kinds, ready to add
+#   bin/nibblers-settings                        the settings dialog (GTK), also `nibblers --configure`
+#   share/applications/nibblers-settings.desktop its entry in the applications menu
+#   share/icons/hicolor/<size>/apps/nibblers.png the icon, drawn by resources/draw, in every size
 set(nibblers_install_dir ${CMAKE_CURRENT_LIST_DIR})
 
 install(TARGETS nibblers RUNTIME DESTINATION libexec/xscreensaver)
@@ -13,6 +16,11 @@ configure_file(${nibblers_install_dir}/nibblers.6 ${CMAKE_CURRENT_BINARY_DIR}/ni
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/nibblers.6 DESTINATION share/man/man6)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/kinds/ DESTINATION share/nibblers/kinds
   FILES_MATCHING PATTERN "*.nibbler" PATTERN "*.bmp")
+install(TARGETS nibblers-settings RUNTIME DESTINATION bin)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/icon-${size}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME nibblers.png)
+endforeach()
 
 # The link and the .desktop file name the program where it ends up, which is known only when
 # installing (cmake --install --prefix, or /usr in the package).
@@ -33,6 +41,22 @@ Terminal=false
 Categories=Screensaver;
 ")
   message(STATUS "Installing: ${root}/share/applications/screensavers/nibblers.desktop")
+  file(WRITE "${root}/share/applications/nibblers-settings.desktop"
+"[Desktop Entry]
+Type=Application
+Name=Nibblers Settings
+GenericName=Screen Saver Settings
+Comment=Choose how many nibblers eat your desktop, what they eat it to, and which kinds take part
+Exec=${CMAKE_INSTALL_PREFIX}/bin/nibblers-settings
+TryExec=${CMAKE_INSTALL_PREFIX}/bin/nibblers-settings
+Icon=nibblers
+Terminal=false
+StartupNotify=true
+StartupWMClass=Nibblers-settings
+Categories=Settings;DesktopSettings;GTK;
+Keywords=screensaver;screen saver;xscreensaver;nibblers;
+")
+  message(STATUS "Installing: ${root}/share/applications/nibblers-settings.desktop")
 ]])
 
 set(CPACK_GENERATOR DEB)
@@ -42,7 +66,7 @@ set(CPACK_PACKAGE_CONTACT "Nibblers <https://github.com/nibblers-saver/nibblers/
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver whose creatures eat the desktop")
 set(CPACK_PACKAGE_DESCRIPTION "Nibblers photographs the screen and lets small creatures loose on the picture; \
 they crawl about and eat it away to a colour or a picture. It runs by itself or as a display mode of \
-XScreenSaver.")
+XScreenSaver; its settings dialog, nibblers-settings, is in the applications menu.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/nibblers-saver/nibblers")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # nibblers_<version>_<arch>.deb

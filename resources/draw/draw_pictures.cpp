@@ -1,6 +1,7 @@
 // Draws every built-in picture of Nibblers and writes them into the resources folder:
 //   embedded/embedded_pictures.{hpp,cpp}  the nibbler strip and the preview picture, compiled in
-//   pictures/*.png                       copies for looking at
+//   pictures/*.png                       copies for looking at, and the icon in every size the
+//                                        Linux icon theme has (pictures/icon-<size>.png)
 //   nibblers.ico, invisible.cur, link_hand.cur   the program icon and the mouse pointers
 //   kinds/<name>.nibbler, kinds/<name>.bmp       the gallery of nibbler kinds shipped beside it
 // Usage: nibblers-draw <resources folder>. Deterministic: the same program writes the same bytes.
@@ -367,12 +368,16 @@ int main(int argc, char** argv) {
         alpha[kPreviewTransparent] = 0;
         writeFile(root + "/pictures/preview.png", encodePngIndexed(kPreview, kPreview, preview, greyPalette(), alpha));
 
+        // The Windows icon holds four sizes; the Linux install puts every size of the icon theme's
+        // (hicolor) into it.
         std::vector<IconImage> icons;
-        for (const int size : {16, 32, 48, 256}) {
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const Bytes rgba = rgbaBytes(drawIcon(size));
             const Bytes png = encodePngRgba(size, size, rgba);
             writeFile(root + "/pictures/icon-" + std::to_string(size) + ".png", png);
-            icons.push_back({size, size >= 256 ? png : iconDib(size, rgba), 1, 32, 0});
+            if (size == 16 || size == 32 || size == 48 || size == 256) {
+                icons.push_back({size, size >= 256 ? png : iconDib(size, rgba), 1, 32, 0});
+            }
         }
         writeFile(root + "/nibblers.ico", iconFile(1, icons));
 

@@ -1,11 +1,15 @@
 #include "dialogs/file_choices.hpp"
 
+#include <algorithm>
+
 namespace nib {
 namespace {
 
-const FileFilter kAllFiles{"All Files (*.*)", {"*.*"}};
+const FileFilter kAllFiles{"All Files", {"*.*"}};
 
-std::vector<FileFilter> nibblerFilters() { return {{"Nibbler Files (*.nibbler)", {"*.nibbler"}}, kAllFiles}; }
+std::vector<FileFilter> nibblerFilters() { return {{"Nibbler Files", {"*.nibbler"}}, kAllFiles}; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -14,13 +18,14 @@ const FileChoice& imageFileChoice() {
         DialogItem::imageFileDialog,
         {
             {"All Picture Files",
-             {"*.bmp", "*.dib", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.wmf", "*.emf", "*.ico", "*.cur"}},
-            {"Bitmap Files (*.bmp;*.dib)", {"*.bmp", "*.dib"}},
-            {"GIF Images (*.gif)", {"*.gif"}},
-            {"JPEG Images (*.jpg;*.jpeg)", {"*.jpg", "*.jpeg"}},
-            {"PNG Images (*.png)", {"*.png"}},
-            {"Metafiles (*.wmf;*.emf)", {"*.wmf", "*.emf"}},
-            {"Icons (*.ico;*.cur)", {"*.ico", "*.cur"}},
+             {"*.bmp", "*.dib", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.wmf", "*.emf", "*.ico", "*.cur"},
+             false},
+            {"Bitmap Files", {"*.bmp", "*.dib"}},
+            {"GIF Images", {"*.gif"}},
+            {"JPEG Images", {"*.jpg", "*.jpeg"}},
+            {"PNG Images", {"*.png"}},
+            {"Metafiles", {"*.wmf", "*.emf"}},
+            {"Icons", {"*.ico", "*.cur"}},
             kAllFiles,
         },
     };
@@ -35,6 +40,49 @@ const FileChoice& addNibblerChoice() {
 const FileChoice& nibblerFileChoice() {
     static const FileChoice choice{DialogItem::nibblerFileDialog, nibblerFilters()};
     return choice;
+}
+
+std::string filterTitle(const FileFilter& filter) {
+    std::string title(filter.name);
+    if (!filter.namesPatterns || filter.patterns.empty()) return title;
+    title += " (";
+    for (std::size_t i = 0; i < filter.patterns.size(); ++i) {
+        if (i > 0) title += ';';
+        title += filter.patterns[i];
+    }
+    return title + ")";
+}
+
+FileChoice readableOnly(const FileChoice& choice, const ExtensionTest& readable) {
+    FileChoice out{choice.title, {}};
+    for (const FileFilter& filter : choice.filters) {
+        FileFilter kept{filter.name, {}, filter.namesPatterns};
+        for (const std::string_view pattern : filter.patterns) {
+            if (pattern == "*.*") {
+                kept.patterns.push_back(pattern);
+                continue;
+            }
+            if (pattern.substr(0, 2) != "*.") continue;
+            std::string extension(pattern.substr(2));
+            std::transform(extension.begin(), extension.end(), extension.begin(), lower);
+            if (readable && readable(extension)) kept.patterns.push_back(pattern);
+        }
+        if (!kept.patterns.empty()) out.filters.push_back(std::move(kept));
+    }
+    return out;
+}
+
+std::filesystem::path galleryFolder(Platform platform, const std::filesystem::path& programFolder) {
+    if (platform == Platform::windows) return programFolder / "kinds";
+    return (programFolder / ".." / "share" / "nibblers" / "kinds").lexically_normal();
+}
+
+std::optional<std::filesystem::path> nibblerStartFolder(Platform platform, const std::filesystem::path& programFolder,
+                                                        const FolderTest& isFolder) {
+    if (programFolder.empty() || !isFolder) return std::nullopt;
+    std::filesystem::path gallery = galleryFolder(platform, programFolder);
+    if (!isFolder(gallery)) return std::nullopt;
+    return gallery;
 }
 
 }  // namespace nib

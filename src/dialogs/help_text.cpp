@@ -32,6 +32,7 @@ struct PlatformSection {
     std::vector<std::string_view> install;  // paragraphs of "How to install/un-install"
     std::vector<std::string_view> use;      // paragraphs of "How to use"
     std::string_view formats;               // the picture formats the loader reads
+    std::string_view desktopColor;          // what "Use desktop background color" shows
 };
 
 PlatformSection windowsSection() {
@@ -47,6 +48,7 @@ PlatformSection windowsSection() {
          "of screen savers. It is listed there when \"nibblers.scr\" lies in the Windows "
          "directory. The Settings button there opens the settings of Nibblers!."},
         "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur",
+        "The background color of your Windows desktop.",
     };
 }
 
@@ -63,10 +65,13 @@ PlatformSection linuxSection() {
          "where that is set). You may remove that file as well; the default settings are used "
          "without it."},
         {"Add the line \"nibblers --root\" to the programs: list in the file ~/.xscreensaver, or choose "
-         "Nibblers in the list of display modes of xscreensaver-settings. The command "
-         "\"nibblers-settings\" opens the settings of Nibblers!; \"nibblers\" by itself runs the "
-         "screen saver at once, and \"nibblers --window\" runs it in a window."},
+         "Nibblers in the list of display modes of xscreensaver-settings. \"Nibblers Settings\" in "
+         "the applications menu, the command \"nibblers-settings\" or \"nibblers --configure\" opens "
+         "the settings of Nibblers!; \"nibblers\" by itself runs the screen saver at once, and "
+         "\"nibblers --window\" runs it in a window."},
         "bmp, dib, jpg, jpeg, png, gif, ico and cur (and wmf where the system has a picture loader for it)",
+        "X has no desktop color of its own, so this is the classic Windows desktop color, a dark "
+        "steel blue (red 58, green 110, blue 165).",
     };
 }
 
@@ -144,7 +149,7 @@ std::string buildHelpText(const PlatformSection& platform) {
         .line()
         .line("The background color is shown where the screen is eaten to the background color. It also "
               "fills the screen around a centered image that does not fill the screen.")
-        .line("*Use desktop background color - The background color of your Windows desktop.")
+        .line("*Use desktop background color - " + std::string(platform.desktopColor))
         .line("*Use this color: - A color of your own; the change button chooses it.")
         .line()
         .line("--- Image options ---")

@@ -68,6 +68,7 @@ private:
         takesNoValue_ = false;
         if (name == "--help" || name == "-h") return flag(SaverAction::help, attached);
         if (name == "--version") return flag(SaverAction::version, attached);
+        if (name == "--configure") return flag(SaverAction::configure, attached);
         if (name == "--window") {
             takesNoValue_ = true;
             out_.placement = SaverPlacement::window;
@@ -332,6 +333,7 @@ std::string saverUsage() {
            "                        100 when left out); repeat it for more kinds; replaces the file's list\n"
            "  --seed N              a repeatable run: the same N gives the same nibblers\n"
            "\n"
+           "  --configure           open the settings (the program nibblers-settings)\n"
            "  --help                this text\n"
            "  --version             the program's version\n"
            "\n"

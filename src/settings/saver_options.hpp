@@ -14,7 +14,13 @@
 
 namespace nib {
 
-enum class SaverAction { run, help, version, usageError };
+enum class SaverAction {
+    run,
+    help,
+    version,
+    configure,  // open the settings program instead
+    usageError,
+};
 
 enum class SaverPlacement {
     fullScreen,  // by itself, over the whole root window, taking keyboard and pointer

@@ -117,12 +117,15 @@ TEST(HelpText, TellsThePlatformsOwnWay) {
     } cases[] = {
         {Platform::windows,
          {"\"nibblers.scr\" into your Windows directory", "remove \"nibblers.scr\"", "%APPDATA%\\Nibblers",
-          "display properties", "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur."},
-         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config"}},
+          "display properties", "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur.",
+          "*Use desktop background color - The background color of your Windows desktop."},
+         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config", "X has no desktop color"}},
         {Platform::posix,
          {"Debian package", "cmake --install", "programs:", "~/.xscreensaver", "\"nibblers --root\"",
-          "nibblers-settings", "~/.config/nibblers", "$XDG_CONFIG_HOME/nibblers", "png, gif, ico and cur"},
-         {"nibblers.scr", "%APPDATA%", "Windows directory", "emf"}},
+          "nibblers-settings", "~/.config/nibblers", "$XDG_CONFIG_HOME/nibblers", "png, gif, ico and cur",
+          "*Use desktop background color - X has no desktop color of its own, so this is the classic Windows "
+          "desktop color"},
+         {"nibblers.scr", "%APPDATA%", "Windows directory", "emf", "your Windows desktop"}},
     };
     for (const auto& c : cases) {
         const std::string text = helpText(c.platform);

@@ -205,11 +205,20 @@ TEST(SaverOptions, HelpAndVersion) {
     EXPECT_EQ(parse("--help --version").action, SaverAction::help);
 }
 
+TEST(SaverOptions, ConfigureOpensTheSettingsProgram) {
+    EXPECT_EQ(parse("--configure").action, SaverAction::configure);
+    EXPECT_EQ(parse("-configure").action, SaverAction::configure);
+    EXPECT_EQ(parse("--count 5 --configure").action, SaverAction::configure);
+    EXPECT_EQ(parse("--configure --help").action, SaverAction::help);
+    EXPECT_EQ(parse("--configure=yes").action, SaverAction::usageError);
+    EXPECT_EQ(parse("--configure=yes").error, "--configure takes no value");
+}
+
 TEST(SaverOptions, UsageNamesEveryOption) {
     const std::string usage = saverUsage();
     for (const char* option : {"--window", "--root", "--window-id", "--count", "--angles", "--hunger", "--interval",
                                "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode",
-                               "--kind", "--seed", "--help", "--version"}) {
+                               "--kind", "--seed", "--configure", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

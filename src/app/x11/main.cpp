@@ -1,9 +1,14 @@
 // nibblers: the saver on Linux and other X11 systems. By itself it covers the whole screen;
 // --window shows it in a window; --root, --window-id or XSCREENSAVER_WINDOW put it in a host's
 // window, as XScreenSaver runs its display modes. `nibblers --help` lists the options.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +17,7 @@
 #include "screen/x11/saver_window.hpp"
 #include "settings/process_location.hpp"
 #include "settings/saver_options.hpp"
+#include "settings/settings_program.hpp"
 #include "settings/settings_location.hpp"
 
 namespace {
@@ -19,6 +25,28 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+// Replaces this process with the settings program, which reads and writes the same settings file
+// (NIBBLERS_CONFIG and the rest of the environment go with it).
+int configure(const char* invokedAs) {
+    const auto candidates = nib::settingsProgramCandidates(invokedAs ? invokedAs : "", nib::executableFolder());
+    std::string looked;
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(candidate, ec) || access(candidate.c_str(), X_OK) != 0) {
+            looked += "\n  " + candidate.string();
+            continue;
+        }
+        std::string program = candidate.string();
+        char* const arguments[] = {program.data(), nullptr};
+        execv(program.c_str(), arguments);
+        std::fprintf(stderr, "nibblers: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+        return kExitFailed;
+    }
+    std::fprintf(stderr, "nibblers: the settings program %s is not installed; looked for it as:%s\n",
+                 std::string(nib::kSettingsProgramName).c_str(), looked.empty() ? " (nowhere to look)" : looked.c_str());
+    return kExitFailed;
+}
 
 int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -33,6 +61,8 @@ int run(int argc, char** argv) {
     case nib::SaverAction::version:
         std::printf("nibblers %s\n", NIBBLERS_VERSION);
         return kExitOk;
+    case nib::SaverAction::configure:
+        return configure(argc > 0 ? argv[0] : nullptr);
     case nib::SaverAction::usageError:
         std::fprintf(stderr, "nibblers: %s\n\n%s", options.error.c_str(), nib::saverUsage().c_str());
         return kExitUsage;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "dialogs/settings_form.hpp"
 #include "dialogs/win32/dialog_support.hpp"
 #include "dialogs/win32/help_dialog.hpp"
+#include "settings/process_location.hpp"
 #include "system/win32/text.hpp"
 
 namespace nib {
@@ -153,7 +155,7 @@ bool isPlainFile(const std::string& path) {
 std::wstring openFilter(const FileChoice& choice) {
     std::wstring out;
     for (const FileFilter& filter : choice.filters) {
-        out += widen(filter.name);
+        out += widen(filterTitle(filter));
         out.push_back(L'\0');
         for (std::size_t i = 0; i < filter.patterns.size(); ++i) {
             if (i > 0) out.push_back(L';');
@@ -668,7 +670,10 @@ private:
         apply([&] { form_.colorChosen(static_cast<std::int32_t>(dialog.rgbResult)); });
     }
 
-    std::optional<std::string> openFile(const FileChoice& choice) {
+    // `remembered` is where the previous dialog of its kind ended; the first one starts in
+    // `folder` when given.
+    std::optional<std::string> openFile(const FileChoice& choice, std::wstring& remembered,
+                                        const std::optional<std::filesystem::path>& folder = std::nullopt) {
         const std::wstring filter = openFilter(choice);
         const std::wstring title = widen(captionText(choice.title));
         std::wstring file(32768, L'\0');
@@ -680,26 +685,39 @@ private:
         dialog.lpstrFile = file.data();
         dialog.nMaxFile = static_cast<DWORD>(file.size());
         dialog.lpstrTitle = title.c_str();
-        dialog.lpstrInitialDir = lastFolder_.empty() ? nullptr : lastFolder_.c_str();
+        const std::wstring start = !remembered.empty() ? remembered : folder ? folder->wstring() : std::wstring();
+        dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
         dialog.Flags = kOpenFlags | OFN_EXPLORER | OFN_NOCHANGEDIR;
         if (!GetOpenFileNameW(&dialog)) return std::nullopt;
         file.resize(wcslen(file.c_str()));
-        // The next dialog starts where this one ended.
-        lastFolder_ = file.substr(0, dialog.nFileOffset > 0 ? dialog.nFileOffset - 1u : 0u);
+        // The next dialog of its kind starts where this one ended.
+        remembered = file.substr(0, dialog.nFileOffset > 0 ? dialog.nFileOffset - 1u : 0u);
         return narrow(file);
     }
 
+    // Nibbler files are looked for first in the gallery of kinds beside the program.
+    static std::optional<std::filesystem::path> galleryStart() {
+        return nibblerStartFolder(Platform::windows, executableFolder(), [](const std::filesystem::path& folder) {
+            const DWORD attributes = GetFileAttributesW(folder.wstring().c_str());
+            return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        });
+    }
+
     void browseImage() {
-        if (const auto path = openFile(imageFileChoice())) apply([&] { form_.imageChosen(*path); });
+        if (const auto path = openFile(imageFileChoice(), imageFolder_)) apply([&] { form_.imageChosen(*path); });
     }
 
     void addNibbler() {
-        if (const auto path = openFile(addNibblerChoice())) apply([&] { form_.nibblerAdded(*path); });
+        if (const auto path = openFile(addNibblerChoice(), nibblerFolder_, galleryStart())) {
+            apply([&] { form_.nibblerAdded(*path); });
+        }
     }
 
     void changeNibblerFile() {
         if (!form_.canChangeNibblerFile()) return;
-        if (const auto path = openFile(nibblerFileChoice())) apply([&] { form_.nibblerFileChosen(*path); });
+        if (const auto path = openFile(nibblerFileChoice(), nibblerFolder_, galleryStart())) {
+            apply([&] { form_.nibblerFileChosen(*path); });
+        }
     }
 
     Settings& settings_;
@@ -712,7 +730,8 @@ private:
     std::unique_ptr<ProgramIcon> bigIcon_;
     std::unique_ptr<ProgramIcon> smallIcon_;
     std::array<COLORREF, 16> customColors_{};
-    std::wstring lastFolder_;
+    std::wstring imageFolder_;
+    std::wstring nibblerFolder_;
 };
 
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Keeps exceptions out of GTK's C callbacks: every signal handler of the GTK dialogs runs inside
+// one guard, which stops an exception there and hands its words to the guard's reporter (in the
+// settings program: standard error, a message dialog, the dialogs closed and a non-zero exit).
+// No GTK header here, so that the guard is tested without a display.
+#include <exception>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace nib::gtk {
+
+class CallbackGuard {
+    // (Defined first: the wrappers' return types are deduced from them.)
+    template <class Handler, class Result, class Class, class... Arguments>
+    auto wrap(Handler handler, Result (Class::*)(Arguments...) const) {
+        return wrapped<Handler, Result, Arguments...>(std::move(handler));
+    }
+    template <class Handler, class Result, class Class, class... Arguments>
+    auto wrap(Handler handler, Result (Class::*)(Arguments...)) {
+        return wrapped<Handler, Result, Arguments...>(std::move(handler));
+    }
+
+    template <class Handler, class Result, class... Arguments>
+    auto wrapped(Handler handler) {
+        return [this, handler = std::move(handler)](Arguments... arguments) mutable -> Result {
+            try {
+                return handler(std::forward<Arguments>(arguments)...);
+            } catch (const std::exception& e) {
+                fail(e.what());
+            } catch (...) {
+                fail("an unexpected error");
+            }
+            if constexpr (!std::is_void_v<Result>) return Result{};
+        };
+    }
+
+public:
+    using Reporter = std::function<void(const std::string& what)>;
+
+    explicit CallbackGuard(Reporter report) : report_(std::move(report)) {}
+
+    // `handler`, wrapped: what it returns, or a default value once it has thrown. The wrapper
+    // takes exactly the handler's parameters, so that libsigc++ sees the signal's signature.
+    template <class Handler>
+    auto operator()(Handler handler) {
+        return wrap(std::move(handler), &Handler::operator());
+    }
+
+    // Runs `action` at once under the guard.
+    void run(const std::function<void()>& action) { (*this)(action)(); }
+
+    bool failed() const { return failed_; }
+
+private:
+    void fail(const std::string& what) noexcept {
+        failed_ = true;
+        try {
+            if (report_) report_(what);
+        } catch (...) {
+            // The reporter itself failed (no memory, no display): the flag still says so.
+        }
+    }
+
+    Reporter report_;
+    bool failed_ = false;
+};
+
+}  // namespace nib::gtk
