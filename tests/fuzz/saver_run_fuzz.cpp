@@ -15,7 +15,7 @@ using namespace nib;
 // Pictures for the eat image and the kinds: "wide" and "tall" load, anything else does not.
 class TwoPictures final : public PictureLoader {
 public:
-    LoadedPicture load(const std::string& path) const override {
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
         if (path.find("wide") != std::string::npos) return {Surface(150, 50, 0x00FF8040), {}};
         if (path.find("tall") != std::string::npos) return {Surface(7, 300, 0x00102030), {}};
         return {{}, "no picture " + path};
