@@ -12,11 +12,12 @@ std::uint32_t be32(std::string_view b, std::size_t i) { return be16(b, i) << 16 
 
 std::optional<DeclaredSize> bmpSize(std::string_view b) {
     // BITMAPFILEHEADER (14 bytes), then the info header, which starts with its own size.
-    if (b.size() < 26) return std::nullopt;
+    if (b.size() < 22) return std::nullopt;
     const std::uint32_t infoSize = le32(b, 14);
     if (infoSize == 12) {  // BITMAPCOREHEADER: 16-bit unsigned sides
         return DeclaredSize{"BMP", le16(b, 18), le16(b, 20)};
     }
+    if (b.size() < 26) return std::nullopt;
     const auto width = static_cast<std::int32_t>(le32(b, 18));
     const auto height = static_cast<std::int32_t>(le32(b, 22));
     const std::int64_t tall = height < 0 ? -std::int64_t{height} : height;

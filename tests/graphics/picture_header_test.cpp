@@ -1,0 +1,82 @@
+#include "graphics/picture_header.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace nib {
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(NIBBLERS_FIXTURES) + "/pictures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string le32(std::uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+// A BMP's first 26 bytes: file header, then an info header of `infoSize` bytes with these sides.
+std::string bmpHeader(std::uint32_t infoSize, std::uint32_t width, std::uint32_t height) {
+    std::string b = "BM" + le32(0) + le32(0) + le32(54) + le32(infoSize);
+    if (infoSize == 12) return b + std::string{static_cast<char>(width), static_cast<char>(width >> 8),
+                                               static_cast<char>(height), static_cast<char>(height >> 8)};
+    return b + le32(width) + le32(height);
+}
+
+TEST(DeclaredPictureSize, ReadsTheSizeFromEachFormatsHeader) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* format;
+        std::int64_t width, height;
+    } cases[] = {
+        {"grid.bmp", fixture("grid.bmp"), "BMP", 7, 5},
+        {"grid.png", fixture("grid.png"), "PNG", 7, 5},
+        {"grid.gif", fixture("grid.gif"), "GIF", 7, 5},
+        {"quads.jpg", fixture("quads.jpg"), "JPEG", 16, 16},
+        {"huge_height.bmp", fixture("huge_height.bmp"), "BMP", 7, 16777211},
+        {"huge_truncated.png", fixture("huge_truncated.png"), "PNG", 20000, 20000},
+        {"top-down BMP", bmpHeader(40, 300, static_cast<std::uint32_t>(-200)), "BMP", 300, 200},
+        {"the most negative height", bmpHeader(40, 1, 0x80000000u), "BMP", 1, 2147483648},
+        {"OS/2 core header", bmpHeader(12, 640, 480), "BMP", 640, 480},
+        {"negative width", bmpHeader(40, static_cast<std::uint32_t>(-5), 5), "BMP", -5, 5},
+        {"JPEG after fill bytes and markers",
+         std::string("\xFF\xD8\xFF\xE0\x00\x04xx\xFF\xFF\xC2\x00\x0B\x08\x01\x02\x03\x04", 19), "JPEG", 772, 258},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto size = declaredPictureSize(c.bytes);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_STREQ(size->format, c.format);
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+    }
+}
+
+TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
+    const std::string png = fixture("grid.png");
+    const std::string jpeg = fixture("quads.jpg");
+    const std::string cases[] = {
+        "",
+        fixture("huge.svg"),
+        fixture("grid.ico"),
+        "BM",
+        bmpHeader(40, 7, 5).substr(0, 25),
+        png.substr(0, 23),
+        "GIF89a\x07",
+        jpeg.substr(0, 6),
+        std::string("\xFF\xD8\xFF\xDA\x00\x02", 6),                          // a scan before any frame
+        std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x10", 11),   // height given later (DNL)
+        std::string("\xFF\xD8\xFF\xE0\x00\x01", 6),                          // a length below 2
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes");
+        EXPECT_FALSE(declaredPictureSize(bytes).has_value());
+    }
+}
+
+}  // namespace
+}  // namespace nib
