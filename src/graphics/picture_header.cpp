@@ -71,6 +71,18 @@ std::optional<DeclaredSize> jpegSize(std::string_view b) {
 
 }  // namespace
 
+bool iconDataBeyondFile(std::string_view b, std::uint64_t fileSize) {
+    // ICONDIR: reserved 0, type 1 (icon) or 2 (cursor), entry count; then 16-byte entries with
+    // the data's length at 8 and its offset at 12.
+    if (b.size() < 6 || le16(b, 0) != 0 || (le16(b, 2) != 1 && le16(b, 2) != 2)) return false;
+    const std::uint32_t count = le16(b, 4);
+    for (std::uint32_t i = 0; i < count && 6 + 16 * (i + 1) <= b.size(); ++i) {
+        const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+        if (std::uint64_t{le32(b, entry + 8)} + le32(b, entry + 12) > fileSize) return true;
+    }
+    return false;
+}
+
 std::optional<DeclaredSize> declaredPictureSize(std::string_view b) {
     if (b.substr(0, 2) == "BM") return bmpSize(b);
     if (b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) return pngSize(b);

@@ -18,4 +18,10 @@ struct DeclaredSize {
 // formats, or when the header is cut short before the size.
 std::optional<DeclaredSize> declaredPictureSize(std::string_view bytes);
 
+// Whether the first bytes of an icon or cursor file (`fileSize` bytes in all) hold a directory
+// entry whose image data would lie beyond the file's end. GdkPixbuf's icon decoder reserves the
+// bytes an entry declares before it reads them, up to 4 GB for a file of a few dozen bytes;
+// no whole icon file has such an entry.
+bool iconDataBeyondFile(std::string_view bytes, std::uint64_t fileSize);
+
 }  // namespace nib

@@ -1,5 +1,6 @@
-// The first bytes of any file as a picture header: a declared size is read, or nothing, without
-// reading past the bytes given (the Windows picture loader refuses giant pictures by it).
+// The first bytes of any file as a picture header: a declared size is read, or nothing, and an
+// icon directory checked against the file's size, without reading past the bytes given (the
+// picture loaders refuse giant pictures and icons by them).
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -10,7 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace nib;
-    const auto declared = declaredPictureSize({reinterpret_cast<const char*>(data), size});
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Reads only the entries at hand, for any file size.
+    (void)iconDataBeyondFile(bytes, size);
+    (void)iconDataBeyondFile(bytes, 0);
+    fuzz::check(!iconDataBeyondFile(bytes, ~std::uint64_t{0}), "nothing lies beyond the largest file");
+    const auto declared = declaredPictureSize(bytes);
     if (!declared) return 0;
     fuzz::check(std::strlen(declared->format) > 0, "a declared size names its format");
     fuzz::check(declared->height >= 0, "heights are magnitudes");

@@ -78,5 +78,31 @@ TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
     }
 }
 
+TEST(IconDataBeyondFile, FindsDirectoryEntriesPointingPastTheEnd) {
+    const std::string icon = fixture("grid.ico");
+    const std::string found = fixture("icon_beyond_end.ico");  // a fuzzer's find: 1.8 GB of data declared
+    std::string cursor = icon;
+    cursor[2] = 2;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uint64_t fileSize;
+        bool beyond;
+    } cases[] = {
+        {"a whole icon", icon, icon.size(), false},
+        {"a whole cursor", cursor, cursor.size(), false},
+        {"the icon cut short", icon, icon.size() - 1, true},
+        {"the cursor cut short", cursor, 30, true},
+        {"an entry declaring 1.8 GB", found, found.size(), true},
+        {"only the header's first bytes at hand", icon.substr(0, 21), icon.size(), false},
+        {"not an icon", fixture("grid.bmp"), 10, false},
+        {"no entries", std::string("\0\0\1\0\0\0", 6), 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(iconDataBeyondFile(c.bytes, c.fileSize), c.beyond);
+    }
+}
+
 }  // namespace
 }  // namespace nib

@@ -80,10 +80,10 @@ TEST(GdkPictureLoader, ReportsACorruptOrMissingFileWithItsPath) {
     }
 }
 
-// Files of a few dozen bytes that declare giant pictures: each is refused by the size it
-// declares, before a pixel is decoded (the time and memory this takes are measured by
-// bench/special_inputs.sh, not asserted here).
-TEST(GdkPictureLoader, RefusesAPictureByItsDeclaredSize) {
+// Files of a few dozen bytes that declare giant pictures (or an icon's data of 1.8 GB): each is
+// refused by its header, before a pixel is decoded (the time and memory this takes are measured
+// by bench/special_inputs.sh, not asserted here).
+TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
     const struct {
         const char* file;
         PictureLimits limits;
@@ -92,6 +92,7 @@ TEST(GdkPictureLoader, RefusesAPictureByItsDeclaredSize) {
         {"huge.svg", kAnyPictureLimits, "it declares 30000 x 30000 pixels, more than the 67108864 pixels"},
         {"huge_truncated.png", kAnyPictureLimits, "it declares 20000 x 20000 pixels, more than the 67108864 pixels"},
         {"huge_height.bmp", kAnyPictureLimits, "it declares 7 x 16777211 pixels, more than 32767 pixels a side"},
+        {"icon_beyond_end.ico", kAnyPictureLimits, "its icon directory declares image data beyond the file's end"},
         // Every format's decoder stops at the declared size, by side and by count.
         {"grid.bmp", {6, 1000}, "it declares 7 x 5 pixels, more than 6 pixels a side"},
         {"grid.png", {7, 34}, "it declares 7 x 5 pixels, more than the 34 pixels"},

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/picture_header.hpp"
@@ -240,9 +241,11 @@ LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLi
     const FileBytes file = readPictureFile(path, limits.maxFileBytes());
     if (!file.problem.empty()) return failure(file.problem);
     if (file.bytes.empty()) return failure("the file is empty");
+    const std::string_view bytes(file.bytes.data(), file.bytes.size());
+    if (iconDataBeyondFile(bytes, bytes.size())) return failure("its icon directory declares image data beyond the file's end");
     // The OLE loader decodes a whole BMP, JPEG or GIF before it tells the size: their headers
     // are read here first, so that a few bytes declaring a giant picture cost nothing.
-    if (const auto declared = declaredPictureSize({file.bytes.data(), file.bytes.size()})) {
+    if (const auto declared = declaredPictureSize(bytes)) {
         if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
             return failure(refusal);
         }
