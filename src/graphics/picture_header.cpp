@@ -71,16 +71,22 @@ std::optional<DeclaredSize> jpegSize(std::string_view b) {
 
 }  // namespace
 
-bool iconDataBeyondFile(std::string_view b, std::uint64_t fileSize) {
+std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
+    // A BMP's file header holds the offset of its pixels at 10.
+    if (b.size() >= 14 && b.substr(0, 2) == "BM" && le32(b, 10) > fileSize) {
+        return "its header puts the pixels at byte " + std::to_string(le32(b, 10)) + ", beyond the file's end";
+    }
     // ICONDIR: reserved 0, type 1 (icon) or 2 (cursor), entry count; then 16-byte entries with
     // the data's length at 8 and its offset at 12.
-    if (b.size() < 6 || le16(b, 0) != 0 || (le16(b, 2) != 1 && le16(b, 2) != 2)) return false;
+    if (b.size() < 6 || le16(b, 0) != 0 || (le16(b, 2) != 1 && le16(b, 2) != 2)) return {};
     const std::uint32_t count = le16(b, 4);
     for (std::uint32_t i = 0; i < count && 6 + 16 * (i + 1) <= b.size(); ++i) {
         const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
-        if (std::uint64_t{le32(b, entry + 8)} + le32(b, entry + 12) > fileSize) return true;
+        if (std::uint64_t{le32(b, entry + 8)} + le32(b, entry + 12) > fileSize) {
+            return "its icon directory declares image data beyond the file's end";
+        }
     }
-    return false;
+    return {};
 }
 
 std::optional<DeclaredSize> declaredPictureSize(std::string_view b) {

@@ -4,6 +4,7 @@
 // loader decodes a BMP, a JPEG or a GIF completely before it can be asked for the size).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace nib {
@@ -18,10 +19,10 @@ struct DeclaredSize {
 // formats, or when the header is cut short before the size.
 std::optional<DeclaredSize> declaredPictureSize(std::string_view bytes);
 
-// Whether the first bytes of an icon or cursor file (`fileSize` bytes in all) hold a directory
-// entry whose image data would lie beyond the file's end. GdkPixbuf's icon decoder reserves the
-// bytes an entry declares before it reads them, up to 4 GB for a file of a few dozen bytes;
-// no whole icon file has such an entry.
-bool iconDataBeyondFile(std::string_view bytes, std::uint64_t fileSize);
+// Why the first bytes of a file of `fileSize` bytes in all place its picture data beyond the
+// file's end: an icon or cursor directory entry, or a BMP's offset to its pixels. GdkPixbuf's
+// decoders reserve memory up to what these fields say before reading on, up to 4 GB for a file
+// of a few dozen bytes; no whole picture file has such fields. Empty when there are none.
+std::string dataBeyondFile(std::string_view bytes, std::uint64_t fileSize);
 
 }  // namespace nib

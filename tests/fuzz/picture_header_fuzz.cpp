@@ -1,8 +1,9 @@
-// The first bytes of any file as a picture header: a declared size is read, or nothing, and an
-// icon directory checked against the file's size, without reading past the bytes given (the
+// The first bytes of any file as a picture header: a declared size is read, or nothing, and the
+// places of its data checked against the file's size, without reading past the bytes given (the
 // picture loaders refuse giant pictures and icons by them).
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "fuzz_support.hpp"
@@ -13,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace nib;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // Reads only the entries at hand, for any file size.
-    (void)iconDataBeyondFile(bytes, size);
-    (void)iconDataBeyondFile(bytes, 0);
-    fuzz::check(!iconDataBeyondFile(bytes, ~std::uint64_t{0}), "nothing lies beyond the largest file");
+    (void)dataBeyondFile(bytes, size);
+    (void)dataBeyondFile(bytes, 0);
+    fuzz::check(dataBeyondFile(bytes, ~std::uint64_t{0}).empty(), "nothing lies beyond the largest file");
     const auto declared = declaredPictureSize(bytes);
     if (!declared) return 0;
     fuzz::check(std::strlen(declared->format) > 0, "a declared size names its format");

@@ -78,9 +78,11 @@ TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
     }
 }
 
-TEST(IconDataBeyondFile, FindsDirectoryEntriesPointingPastTheEnd) {
+TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
     const std::string icon = fixture("grid.ico");
     const std::string found = fixture("icon_beyond_end.ico");  // a fuzzer's find: 1.8 GB of data declared
+    const std::string bitmap = fixture("grid.bmp");
+    const std::string far = fixture("bmp_offset_beyond_end.bmp");  // a fuzzer's find: pixels at 3.9 GB
     std::string cursor = icon;
     cursor[2] = 2;
     const struct {
@@ -95,12 +97,16 @@ TEST(IconDataBeyondFile, FindsDirectoryEntriesPointingPastTheEnd) {
         {"the cursor cut short", cursor, 30, true},
         {"an entry declaring 1.8 GB", found, found.size(), true},
         {"only the header's first bytes at hand", icon.substr(0, 21), icon.size(), false},
-        {"not an icon", fixture("grid.bmp"), 10, false},
+        {"a whole bitmap", bitmap, bitmap.size(), false},
+        {"a bitmap cut before its pixels", bitmap, 53, true},
+        {"a bitmap whose pixels lie at 3.9 GB", far, far.size(), true},
+        {"a bitmap's first bytes only", bitmap.substr(0, 13), 10, false},
+        {"neither", fixture("grid.png"), 10, false},
         {"no entries", std::string("\0\0\1\0\0\0", 6), 6, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(iconDataBeyondFile(c.bytes, c.fileSize), c.beyond);
+        EXPECT_EQ(!dataBeyondFile(c.bytes, c.fileSize).empty(), c.beyond) << dataBeyondFile(c.bytes, c.fileSize);
     }
 }
 

@@ -80,7 +80,7 @@ TEST(GdkPictureLoader, ReportsACorruptOrMissingFileWithItsPath) {
     }
 }
 
-// Files of a few dozen bytes that declare giant pictures (or an icon's data of 1.8 GB): each is
+// Files of a few dozen bytes that declare giant pictures (or data gigabytes away): each is
 // refused by its header, before a pixel is decoded (the time and memory this takes are measured
 // by bench/special_inputs.sh, not asserted here).
 TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
@@ -93,6 +93,7 @@ TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
         {"huge_truncated.png", kAnyPictureLimits, "it declares 20000 x 20000 pixels, more than the 67108864 pixels"},
         {"huge_height.bmp", kAnyPictureLimits, "it declares 7 x 16777211 pixels, more than 32767 pixels a side"},
         {"icon_beyond_end.ico", kAnyPictureLimits, "its icon directory declares image data beyond the file's end"},
+        {"bmp_offset_beyond_end.bmp", kAnyPictureLimits, "its header puts the pixels at byte 3959423030, beyond"},
         // Every format's decoder stops at the declared size, by side and by count.
         {"grid.bmp", {6, 1000}, "it declares 7 x 5 pixels, more than 6 pixels a side"},
         {"grid.png", {7, 34}, "it declares 7 x 5 pixels, more than the 34 pixels"},

@@ -242,7 +242,7 @@ LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLi
     if (!file.problem.empty()) return failure(file.problem);
     if (file.bytes.empty()) return failure("the file is empty");
     const std::string_view bytes(file.bytes.data(), file.bytes.size());
-    if (iconDataBeyondFile(bytes, bytes.size())) return failure("its icon directory declares image data beyond the file's end");
+    if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(beyond);
     // The OLE loader decodes a whole BMP, JPEG or GIF before it tells the size: their headers
     // are read here first, so that a few bytes declaring a giant picture cost nothing.
     if (const auto declared = declaredPictureSize(bytes)) {

@@ -124,9 +124,9 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
         if (n == 0) break;
         if (total == 0) {
             const std::string_view head(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(n));
-            if (iconDataBeyondFile(head, static_cast<std::uint64_t>(info.st_size))) {
+            if (std::string beyond = dataBeyondFile(head, static_cast<std::uint64_t>(info.st_size)); !beyond.empty()) {
                 gdk_pixbuf_loader_close(loader.get(), nullptr);
-                return failure(path, "its icon directory declares image data beyond the file's end");
+                return failure(path, beyond);
             }
             // The formats whose headers we read ourselves are held to the limits even when their
             // decoder would want more bytes before it tells the size (a PNG's first IDAT).
