@@ -92,6 +92,9 @@ std::optional<Settings> parseSettings(std::string_view text) {
 
 LoadedSettings readSettingsFile(const std::filesystem::path& file) {
     try {
+        // No file yet is the usual start, not a problem to report.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return {};
         const FileBytes read = readFileBytes(file, kMaxSettingsFileBytes);
         if (!read.ok()) return {Settings{}, "settings: " + read.problem + "; using the defaults"};
         if (auto settings = parseSettings(read.bytes)) return {std::move(*settings), {}};

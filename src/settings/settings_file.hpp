@@ -37,6 +37,7 @@ inline constexpr std::uintmax_t kMaxSettingsFileBytes = 32 * 1024 * 1024;
 struct LoadedSettings {
     Settings settings;
     std::string problem;  // why the defaults were taken, naming the file; empty when it was read
+                          // or when there is no file at all (the usual first start)
 };
 
 // The settings in `file`, or the defaults when it cannot be read as a settings file (missing,

@@ -142,7 +142,6 @@ TEST(LoadSettings, AnythingButAnOrdinaryFileOfSaneSizeGivesTheDefaultsAndSaysWhy
         const char* reason;
     };
     std::vector<Case> cases = {
-        {folder / "missing.cfg", "no file "},
         {folder / "folder.cfg", " is a folder, not a file"},
         {huge, " is larger than 33554432 bytes"},
         {broken, " is not a complete settings file"},
@@ -162,6 +161,10 @@ TEST(LoadSettings, AnythingButAnOrdinaryFileOfSaneSizeGivesTheDefaultsAndSaysWhy
         EXPECT_NE(loaded.problem.find("using the defaults"), std::string::npos) << loaded.problem;
     }
     EXPECT_EQ(readSettingsFile(kFixtures / "defaults.cfg").problem, "");
+    // No file at all is the usual first start: the defaults, and nothing to report.
+    const LoadedSettings missing = readSettingsFile(folder / "missing.cfg");
+    EXPECT_EQ(missing.settings, Settings{});
+    EXPECT_EQ(missing.problem, "");
 }
 
 TEST(LoadSettings, TakesValuesAsTheyStandWithoutRangeChecks) {
