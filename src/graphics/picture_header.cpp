@@ -72,9 +72,13 @@ std::optional<DeclaredSize> jpegSize(std::string_view b) {
 }  // namespace
 
 std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
-    // A BMP's file header holds the offset of its pixels at 10.
+    // A BMP's file header holds the offset of its pixels at 10; the info header after it starts
+    // with its own length.
     if (b.size() >= 14 && b.substr(0, 2) == "BM" && le32(b, 10) > fileSize) {
         return "its header puts the pixels at byte " + std::to_string(le32(b, 10)) + ", beyond the file's end";
+    }
+    if (b.size() >= 18 && b.substr(0, 2) == "BM" && 14 + std::uint64_t{le32(b, 14)} > fileSize) {
+        return "its header declares an info header of " + std::to_string(le32(b, 14)) + " bytes, beyond the file's end";
     }
     // ICONDIR: reserved 0, type 1 (icon) or 2 (cursor), entry count; then 16-byte entries with
     // the data's length at 8 and its offset at 12.

@@ -20,7 +20,8 @@ struct DeclaredSize {
 std::optional<DeclaredSize> declaredPictureSize(std::string_view bytes);
 
 // Why the first bytes of a file of `fileSize` bytes in all place its picture data beyond the
-// file's end: an icon or cursor directory entry, or a BMP's offset to its pixels. GdkPixbuf's
+// file's end: an icon or cursor directory entry, a BMP's offset to its pixels or the length of
+// its info header. GdkPixbuf's
 // decoders reserve memory up to what these fields say before reading on, up to 4 GB for a file
 // of a few dozen bytes; no whole picture file has such fields. Empty when there are none.
 std::string dataBeyondFile(std::string_view bytes, std::uint64_t fileSize);

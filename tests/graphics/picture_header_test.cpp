@@ -83,6 +83,7 @@ TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
     const std::string found = fixture("icon_beyond_end.ico");  // a fuzzer's find: 1.8 GB of data declared
     const std::string bitmap = fixture("grid.bmp");
     const std::string far = fixture("bmp_offset_beyond_end.bmp");  // a fuzzer's find: pixels at 3.9 GB
+    const std::string huge = fixture("bmp_info_beyond_end.bmp");   // and an info header of 2.9 GB
     std::string cursor = icon;
     cursor[2] = 2;
     const struct {
@@ -100,6 +101,8 @@ TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
         {"a whole bitmap", bitmap, bitmap.size(), false},
         {"a bitmap cut before its pixels", bitmap, 53, true},
         {"a bitmap whose pixels lie at 3.9 GB", far, far.size(), true},
+        {"a bitmap whose info header is 2.9 GB long", huge, huge.size(), true},
+        {"a bitmap cut inside its info header", bitmap.substr(0, 40), 40, true},
         {"a bitmap's first bytes only", bitmap.substr(0, 13), 10, false},
         {"neither", fixture("grid.png"), 10, false},
         {"no entries", std::string("\0\0\1\0\0\0", 6), 6, false},
