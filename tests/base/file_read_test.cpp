@@ -50,6 +50,10 @@ TEST(ReadFileBytes, RefusesWhatIsNoOrdinaryFileOrTooLarge) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     cases.push_back({pipe, " is a pipe, a device or a socket, not a file"});
     cases.push_back({"/dev/zero", " is a pipe, a device or a socket, not a file"});
+#else
+    // The system's device names count as no file at all there; either way they are never opened.
+    cases.push_back({"NUL", "no file NUL"});
+    cases.push_back({"CON", "no file CON"});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
