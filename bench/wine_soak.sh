@@ -28,8 +28,9 @@ probe=$work/resources_probe.exe
 x86_64-w64-mingw32-g++ -O2 -static -municode "$root/bench/win32/resources_probe.cpp" -o "$probe" -lntdll ||
   { echo "cannot build the probe (x86_64-w64-mingw32-g++)" >&2; exit 2; }
 
-printf 'soak\r\n %s \r\n 16 \r\n 0 \r\n 1 \r\n 0 \r\n\r\n 0 \r\n 50 \r\n 1 \r\n 100 \r\n 1 \r\n<default nibbler>\r\n 100 \r\n' \
-  "$nibblers" > "$work/soak.cfg"
+# The defaults, with the number of nibblers given.
+printf 'soak\r\n %s \r\n 16 \r\n 0 \r\n 1 \r\n 0 \r\n\r\n 0 \r\n 50 \r\n 1 \r\n 100 \r\n 1 \r\n' "$nibblers" > "$work/soak.cfg"
+printf '<default nibbler>\r\n 100 \r\n' >> "$work/soak.cfg"
 NIBBLERS_CONFIG=$(winepath -w "$work/soak.cfg")
 export NIBBLERS_CONFIG
 wine "$scr" /s >"$work/saver.log" 2>&1 &

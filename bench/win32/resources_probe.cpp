@@ -96,7 +96,9 @@ long kernelHandles(DWORD processId) {
     if (status != 0) return -1;
     for (std::size_t at = 0;;) {
         const auto* info = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + at);
-        if (reinterpret_cast<ULONG_PTR>(info->UniqueProcessId) == processId) return static_cast<long>(info->HandleCount);
+        if (reinterpret_cast<ULONG_PTR>(info->UniqueProcessId) == processId) {
+            return static_cast<long>(info->HandleCount);
+        }
         if (info->NextEntryOffset == 0) return -1;
         at += info->NextEntryOffset;
     }
