@@ -119,7 +119,8 @@ TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
 
 // A pipe, a device or a folder named as a picture: refused at once, never read or waited on.
 TEST(GdkPictureLoader, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
-    const auto folder = std::filesystem::temp_directory_path() / ("nibblers-special-" + std::to_string(std::random_device{}()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("nibblers-special-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     const std::string pipe = (folder / "pipe.png").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -153,6 +154,21 @@ TEST(GdkPictureLoader, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
         EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
     }
     std::filesystem::remove_all(folder);
+}
+
+// An XBM cannot be told by its content; like a whole-file load, the file name's extension names
+// its decoder.
+TEST(GdkPictureLoader, LoadsAFormatKnownByItsExtensionOnly) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("nibblers-" + std::to_string(std::random_device{}()) + ".xbm");
+    std::ofstream(path) << "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n  0x01, 0x80, };\n";
+    const LoadedPicture loaded = GdkPictureLoader{}.load(path.string(), kAnyPictureLimits);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.picture.width(), 8);
+    EXPECT_EQ(loaded.picture.height(), 2);
+    EXPECT_NE(loaded.picture.get(0, 0), loaded.picture.get(1, 0));
+    EXPECT_EQ(loaded.picture.get(1, 0), loaded.picture.get(0, 1));
 }
 
 TEST(SavePng, WritesAPictureThatReadsBackUnchanged) {

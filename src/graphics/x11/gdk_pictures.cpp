@@ -87,6 +87,87 @@ Surface toSurface(GdkPixbuf* pixbuf) {
     return picture;
 }
 
+// What feeding a file to a decoder came to: a picture, or why not.
+struct Decoded {
+    LoaderPtr loader;     // holds the picture when `failure` is empty
+    std::string failure;  // the cause, for the message
+    bool unknownFormat = false;
+};
+
+// Feeds the file from its start to `loader`, piece by piece, so that the decoder reports the
+// declared size before anything else is read, and a refused picture is neither read further
+// nor decoded.
+Decoded decode(int fd, LoaderPtr loader, const PictureLimits& limits) {
+    Decoded out{std::move(loader), {}, false};
+    GdkPixbufLoader* l = out.loader.get();
+    SizeCheck check{&limits, {}};
+    g_signal_connect(l, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    const std::uint64_t maxBytes = limits.maxFileBytes();
+    std::array<guchar, 64 * 1024> piece{};
+    std::uint64_t total = 0;
+    GError* error = nullptr;
+    bool written = true;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, piece.data(), piece.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.failure = std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        at += n;
+        total += static_cast<std::uint64_t>(n);
+        if (total > maxBytes) {
+            out.failure = "it grew beyond the " + std::to_string(maxBytes) + " bytes a picture file may have here";
+            break;
+        }
+        written = gdk_pixbuf_loader_write(l, piece.data(), static_cast<gsize>(n), &error) != FALSE;
+        if (!written || !check.refusal.empty()) break;
+    }
+    // A failed write has closed the loader already, and closing twice only warns: close once.
+    GError* closeError = nullptr;
+    const bool closed = written && gdk_pixbuf_loader_close(l, &closeError) != FALSE;
+    GError* cause = error != nullptr ? error : closeError;
+    if (!check.refusal.empty()) {
+        out.failure = check.refusal;
+    } else if (out.failure.empty() && total == 0) {
+        out.failure = "the file is empty";
+    } else if (out.failure.empty() && (!written || !closed)) {
+        out.unknownFormat = g_error_matches(cause, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE) != FALSE;
+        out.failure = cause != nullptr && cause->message != nullptr ? cause->message : "unknown error";
+    }
+    if (error != nullptr) g_error_free(error);
+    if (closeError != nullptr) g_error_free(closeError);
+    return out;
+}
+
+// The decoder for a file name's extension ("xbm"), for formats that cannot be told by content
+// alone; nullptr when none claims it.
+LoaderPtr loaderForExtension(const std::string& path) {
+    const auto dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return nullptr;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(g_ascii_tolower(c));
+    GSList* formats = gdk_pixbuf_get_formats();
+    std::string name;
+    for (GSList* f = formats; f != nullptr && name.empty(); f = f->next) {
+        auto* format = static_cast<GdkPixbufFormat*>(f->data);
+        gchar** extensions = gdk_pixbuf_format_get_extensions(format);
+        for (gchar** e = extensions; e != nullptr && *e != nullptr; ++e) {
+            if (extension == *e) {
+                gchar* formatName = gdk_pixbuf_format_get_name(format);
+                name = formatName;
+                g_free(formatName);
+                break;
+            }
+        }
+        g_strfreev(extensions);
+    }
+    g_slist_free(formats);
+    if (name.empty()) return nullptr;
+    return LoaderPtr(gdk_pixbuf_loader_new_with_type(name.c_str(), nullptr));
+}
+
 }  // namespace
 
 LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
@@ -99,69 +180,33 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
     if (S_ISDIR(info.st_mode)) return failure(path, "it is a folder, not a file");
     if (!S_ISREG(info.st_mode)) return failure(path, "it is a pipe, a device or a socket, not a file");
     const std::uint64_t maxBytes = limits.maxFileBytes();
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        return failure(path, "it holds " + std::to_string(info.st_size) + " bytes, more than the " +
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (fileSize > maxBytes) {
+        return failure(path, "it holds " + std::to_string(fileSize) + " bytes, more than the " +
                                  std::to_string(maxBytes) + " a picture file may have here");
     }
 
-    // Fed piece by piece, so that the decoder reports the declared size before anything else is
-    // read, and a refused picture is neither read further nor decoded.
-    SizeCheck check{&limits, {}};
-    LoaderPtr loader(gdk_pixbuf_loader_new());
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
-    std::array<guchar, 64 * 1024> piece{};
-    std::uint64_t total = 0;
-    GError* error = nullptr;
-    bool written = true;
-    for (;;) {
-        const ssize_t n = ::read(file.get(), piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const std::string cause = std::strerror(errno);
-            gdk_pixbuf_loader_close(loader.get(), nullptr);
-            return failure(path, cause);
+    // The headers we read ourselves: data placed beyond the file's end, and a declared size
+    // that some decoders only report once they have read far more (a PNG's first IDAT).
+    std::array<char, 4096> headBytes{};
+    const ssize_t headSize = ::pread(file.get(), headBytes.data(), headBytes.size(), 0);
+    if (headSize < 0) return failure(path, std::strerror(errno));
+    const std::string_view head(headBytes.data(), static_cast<std::size_t>(headSize));
+    if (std::string beyond = dataBeyondFile(head, fileSize); !beyond.empty()) return failure(path, beyond);
+    if (const auto declared = declaredPictureSize(head)) {
+        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
+            return failure(path, refusal);
         }
-        if (n == 0) break;
-        if (total == 0) {
-            const std::string_view head(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(n));
-            if (std::string beyond = dataBeyondFile(head, static_cast<std::uint64_t>(info.st_size)); !beyond.empty()) {
-                gdk_pixbuf_loader_close(loader.get(), nullptr);
-                return failure(path, beyond);
-            }
-            // The formats whose headers we read ourselves are held to the limits even when their
-            // decoder would want more bytes before it tells the size (a PNG's first IDAT).
-            if (const auto declared = declaredPictureSize(head)) {
-                check.refusal = sizeRefusal(declared->width, declared->height, limits);
-                if (!check.refusal.empty()) {
-                    gdk_pixbuf_loader_close(loader.get(), nullptr);
-                    return failure(path, check.refusal);
-                }
-            }
-        }
-        total += static_cast<std::uint64_t>(n);
-        if (total > maxBytes) {
-            gdk_pixbuf_loader_close(loader.get(), nullptr);
-            return failure(path, "it grew beyond the " + std::to_string(maxBytes) + " bytes a picture file may have here");
-        }
-        written = gdk_pixbuf_loader_write(loader.get(), piece.data(), static_cast<gsize>(n), &error) != FALSE;
-        if (!written || !check.refusal.empty()) break;
     }
-    // A failed write has closed the loader already; closing again only warns, so close once.
-    GError* closeError = nullptr;
-    const bool closed = written ? gdk_pixbuf_loader_close(loader.get(), &closeError) != FALSE : false;
-    if (!check.refusal.empty()) {
-        if (error != nullptr) g_error_free(error);
-        if (closeError != nullptr) g_error_free(closeError);
-        return failure(path, check.refusal);
-    }
-    if (total == 0) {
-        if (closeError != nullptr) g_error_free(closeError);
-        return failure(path, "the file is empty");
-    }
-    if (!written) return failure(path, takeMessage(error));
-    if (!closed) return failure(path, takeMessage(closeError));
 
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
+    Decoded decoded = decode(file.get(), LoaderPtr(gdk_pixbuf_loader_new()), limits);
+    // Some formats (XBM) are known by the file name's extension only, as a whole-file load would.
+    if (decoded.unknownFormat) {
+        if (LoaderPtr byName = loaderForExtension(path)) decoded = decode(file.get(), std::move(byName), limits);
+    }
+    if (!decoded.failure.empty()) return failure(path, decoded.failure);
+
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(decoded.loader.get());  // owned by the loader
     if (pixbuf == nullptr) return failure(path, "the decoder gave no picture");
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
