@@ -13,6 +13,8 @@ packages=(
   # The Linux saver's whole-program tests and benchmark: XScreenSaver itself, its desktop-grabbing
   # display modes (slidescreen; decayscreen is in -extra), xmllint, and dpkg-shlibdeps for cpack.
   xscreensaver xscreensaver-data xscreensaver-data-extra libxml2-utils dpkg-dev util-linux passwd
+  # bench/special_inputs.sh: the peak memory of each start-up.
+  time
 )
 
 missing=()
