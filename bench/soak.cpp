@@ -1,7 +1,7 @@
 // nibblers-soak: a long run of the saver's core, to show that nothing grows or breaks over time.
 // Built with the benchmarks (and by hand in a sanitizer build, where it matters most); run by
-// hand. It prints the resident memory and the time per tick as it goes, and fails on any
-// exception or on a changed rectangle outside the screen.
+// hand. It prints the resident and the allocated memory and the time per tick as it goes, and
+// fails on any exception or on a changed rectangle outside the screen.
 //
 //   nibblers-soak [TICKS] [NIBBLERS] [WIDTH HEIGHT] [--every K]
 //
@@ -15,6 +15,10 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "base/random.hpp"
 #include "engine/sprite.hpp"
@@ -38,6 +42,17 @@ public:
         return {std::move(tile), {}};
     }
 };
+
+// Bytes the program has allocated and not freed, where the C library tells (glibc): unlike the
+// resident memory it does not move with fragmentation or with pages the allocator keeps.
+long heapKb() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);  // small blocks and mapped ones
+#else
+    return 0;
+#endif
+}
 
 // Resident memory in KB, from /proc; 0 where there is none.
 long residentKb() {
@@ -98,8 +113,9 @@ int run(int argc, char** argv) {
     const auto started = Clock::now();
     SaverScreen screen(s, Surface(width, height, 0x3A6EA5), env);
     const double startUp = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("soak: %d nibblers on %d x %d, collisions on, eating to a tiled picture; start-up %.2f s, %ld KB\n",
-                static_cast<int>(screen.nibblers().size()), width, height, startUp, residentKb());
+    std::printf("soak: %d nibblers on %d x %d, collisions on, eating to a tiled picture; start-up %.2f s, %ld KB "
+                "resident, %ld KB allocated\n",
+                static_cast<int>(screen.nibblers().size()), width, height, startUp, residentKb(), heapKb());
     for (const std::string& note : screen.notes()) std::printf("soak: note: %s\n", note.c_str());
     std::fflush(stdout);
 
@@ -114,9 +130,9 @@ int run(int argc, char** argv) {
         if (t % every == 0 || t == ticks) {
             const auto now = Clock::now();
             const long done = t % every == 0 ? every : t % every;
-            std::printf("soak: tick %ld, %.2f ms a tick, %ld KB, %.0f s\n", t,
+            std::printf("soak: tick %ld, %.2f ms a tick, %ld KB resident, %ld KB allocated, %.0f s\n", t,
                         std::chrono::duration<double, std::milli>(now - last).count() / static_cast<double>(done),
-                        residentKb(), std::chrono::duration<double>(now - started).count());
+                        residentKb(), heapKb(), std::chrono::duration<double>(now - started).count());
             std::fflush(stdout);
             last = now;
         }
