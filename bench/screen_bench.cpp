@@ -36,7 +36,9 @@ using namespace nib;
 
 class NoPictures final : public PictureLoader {
 public:
-    LoadedPicture load(const std::string& path) const override { return {{}, "bench: no pictures: " + path}; }
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
+        return {{}, "bench: no pictures: " + path};
+    }
 };
 
 // Something desktop-like to draw on: flat areas, windows with borders, text-like stripes.

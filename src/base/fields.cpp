@@ -1,7 +1,5 @@
 #include "base/fields.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace nib {
@@ -161,14 +159,6 @@ void FieldWriter::writeText(std::string_view value) {
         text_ += value;
     }
     text_ += "\r\n";
-}
-
-std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace nib

@@ -11,7 +11,6 @@
 //
 // Texts are byte strings, passed through unchanged in whatever code page the file uses.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +58,5 @@ private:
 
 // Whether writeText puts `value` in double quotes.
 bool needsQuotes(std::string_view value);
-
-// The whole content of a file, read as bytes; nullopt when it cannot be opened or read.
-std::optional<std::string> readFileBytes(const std::filesystem::path& file);
 
 }  // namespace nib

@@ -1,5 +1,7 @@
 #include "screen/eaten_layer.hpp"
 
+#include "base/file_read.hpp"
+
 namespace nib {
 namespace {
 
@@ -46,10 +48,15 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
     const std::string& name = settings.imageFilename;
     if (name.empty() || !fileExists || !fileExists(name)) {
         eaten.eatMode = kEatToColor;
-        eaten.problem = name.empty() ? "eaten layer: no image named" : "eaten layer: no file " + name;
+        if (name.empty()) {
+            eaten.problem = "eaten layer: no image named";
+        } else {
+            const std::string reason = notAFileReason(name);  // a folder or a pipe is not "no file"
+            eaten.problem = "eaten layer: " + (reason.empty() ? "no file " + name : reason);
+        }
         return eaten;
     }
-    const LoadedPicture loaded = loadPicture(pictures, name);
+    const LoadedPicture loaded = loadPicture(pictures, name, kAnyPictureLimits);
     if (!loaded.ok()) {
         // A picture that does not decode, or has no pixels, eats to the colour like a missing one.
         eaten.eatMode = kEatToColor;

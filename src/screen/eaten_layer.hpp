@@ -40,8 +40,9 @@ std::vector<Rect> imagePlacements(std::int16_t imageMode, std::int32_t canvasWid
 
 // The eat colour and, when eatMode is 1 and the image loads, the eaten layer: a width x height
 // canvas of the eat colour with the image drawn on it by imageMode (stretching is nearest
-// neighbour). An empty name, a missing file, a file that does not decode or a picture without
-// pixels all make this run eat to the colour (eatMode 0); the settings are not touched.
+// neighbour). An empty name, a missing file (or a folder, a pipe), a file that does not decode, a
+// picture beyond kAnyPictureLimits or without pixels all make this run eat to the colour
+// (eatMode 0), `problem` saying why; the settings are not touched.
 EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::int32_t height,
                              const PictureLoader& pictures, const FileExists& fileExists, Pixel desktopColor);
 

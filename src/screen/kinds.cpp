@@ -1,10 +1,12 @@
 #include "screen/kinds.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "settings/settings.hpp"
 #include "base/fields.hpp"
+#include "base/file_read.hpp"
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"
 
@@ -44,10 +46,13 @@ std::string withSeparators(std::string path, char separator) {
 
 NibblerFileFields readNibblerFile(const std::string& path) {
     NibblerFileFields fields;
-    const auto bytes = readFileBytes(path);
-    if (!bytes) return fields;
+    const FileBytes read = readFileBytes(path, kMaxNibblerFileBytes);
+    if (!read.ok()) {
+        fields.unreadable = read.problem;
+        return fields;
+    }
     fields.opened = true;
-    FieldReader reader(*bytes);
+    FieldReader reader(read.bytes);
     if (auto name = reader.readText()) {
         // Windows drops trailing blanks from file names; so do we, on every platform.
         while (!name->empty() && (name->back() == ' ' || name->back() == '\t')) name->pop_back();
@@ -85,62 +90,78 @@ std::string imagePathFor(const std::string& nibblerFile, const std::string& imag
 // ---------------------------------------------------------------------------------------------
 // Loading a kind
 
-namespace {
-
-void useBuiltInPicture(NibblerKind& kind, std::string problem) {
-    kind.image = builtinNibbler();
-    const auto layout = stripLayout(kind.image.width(), kind.image.height());
-    kind.frames = layout->frames;
-    kind.frameWidth = layout->frameWidth;
-    kind.frameHeight = layout->frameHeight;
+void markBuiltIn(NibblerKind& kind, std::string problem) {
+    // Worked out once: tens of thousands of broken kinds must not each copy the picture.
+    static const StripLayout layout = [] {
+        const Surface picture = builtinNibbler();
+        return *stripLayout(picture.width(), picture.height());
+    }();
+    kind.image = Surface();
+    kind.frames = layout.frames;
+    kind.frameWidth = layout.frameWidth;
+    kind.frameHeight = layout.frameHeight;
     kind.builtIn = true;
     kind.problem = std::move(problem);
 }
 
-}  // namespace
-
-NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
-                            const FileExists& fileExists, char separator) {
+NibblerKind readNibblerKind(const std::string& nibblerFile, const FileExists& fileExists, char separator) {
     NibblerKind kind;
     if (nibblerFile == kDefaultNibblerName) {
-        useBuiltInPicture(kind, {});
+        markBuiltIn(kind, {});
         return kind;
     }
     if (!fileExists || !fileExists(nibblerFile)) {
-        useBuiltInPicture(kind, "nibbler kind: no file " + nibblerFile);
+        // Say what is there instead: a folder or a pipe is not "no file".
+        const std::string reason = notAFileReason(nibblerFile);
+        markBuiltIn(kind, reason.empty() ? "no file " + nibblerFile : reason);
         return kind;
     }
     const NibblerFileFields fields = readNibblerFile(nibblerFile);
     kind.mouthDist = fields.mouthDist;
     kind.minDist = fields.minDist;
     if (!fields.opened) {
-        useBuiltInPicture(kind, "nibbler kind: cannot open " + nibblerFile);
+        markBuiltIn(kind, fields.unreadable);
         return kind;
     }
     if (!fields.refused.empty()) {
-        useBuiltInPicture(kind, "nibbler kind: " + nibblerFile + ": " + fields.refused);
+        markBuiltIn(kind, nibblerFile + ": " + fields.refused);
         return kind;
     }
-
-    const std::string imagePath = imagePathFor(nibblerFile, fields.imageName, separator);
-    LoadedPicture loaded = loadPicture(pictures, imagePath);
-    if (!loaded.ok()) {
-        useBuiltInPicture(kind, "nibbler kind: image " + imagePath + " did not load" +
-                                    (loaded.error.empty() ? std::string{} : ": " + loaded.error));
+    if (fields.imageName.empty()) {
+        markBuiltIn(kind, nibblerFile + " names no image");
         return kind;
+    }
+    kind.imagePath = imagePathFor(nibblerFile, fields.imageName, separator);
+    return kind;
+}
+
+void useKindPicture(NibblerKind& kind, LoadedPicture loaded) {
+    if (!loaded.ok()) {
+        markBuiltIn(kind, "image " + kind.imagePath + " did not load" +
+                              (loaded.error.empty() ? std::string{} : ": " + loaded.error));
+        return;
     }
     const auto layout = stripLayout(loaded.picture.width(), loaded.picture.height());
     if (!layout) {
-        useBuiltInPicture(kind, "nibbler kind: image " + imagePath + " is " +
-                                    std::to_string(loaded.picture.width()) + " x " +
-                                    std::to_string(loaded.picture.height()) +
-                                    " pixels, not a usable strip");
-        return kind;
+        markBuiltIn(kind, "image " + kind.imagePath + " is " + std::to_string(loaded.picture.width()) +
+                              " x " + std::to_string(loaded.picture.height()) + " pixels, not a usable strip");
+        return;
     }
     kind.image = std::move(loaded.picture);
     kind.frames = layout->frames;
     kind.frameWidth = layout->frameWidth;
     kind.frameHeight = layout->frameHeight;
+}
+
+void loadKindPicture(NibblerKind& kind, const PictureLoader& pictures) {
+    if (!kind.builtIn) useKindPicture(kind, loadPicture(pictures, kind.imagePath, kStripLimits));
+    if (kind.builtIn) kind.image = builtinNibbler();
+}
+
+NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
+                            const FileExists& fileExists, char separator) {
+    NibblerKind kind = readNibblerKind(nibblerFile, fileExists, separator);
+    loadKindPicture(kind, pictures);
     return kind;
 }
 
@@ -151,12 +172,21 @@ PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::ve
     const std::size_t kinds = ratios.size();
     PopulationDivision division;
     division.kindFirst.assign(kinds, 0);
-    division.kindLast.assign(kinds, 0);
-    if (kinds == 0) return division;
+    division.kindLast.assign(kinds, -1);
+    if (kinds == 0 || numberOfNibblers <= 0) return division;
 
+    const auto weight = [&](std::size_t i) { return std::max<std::int64_t>(ratios[i], 0); };
     const std::int32_t n = numberOfNibblers;
-    std::int32_t sum = 0;
-    for (const std::int16_t ratio : ratios) sum += ratio;
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < kinds; ++i) sum += weight(i);
+    if (sum == 0) {
+        division.kindLast[0] = narrow16(n - 1);
+        for (std::size_t i = 1; i < kinds; ++i) {
+            division.kindFirst[i] = numberOfNibblers;
+            division.kindLast[i] = narrow16(n - 1);
+        }
+        return division;
+    }
     const double share = static_cast<double>(sum) / n;
     double cum = 0.0;
     double next = 0.0;
@@ -164,24 +194,16 @@ PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::ve
     for (std::size_t i = 0; i < kinds; ++i) {
         const std::int32_t first = last + 1;
         last = first - 1;
-        if (share > 0.0) {
-            cum += ratios[i];
-            while (cum - share * 0.5 >= next) {
-                ++last;
-                next += share;
-            }
+        cum += static_cast<double>(weight(i));
+        // With weights of 0 or more the running total never hands out more than n indices;
+        // the bound also keeps rounding in the repeated additions from doing so.
+        while (last < n - 1 && cum - share * 0.5 >= next) {
+            ++last;
+            next += share;
         }
         if (i + 1 == kinds) last = n - 1;
         division.kindFirst[i] = narrow16(first);
         division.kindLast[i] = narrow16(last);
-    }
-    if (sum == 0) {
-        division.kindFirst[0] = 0;
-        division.kindLast[0] = narrow16(n - 1);
-        for (std::size_t i = 1; i < kinds; ++i) {
-            division.kindFirst[i] = numberOfNibblers;
-            division.kindLast[i] = narrow16(n - 1);
-        }
     }
     return division;
 }

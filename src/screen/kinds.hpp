@@ -20,11 +20,16 @@ namespace nib {
 inline constexpr std::int16_t kDefaultMouthDist = 20;
 inline constexpr std::int16_t kDefaultMinDist = 25;
 
-// Pictures beyond these sizes are refused as nibbler strips: every heading holds a copy of the
-// whole strip, so an accidental photograph would exhaust memory. At the limit, 32 headings take
-// 512 MB; the built-in strip has 18432 pixels.
+// Pictures beyond these sizes are refused as nibbler strips, by the size their file declares:
+// every heading holds a copy of the whole strip, so an accidental photograph would exhaust
+// memory. At the limit, 32 headings take 512 MB; the built-in strip has 18432 pixels.
 inline constexpr std::int32_t kMaxStripSide = 8192;
 inline constexpr std::int64_t kMaxStripPixels = 4 * 1024 * 1024;
+inline constexpr PictureLimits kStripLimits{kMaxStripSide, kMaxStripPixels};
+
+// A nibbler file holds a name and two numbers; anything near this size is not one, and is
+// refused unread.
+inline constexpr std::uintmax_t kMaxNibblerFileBytes = 64 * 1024;
 
 // The distances a nibbler file may give; a file with others makes a broken kind. They keep the
 // run's 16-bit arithmetic in range, whatever a file says:
@@ -52,7 +57,9 @@ struct StripLayout {
 std::optional<StripLayout> stripLayout(std::int32_t width, std::int32_t height);
 
 struct NibblerKind {
-    Surface image;                 // the strip as loaded: frames on top, masks beneath
+    // The strip as loaded: frames on top, masks beneath. Left empty by the saver's start-up for
+    // a kind without nibblers, and for one drawn with another kind's strips (same picture).
+    Surface image;
     std::int16_t frames = 0;       // kindNHor
     std::int16_t frameWidth = 0;   // the Width of the kind's nibblers
     std::int16_t frameHeight = 0;  // the Height of the kind's nibblers
@@ -60,18 +67,41 @@ struct NibblerKind {
     std::int16_t minDist = kDefaultMinDist;
     bool builtIn = false;          // the built-in picture: asked for, or a broken kind's fallback
     std::string problem;           // why a kind fell back to the built-in picture; empty otherwise
+    std::string imagePath;         // the picture its nibbler file names; empty for the built-in kind
     std::vector<Surface> strips;   // per heading, the rotated image (rotation.hpp); left empty here
+    // Set by the saver's start-up for a kind with nibblers: the heading count of its nibblers and
+    // strips (numberOfAngles, or fewer to keep the run within its memory budget), and the kind
+    // whose strips draw them: itself, or the first kind that shows the same picture. Without
+    // nibblers, 0 and -1.
+    std::int16_t headings = 0;
+    std::int16_t drawnWith = -1;
 
     StripLayout layout() const { return {frames, frameWidth, frameHeight}; }
 };
 
 // Loads one kind from its entry in nibblerFiles ("<default nibbler>" or a nibbler file's path);
-// the image path is built with `separator` between folders. Never fails: a missing nibbler file,
-// an image that does not load or whose size cannot serve gives the built-in picture, with the
-// distances that were read (else 20 and 25); a distance outside its bounds gives the built-in
-// picture with 20 and 25.
+// the image path is built with `separator` between folders. Never fails: a missing nibbler file
+// (or a folder, a pipe, a file too large to be one), an image that does not load or whose size
+// cannot serve gives the built-in picture, with the distances that were read (else 20 and 25);
+// a distance outside its bounds gives the built-in picture with 20 and 25. `problem` names the
+// file and the reason. The same as readNibblerKind and then loadKindPicture.
 NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
                             const FileExists& fileExists, char separator);
+
+// The first half of loading a kind: its entry and its nibbler file, no picture yet. A kind that
+// will show the built-in picture (asked for, or broken already) is marked builtIn with the
+// built-in layout; any other kind has its imagePath and distances.
+NibblerKind readNibblerKind(const std::string& nibblerFile, const FileExists& fileExists, char separator);
+
+// The second half: the built-in picture for a builtIn kind; otherwise the picture at imagePath,
+// decoded within kStripLimits, or the built-in picture when it does not load or cannot serve as
+// a strip (named in `problem`).
+void loadKindPicture(NibblerKind& kind, const PictureLoader& pictures);
+// The same with a picture already loaded for the kind's imagePath.
+void useKindPicture(NibblerKind& kind, LoadedPicture loaded);
+// Marks the kind builtIn with the built-in layout, without a copy of the picture; `problem` says
+// why, empty when it was asked for.
+void markBuiltIn(NibblerKind& kind, std::string problem);
 
 // The fields of a nibbler file. Fields that are missing or not 16-bit numbers keep these values.
 // Distances outside their bounds are refused: both keep these values, and `refused` says why.
@@ -80,7 +110,8 @@ struct NibblerFileFields {
     std::int16_t mouthDist = kDefaultMouthDist;
     std::int16_t minDist = kDefaultMinDist;
     bool opened = false;
-    std::string refused = {};  // why the distances were refused; empty when they were not
+    std::string refused = {};     // why the distances were refused; empty when they were not
+    std::string unreadable = {};  // why the file was not read (not opened); names the file
 };
 NibblerFileFields readNibblerFile(const std::string& path);
 
@@ -102,7 +133,10 @@ struct PopulationDivision {
 
 // Divides numberOfNibblers among the kinds by their ratios; nibbler n goes to the first kind whose
 // running ratio total reaches (n + 1/2) x share, the last kind takes the rest, and all-zero
-// ratios give everyone to kind 0. The ratios' sum is taken in 32 bits (each ratio may be 32767).
+// ratios give everyone to kind 0, the built-in kind. A hand-edited file may hold any 16-bit
+// ratios: a negative one counts as 0 (so all-negative ratios are all zero), the sum is taken in
+// 64 bits, and the kinds together never get more than numberOfNibblers (none for a population
+// of 0 or less).
 PopulationDivision dividePopulation(std::int16_t numberOfNibblers, const std::vector<std::int16_t>& ratios);
 
 struct EdgePosition {

@@ -4,6 +4,7 @@
 // either and the two compared.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/sprite.hpp"
@@ -11,6 +12,7 @@
 #include "graphics/surface.hpp"
 #include "screen/eaten_layer.hpp"
 #include "screen/kinds.hpp"
+#include "screen/run_budget.hpp"
 #include "screen/saver_environment.hpp"
 #include "settings/settings.hpp"
 
@@ -22,12 +24,20 @@ struct SaverModel {
     std::int32_t height = 0;           // screenHeight
     std::int16_t headings = 0;         // heading count of every nibbler and every kind's strips
     EatenLayer eaten;
-    std::vector<NibblerKind> kinds;    // strips built for every kind that has nibblers
+    // Every listed kind. Kinds that show the same picture share one copy of it and one set of
+    // strips, held by the first of them (NibblerKind::drawnWith); a kind without nibblers holds
+    // no picture and no strips.
+    std::vector<NibblerKind> kinds;
     PopulationDivision division;
-    std::vector<std::int16_t> kindOf;  // the kind of each nibbler
-    std::vector<Sprite> nibblers;      // in creation order; kinds in consecutive index ranges
-    Surface desktop;                   // the working copy that eating changes
-    Surface back;                      // the back buffer: the last composed frame
+    std::vector<std::int16_t> kindOf;       // the kind of each nibbler
+    std::vector<std::int16_t> stripKindOf;  // the kind whose strips draw each nibbler
+    std::vector<Sprite> nibblers;           // in creation order; kinds in consecutive index ranges
+    Surface desktop;                        // the working copy that eating changes
+    Surface back;                           // the back buffer: the last composed frame
+    // What the start-up gave up and why (a kind or the image to eat to that fell back, headings
+    // cut to keep within the memory budget), one line each, naming the file or value; for the
+    // shell to show. Kinds without nibblers are not reported.
+    std::vector<std::string> notes;
 };
 
 // Turns a kind's strip to every heading; the start-up takes it as a parameter so that a
@@ -42,8 +52,21 @@ std::size_t usableKindCount(const Settings& settings);
 // (every random draw of the start-up, kind by kind, nibbler by nibbler); the working copy of the
 // desktop; the back buffer (a copy of the desktop: nothing is drawn before the first tick).
 // Sprites are created with `host` and env.random. Pixels keep only their colour bits.
+//
+// Only kinds with nibblers have their pictures decoded, each picture once. Before any strip is
+// built, what the run will hold is estimated; beyond `memoryBudget` the largest pictures get
+// fewer headings, then the built-in picture (run_budget.hpp), and `notes` says so. A 16-bit
+// overflow (a desktop side beyond the saver's 16-bit positions) is thrown as an OverflowError
+// that names the desktop's size.
 void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
-                SpriteHost& host, const StripRotation& rotate);
+                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget = kRunMemoryBudget);
+
+// Desktops up to this many pixels a side keep every nibbler position within 16 bits.
+inline constexpr std::int32_t kSafeDesktopSide = 16384;
+
+// The message of a 16-bit overflow while the saver runs on a width x height desktop: `what`
+// happened, with the desktop's size and, beyond kSafeDesktopSide, the reason.
+std::string overflowOnDesktop(std::int32_t width, std::int32_t height, const std::string& what);
 
 // Hands every nibbler of a copied model to another host and random source.
 void rebindNibblers(SaverModel& model, SpriteHost& host, RandomSource& random);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/numeric.hpp"
 #include "engine/sprite.hpp"
 #include "screen/collisions.hpp"
 #include "screen/eating.hpp"
@@ -36,14 +37,18 @@ SaverScreen::~SaverScreen() = default;
 
 const std::vector<Rect>& SaverScreen::animate() {
     SaverModel& m = state_->model;
-    for (Sprite& n : m.nibblers) n.doAction();
-    if (m.settings.collisionDetection == 1) state_->collisions.avoidCollisions(m.nibblers);
+    try {
+        for (Sprite& n : m.nibblers) n.doAction();
+        if (m.settings.collisionDetection == 1) state_->collisions.avoidCollisions(m.nibblers);
+    } catch (const OverflowError& e) {
+        throw OverflowError(overflowOnDesktop(m.width, m.height, std::string("a tick failed (") + e.what() + ")"));
+    }
     return screen_refresh();
 }
 
 const std::vector<Rect>& SaverScreen::screen_refresh() {
     SaverModel& m = state_->model;
-    return state_->composer.compose(m.desktop, m.back, m.nibblers, m.kindOf, state_->sheets);
+    return state_->composer.compose(m.desktop, m.back, m.nibblers, m.stripKindOf, state_->sheets);
 }
 
 const Surface& SaverScreen::frame() const { return state_->model.back; }
@@ -66,6 +71,8 @@ void SaverScreen::lendFrame(Surface memory) {
 const std::vector<Sprite>& SaverScreen::nibblers() const { return state_->model.nibblers; }
 
 const SaverModel& SaverScreen::model() const { return state_->model; }
+
+const std::vector<std::string>& SaverScreen::notes() const { return state_->model.notes; }
 
 std::int16_t SaverScreen::eatMode() const { return state_->model.eaten.eatMode; }
 

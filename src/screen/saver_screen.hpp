@@ -4,6 +4,7 @@
 // puts the returned rectangles of frame() on screen (all of frame() after an expose).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/sprite_host.hpp"
@@ -26,7 +27,8 @@ public:
     SaverScreen& operator=(const SaverScreen&) = delete;
 
     // One timer tick: every nibbler's action in array order, collision avoidance when
-    // collisionDetection is 1, then screen_refresh. Returns the rectangles of frame() that may
+    // collisionDetection is 1, then screen_refresh. A 16-bit overflow (possible on desktops
+    // beyond kSafeDesktopSide) is thrown as an OverflowError naming the desktop. Returns the rectangles of frame() that may
     // differ from the previous frame (inside the screen, not overlapping); the shell puts exactly
     // those on screen.
     const std::vector<Rect>& animate();
@@ -54,6 +56,9 @@ public:
     Pixel eatColor() const;
     const std::vector<Sprite>& nibblers() const;
     const SaverModel& model() const;
+    // What the start-up gave up and why, one line each (a kind or the image to eat to that fell
+    // back, headings cut to keep the run within its memory budget); the shell shows them.
+    const std::vector<std::string>& notes() const;
 
 private:
     struct State;

@@ -6,14 +6,10 @@
 
 #include "settings/project_info.hpp"
 #include "base/fields.hpp"
+#include "base/file_read.hpp"
 
 namespace nib {
 namespace {
-
-std::string displayName(const std::filesystem::path& p) {
-    const auto utf8 = p.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
 
 SaveResult failure(const std::filesystem::path& file, std::string step, std::string reason) {
     return SaveResult{false, reason.empty() ? std::move(step) : step + ": " + reason, file, std::move(reason)};
@@ -94,15 +90,21 @@ std::optional<Settings> parseSettings(std::string_view text) {
     return s;
 }
 
-Settings loadSettings(const std::filesystem::path& file) {
+LoadedSettings readSettingsFile(const std::filesystem::path& file) {
     try {
-        const auto bytes = readFileBytes(file);
-        if (!bytes) return Settings{};
-        return parseSettings(*bytes).value_or(Settings{});
-    } catch (const std::exception&) {
-        return Settings{};
+        // No file yet is the usual start, not a problem to report.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return {};
+        const FileBytes read = readFileBytes(file, kMaxSettingsFileBytes);
+        if (!read.ok()) return {Settings{}, "settings: " + read.problem + "; using the defaults"};
+        if (auto settings = parseSettings(read.bytes)) return {std::move(*settings), {}};
+        return {Settings{}, "settings: " + displayPath(file) + " is not a complete settings file; using the defaults"};
+    } catch (const std::exception& e) {
+        return {Settings{}, "settings: " + displayPath(file) + ": " + e.what() + "; using the defaults"};
     }
 }
+
+Settings loadSettings(const std::filesystem::path& file) { return readSettingsFile(file).settings; }
 
 std::filesystem::path temporaryFileFor(const std::filesystem::path& file) {
     auto temporary = file;
@@ -119,20 +121,20 @@ SaveResult saveSettings(const Settings& settings, const std::filesystem::path& f
         const auto folder = file.parent_path();
         if (!folder.empty()) {
             std::filesystem::create_directories(folder, ec);
-            if (ec) return failure(file, "cannot create " + displayName(folder), ec.message());
+            if (ec) return failure(file, "cannot create " + displayPath(folder), ec.message());
         }
 
         const auto temporary = temporaryFileFor(file);
         {
             errno = 0;
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) return failure(file, "cannot open " + displayName(temporary) + " for writing", lastStreamError());
+            if (!out) return failure(file, "cannot open " + displayPath(temporary) + " for writing", lastStreamError());
             out.write(text->data(), static_cast<std::streamsize>(text->size()));
             out.close();
             if (!out) {
                 const auto reason = lastStreamError();
                 std::filesystem::remove(temporary, ec);
-                return failure(file, "cannot write " + displayName(temporary), reason);
+                return failure(file, "cannot write " + displayPath(temporary), reason);
             }
         }
         // Replaces an existing file in one step (MoveFileEx with replace on Windows).
@@ -140,7 +142,7 @@ SaveResult saveSettings(const Settings& settings, const std::filesystem::path& f
         if (ec) {
             const auto reason = ec.message();
             std::filesystem::remove(temporary, ec);
-            return failure(file, "cannot replace " + displayName(file), reason);
+            return failure(file, "cannot replace " + displayPath(file), reason);
         }
         return SaveResult{};
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 // Reading never fails: a missing, short or malformed file gives all defaults. Saving goes
 // through a temporary file beside the target that replaces it only once complete, so a failed
 // save leaves the previous file whole.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,7 +30,20 @@ std::optional<std::string> formatSettings(const Settings& settings);
 // No range is checked beyond that.
 std::optional<Settings> parseSettings(std::string_view text);
 
-// The settings in `file`, or the defaults when it cannot be read as a settings file.
+// No settings file a user makes comes near this size (32767 kinds with long paths stay under
+// 10 MB); a larger one is refused unread, as is anything but an ordinary file.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 32 * 1024 * 1024;
+
+struct LoadedSettings {
+    Settings settings;
+    std::string problem;  // why the defaults were taken, naming the file; empty when it was read
+                          // or when there is no file at all (the usual first start)
+};
+
+// The settings in `file`, or the defaults when it cannot be read as a settings file (missing,
+// not an ordinary file, larger than kMaxSettingsFileBytes, or not a complete settings file).
+LoadedSettings readSettingsFile(const std::filesystem::path& file);
+// The same, without the reason.
 Settings loadSettings(const std::filesystem::path& file);
 
 struct SaveResult {

@@ -41,13 +41,15 @@ std::filesystem::path fileToRead(const SettingsLocation& location) {
     return location.file;
 }
 
-Settings loadSettings(const SettingsLocation& location) {
+LoadedSettings readSettingsFile(const SettingsLocation& location) {
     try {
-        return loadSettings(fileToRead(location));
-    } catch (const std::exception&) {
-        return Settings{};
+        return readSettingsFile(fileToRead(location));
+    } catch (const std::exception& e) {
+        return {Settings{}, std::string("settings: ") + e.what() + "; using the defaults"};
     }
 }
+
+Settings loadSettings(const SettingsLocation& location) { return readSettingsFile(location).settings; }
 
 SaveResult saveSettings(const Settings& settings, const SettingsLocation& location) {
     return saveSettings(settings, location.file);

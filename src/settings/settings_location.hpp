@@ -34,6 +34,7 @@ SettingsLocation settingsLocation(Platform platform, const EnvironmentLookup& en
 std::filesystem::path fileToRead(const SettingsLocation& location);
 
 Settings loadSettings(const SettingsLocation& location);
+LoadedSettings readSettingsFile(const SettingsLocation& location);
 SaveResult saveSettings(const Settings& settings, const SettingsLocation& location);
 
 }  // namespace nib

@@ -35,6 +35,13 @@ function(nibblers_fuzz_target name)
 endfunction()
 
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  # The Windows command line's parser includes no Windows header, so it is fuzzed here too.
+  add_library(nibblers_fuzz_command_line STATIC ${PROJECT_SOURCE_DIR}/src/app/win32/command_line.cpp)
+  target_include_directories(nibblers_fuzz_command_line PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(nibblers_fuzz_command_line PRIVATE ${NIBBLERS_WARNINGS})
+
+  nibblers_fuzz_target(command_line nibblers_fuzz_command_line)
+  nibblers_fuzz_target(picture_header nibblers_graphics)
   nibblers_fuzz_target(settings_file nibblers_settings)
   nibblers_fuzz_target(nibbler_file nibblers_screen)
   nibblers_fuzz_target(saver_run nibblers_screen)

@@ -22,7 +22,7 @@ using namespace nib;
 class OnePicture final : public PictureLoader {
 public:
     OnePicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
-    LoadedPicture load(const std::string&) const override {
+    LoadedPicture load(const std::string&, const PictureLimits&) const override {
         Surface s(width_, height_);
         for (std::int32_t y = 0; y < height_; ++y) {
             for (std::int32_t x = 0; x < width_; ++x) {

@@ -1,9 +1,11 @@
 // A whole saver run of a few ticks from any settings the file can hold, on a small desktop:
 // never a failed start-up, never a failed tick, every changed rectangle inside the screen.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "base/random.hpp"
+#include "engine/sprite.hpp"
 #include "fuzz_support.hpp"
 #include "screen/saver_screen.hpp"
 #include "settings/settings.hpp"
@@ -15,7 +17,7 @@ using namespace nib;
 // Pictures for the eat image and the kinds: "wide" and "tall" load, anything else does not.
 class TwoPictures final : public PictureLoader {
 public:
-    LoadedPicture load(const std::string& path) const override {
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
         if (path.find("wide") != std::string::npos) return {Surface(150, 50, 0x00FF8040), {}};
         if (path.find("tall") != std::string::npos) return {Surface(7, 300, 0x00102030), {}};
         return {{}, "no picture " + path};
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                },
                                0x3A6EA5, '/'};
     SaverScreen screen(s, Surface(width, height, 0x00808080), env);
+    fuzz::check(screen.nibblers().size() == static_cast<std::size_t>(std::max<std::int16_t>(s.numberOfNibblers, 0)),
+                "the population is numberOfNibblers, whatever the ratios");
+    for (const std::string& note : screen.notes()) fuzz::check(!note.empty(), "a note says something");
     for (int t = 0; t < ticks; ++t) {
         for (const Rect& r : screen.animate()) {
             fuzz::check(!r.empty() && r.x >= 0 && r.y >= 0 && r.right() <= width && r.bottom() <= height,

@@ -76,6 +76,7 @@ SaverModel twoKinds() {
 void addNibbler(SaverModel& m, std::int16_t kind, Sprite s) {
     m.nibblers.push_back(s);
     m.kindOf.push_back(kind);
+    m.stripKindOf.push_back(kind);
     m.division.kindFirst.assign(m.kinds.size(), 0);
     m.division.kindLast.assign(m.kinds.size(), -1);
     for (std::size_t j = 0; j < m.kindOf.size(); ++j) {

@@ -62,7 +62,7 @@ inline void writeBmp(const std::filesystem::path& path, const Surface& s) {
 // Decodes the BMPs of writeBmp; anything else is an error, as a real decoder would report.
 class BmpLoader final : public PictureLoader {
 public:
-    LoadedPicture load(const std::string& path) const override {
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
         requested.push_back(path);
         std::ifstream in(path, std::ios::binary);
         if (!in) return {{}, "test loader: cannot open " + path};
@@ -90,7 +90,7 @@ public:
 // Answers with fixed pictures by path, whatever is on disk (sizes no real file should need).
 class MapLoader final : public PictureLoader {
 public:
-    LoadedPicture load(const std::string& path) const override {
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
         const auto it = pictures.find(path);
         if (it == pictures.end()) return {{}, "test loader: no picture " + path};
         return {it->second, {}};

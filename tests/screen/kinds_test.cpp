@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <deque>
+#include <filesystem>
 #include <numeric>
 
 #include "settings/settings.hpp"
@@ -73,6 +78,35 @@ TEST(PopulationDivision, RatiosWhoseSumExceeds16BitsStillDivide) {
     EXPECT_EQ(dividePopulation(10, {20000, 20000}).count(0), 5);
     const PopulationDivision d = dividePopulation(3, {32767, 32767, 32767});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(d.count(i), 1);
+}
+
+// A hand-edited file may hold any 16-bit ratios: negative ones count as 0, the sum cannot
+// overflow, and the kinds never get more nibblers than numberOfNibblers.
+TEST(PopulationDivision, HostileRatiosNeverOverflowNorPassThePopulation) {
+    const DivisionCase cases[] = {
+        {4, {32767, 32767, -32768, -32765}, {2, 2, 0, 0}},
+        {1, {32767, -32766}, {1, 0}},
+        {9, {-1, -5}, {9, 0}},              // all negative: as all zero, the built-in kind 0
+        {9, {0, -3, 5}, {0, 0, 9}},
+        {3, {-32768, 1, -32768, 1}, {0, 2, 0, 1}},
+        {32767, {32767, -32768, 32767}, {16384, 0, 16383}},
+        {0, {5, 5}, {0, 0}},                // no population: nobody
+        {-7, {5, 5}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "N=" << c.n << " kinds=" << c.ratios.size());
+        const PopulationDivision d = dividePopulation(c.n, c.ratios);
+        std::int32_t total = 0;
+        for (std::size_t i = 0; i < c.ratios.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(d.count(i), c.counts[i]);
+            total += d.count(i);
+        }
+        EXPECT_EQ(total, std::max<std::int32_t>(c.n, 0));
+    }
+    // 32767 kinds of ratio 32767: a sum beyond 2^30, one nibbler each.
+    const PopulationDivision d = dividePopulation(32767, std::vector<std::int16_t>(32767, 32767));
+    for (std::size_t i = 0; i < 32767; ++i) ASSERT_EQ(d.count(i), 1) << i;
 }
 
 TEST(PopulationDivision, RangesAlwaysCoverThePopulationInOrder) {
@@ -446,16 +480,26 @@ TEST(LoadNibblerKind, APictureOfAbsurdOrZeroSizeUsesTheBuiltInPicture) {
     TempFolder folder;
     const std::string file = folder.file("big.nibbler", "big.bmp\r\n 12 \r\n 30 \r\n");
     const std::string imagePath = imagePathFor(file, "big.bmp", testing::kPathSeparator);
-    const std::pair<std::int32_t, std::int32_t> sizes[] = {{8193, 2}, {4096, 4097}, {2048, 2049}, {10, 100}, {5, 1}};
-    for (const auto& [w, h] : sizes) {
-        SCOPED_TRACE(::testing::Message() << w << " x " << h);
+    const struct {
+        std::int32_t w, h;
+        const char* reason;
+    } cases[] = {
+        {8193, 2, "it declares 8193 x 2 pixels, more than 8192 pixels a side"},
+        {4096, 4097, "it declares 4096 x 4097 pixels, more than the 4194304 pixels"},
+        {2048, 2049, "it declares 2048 x 2049 pixels, more than the 4194304 pixels"},
+        {10, 100, "is 10 x 100 pixels, not a usable strip"},
+        {5, 1, "is 5 x 1 pixels, not a usable strip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
         MapLoader loader;
-        loader.pictures[imagePath] = Surface(w, h, 0x123456);
+        loader.pictures[imagePath] = Surface(c.w, c.h, 0x123456);
         const NibblerKind kind = loadKind(file, loader);
         expectBuiltIn(kind);
         EXPECT_EQ(kind.mouthDist, 12);
         EXPECT_EQ(kind.minDist, 30);
-        EXPECT_NE(kind.problem.find("not a usable strip"), std::string::npos) << kind.problem;
+        EXPECT_NE(kind.problem.find(c.reason), std::string::npos) << kind.problem;
+        EXPECT_NE(kind.problem.find(imagePath), std::string::npos) << kind.problem;
     }
     // A loader that hands back an empty picture without naming an error.
     MapLoader empty;
@@ -476,8 +520,43 @@ TEST(LoadNibblerKind, AKindNeverInheritsThePreviousKindsImageOrName) {
     expectBuiltIn(second);
     EXPECT_EQ(second.mouthDist, 5);
     EXPECT_EQ(second.minDist, 6);
-    ASSERT_EQ(loader.requested.size(), 2u);
-    EXPECT_EQ(loader.requested[1].find("ant.bmp"), std::string::npos);
+    EXPECT_NE(second.problem.find("names no image"), std::string::npos) << second.problem;
+    EXPECT_EQ(loader.requested.size(), 1u);  // no picture is even asked for
+}
+
+// What stands at a nibbler file's path is named: a folder or a pipe is not "no file", and a
+// pipe or a device is never opened (a pipe would wait for a writer, /dev/zero never ends).
+TEST(LoadNibblerKind, ASpecialFileNamedAsANibblerFileIsReportedForWhatItIs) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "folder.nibbler");
+    const std::string large = folder.file("large.nibbler", "ant.bmp\r\n 12 \r\n 30 \r\n" + std::string(70000, ' '));
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {(folder.path() / "missing.nibbler").string(), "no file "},
+        {(folder.path() / "folder.nibbler").string(), " is a folder, not a file"},
+        {large, " is larger than 65536 bytes"},
+    };
+#ifndef _WIN32
+    const std::string pipe = (folder.path() / "pipe.nibbler").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.push_back({pipe, " is a pipe, a device or a socket, not a file"});
+    cases.push_back({"/dev/zero", " is a pipe, a device or a socket, not a file"});
+#endif
+    const FileExists everythingExists = [](const std::string&) { return true; };
+    for (const auto& c : cases) {
+        for (const bool exists : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.path << (exists ? ", said to exist" : ", said to be missing"));
+            const BmpLoader loader;
+            const NibblerKind kind = loadKind(c.path, loader, exists ? everythingExists : FileExists(testing::existsOnDisk));
+            expectBuiltIn(kind);
+            EXPECT_NE(kind.problem.find(c.path), std::string::npos) << kind.problem;
+            EXPECT_NE(kind.problem.find(c.reason), std::string::npos) << kind.problem;
+            EXPECT_TRUE(loader.requested.empty());
+        }
+    }
 }
 
 TEST(LoadNibblerKind, WithoutAFileTestEveryFileCountsAsMissing) {

@@ -23,7 +23,7 @@ public:
     std::set<std::string> broken;
     std::set<std::string> throwing;
 
-    LoadedPicture load(const std::string& path) const override {
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
         if (throwing.count(path)) throw std::runtime_error("test loader: exploded on " + path);
         if (broken.count(path)) return {{}, "test loader: cannot decode " + path};
         const auto it = pictures.find(path);

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "base/file_read.hpp"
 #include "support/temp_folder.hpp"
 
 namespace nib {
@@ -117,6 +123,48 @@ TEST(LoadSettings, AnyFaultInTheFileGivesAllDefaults) {
         writeBytes(file, c.text);
         EXPECT_EQ(loadSettings(file), Settings{});
     }
+}
+
+// A settings file named by hand may be anything: each of these gives the defaults at once, with
+// the file and the reason named, and is never waited on or read without end.
+TEST(LoadSettings, AnythingButAnOrdinaryFileOfSaneSizeGivesTheDefaultsAndSaysWhy) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "folder.cfg");
+    // A settings file padded beyond the bound (its content would otherwise read well).
+    const auto huge = folder / "huge.cfg";
+    writeBytes(huge, crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
+                                "<default nibbler>", " 100 "}) +
+                         std::string(kMaxSettingsFileBytes, ' '));
+    const auto broken = folder / "broken.cfg";
+    writeBytes(broken, "just a header\r\n 9 \r\n");
+    struct Case {
+        std::filesystem::path file;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {folder / "folder.cfg", " is a folder, not a file"},
+        {huge, " is larger than 33554432 bytes"},
+        {broken, " is not a complete settings file"},
+    };
+#ifndef _WIN32
+    const auto pipe = folder / "pipe.cfg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.push_back({pipe, " is a pipe, a device or a socket, not a file"});
+    cases.push_back({"/dev/zero", " is a pipe, a device or a socket, not a file"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const LoadedSettings loaded = readSettingsFile(c.file);
+        EXPECT_EQ(loaded.settings, Settings{});
+        EXPECT_NE(loaded.problem.find(displayPath(c.file)), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.reason), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find("using the defaults"), std::string::npos) << loaded.problem;
+    }
+    EXPECT_EQ(readSettingsFile(kFixtures / "defaults.cfg").problem, "");
+    // No file at all is the usual first start: the defaults, and nothing to report.
+    const LoadedSettings missing = readSettingsFile(folder / "missing.cfg");
+    EXPECT_EQ(missing.settings, Settings{});
+    EXPECT_EQ(missing.problem, "");
 }
 
 TEST(LoadSettings, TakesValuesAsTheyStandWithoutRangeChecks) {

@@ -259,7 +259,7 @@ TEST_F(SystemPictureLoaderTest, DecodesLosslessFormatsPixelExactWithTransparency
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(c.name));
-        const LoadedPicture loaded = loader_.load(write(c.name, c.bytes));
+        const LoadedPicture loaded = loader_.load(write(c.name, c.bytes), kAnyPictureLimits);
         ASSERT_TRUE(loaded.ok()) << loaded.error;
         EXPECT_EQ(loaded.picture, quadrants());
     }
@@ -269,13 +269,13 @@ TEST_F(SystemPictureLoaderTest, BitmapRowsOfOddWidthKeepTheirPixels) {
     Surface odd(5, 3);
     for (std::int32_t y = 0; y < 3; ++y)
         for (std::int32_t x = 0; x < 5; ++x) odd.set(x, y, static_cast<Pixel>(0x102030 * (x + 1) + 0x050000 * y));
-    const LoadedPicture loaded = loader_.load(write(L"odd.bmp", bmpOf(odd)));
+    const LoadedPicture loaded = loader_.load(write(L"odd.bmp", bmpOf(odd)), kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     EXPECT_EQ(loaded.picture, odd);
 }
 
 TEST_F(SystemPictureLoaderTest, DecodesJpegCloseToItsColours) {
-    const LoadedPicture loaded = loader_.load(write(L"q.jpg", kjpg, sizeof kjpg));
+    const LoadedPicture loaded = loader_.load(write(L"q.jpg", kjpg, sizeof kjpg), kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     ASSERT_EQ(loaded.picture.width(), 16);
     ASSERT_EQ(loaded.picture.height(), 16);
@@ -290,7 +290,7 @@ TEST_F(SystemPictureLoaderTest, DecodesJpegCloseToItsColours) {
 }
 
 TEST_F(SystemPictureLoaderTest, DrawsMetafilesAtTheirOwnSize) {
-    const LoadedPicture loaded = loader_.load(write(L"halves.wmf", wmf()));
+    const LoadedPicture loaded = loader_.load(write(L"halves.wmf", wmf()), kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     // 32 x 16 units at 96 units per inch, drawn at the screen's resolution.
     const HDC screen = GetDC(nullptr);
@@ -316,7 +316,7 @@ TEST_F(SystemPictureLoaderTest, DrawsEnhancedMetafiles) {
     DeleteObject(green);
     DeleteEnhMetaFile(CloseEnhMetaFile(dc));
 
-    const LoadedPicture loaded = loader_.load(narrow(path.wstring()));
+    const LoadedPicture loaded = loader_.load(narrow(path.wstring()), kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     EXPECT_GT(loaded.picture.width(), 20);
     EXPECT_NEAR(loaded.picture.width(), loaded.picture.height(), 1);
@@ -325,7 +325,7 @@ TEST_F(SystemPictureLoaderTest, DrawsEnhancedMetafiles) {
 
 TEST_F(SystemPictureLoaderTest, ReadsNamesOutsideTheAnsiCodePage) {
     const std::string path = write(L"\u65E5\u672C-\u00FC.gif", kgif, sizeof kgif);
-    const LoadedPicture loaded = loader_.load(path);
+    const LoadedPicture loaded = loader_.load(path, kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     EXPECT_EQ(loaded.picture, quadrants());
 }
@@ -344,12 +344,77 @@ TEST_F(SystemPictureLoaderTest, FilesThatAreNoPicturesNameTheSubsystemAndTheFile
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoadedPicture loaded = loader_.load(c.path);
+        const LoadedPicture loaded = loader_.load(c.path, kAnyPictureLimits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
         EXPECT_EQ(loaded.error.rfind("Pictures: ", 0), 0u) << loaded.error;
         EXPECT_NE(loaded.error.find(c.path), std::string::npos) << loaded.error;
     }
+}
+
+// Files of a few dozen bytes that declare giant pictures, and every decoding path held to small
+// limits: each refused by its declared size, before its pixels are decoded.
+TEST_F(SystemPictureLoaderTest, RefusesAPictureByItsDeclaredSize) {
+    Bytes tallBmp = bmpOf(Surface(7, 1));
+    tallBmp[22] = 0xFB, tallBmp[23] = 0xFF, tallBmp[24] = 0xFF, tallBmp[25] = 0x00;  // 7 x 16777211
+    Bytes hugePng(kpng, kpng + 33);
+    hugePng[18] = 0x4E, hugePng[19] = 0x20, hugePng[22] = 0x4E, hugePng[23] = 0x20;  // 20000 x 20000
+    const struct {
+        const wchar_t* name;
+        Bytes bytes;
+        PictureLimits limits;
+        const char* reason;
+    } cases[] = {
+        {L"tall.bmp", tallBmp, kAnyPictureLimits, "it declares 7 x 16777211 pixels, more than 32767 pixels a side"},
+        {L"huge.png", hugePng, kAnyPictureLimits, "it declares 20000 x 20000 pixels, more than the 67108864 pixels"},
+        {L"q.bmp", bmpOf(quadrants()), {15, 1000}, "it declares 16 x 16 pixels, more than 15 pixels a side"},
+        {L"q.gif", Bytes(kgif, kgif + sizeof kgif), {16, 255}, "it declares 16 x 16 pixels, more than the 255 pixels"},
+        {L"q.jpg", Bytes(kjpg, kjpg + sizeof kjpg), {15, 1000}, "it declares 16 x 16 pixels"},
+        {L"q.png", Bytes(kpng, kpng + sizeof kpng), {15, 1000}, "it declares 16 x 16 pixels"},
+        {L"q.tif", Bytes(ktif, ktif + sizeof ktif), {15, 1000}, "it declares 16 x 16 pixels"},  // the frame's size
+        {L"q.ico", iconOf(quadrants(), 1), {15, 1000}, "it declares 16 x 16 pixels"},
+        {L"halves.wmf", wmf(), {8, 1000}, "it declares "},  // the metafile's extent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.name));
+        const std::string path = write(c.name, c.bytes);
+        const LoadedPicture loaded = loader_.load(path, c.limits);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_TRUE(loaded.picture.empty());
+        EXPECT_NE(loaded.error.find(path), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+    }
+    EXPECT_TRUE(loader_.load(write(L"q.png", kpng, sizeof kpng), {16, 256}).ok());
+}
+
+// A folder, a device or a pipe named as a picture is refused at once; nothing is read from it.
+TEST_F(SystemPictureLoaderTest, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
+    const fs::path folder = folder_ / L"folder.bmp";
+    fs::create_directories(folder);
+    const std::wstring pipeName = L"\\\\.\\pipe\\nibblers-picture-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    Bytes large = bmpOf(quadrants());
+    large.resize(2 * 1024 * 1024);
+    const struct {
+        std::string path;
+        PictureLimits limits;
+        const char* reason;
+    } cases[] = {
+        {narrow(folder.wstring()), kAnyPictureLimits, "it is a folder, not a file"},
+        {"NUL", kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
+        {narrow(pipeName), kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
+        {write(L"large.bmp", large), {16, 256}, "it holds more than the 1049600 bytes"},
+        {narrow((folder_ / L"missing.bmp").wstring()), kAnyPictureLimits, "there is no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LoadedPicture loaded = loader_.load(c.path, c.limits);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error.find(c.path), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+    }
+    CloseHandle(pipe);
 }
 
 }  // namespace

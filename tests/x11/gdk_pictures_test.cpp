@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -24,7 +27,7 @@ TEST(GdkPictureLoader, DecodesTheLosslessFormatsPixelForPixel) {
     const GdkPictureLoader loader;
     for (const char* name : {"grid.bmp", "grid.png", "grid.gif", "grid.ico"}) {
         SCOPED_TRACE(name);
-        const LoadedPicture loaded = loader.load(fixture(name));
+        const LoadedPicture loaded = loader.load(fixture(name), kAnyPictureLimits);
         ASSERT_TRUE(loaded.ok()) << loaded.error;
         ASSERT_EQ(loaded.picture.width(), 7);
         ASSERT_EQ(loaded.picture.height(), 5);
@@ -37,7 +40,7 @@ TEST(GdkPictureLoader, DecodesTheLosslessFormatsPixelForPixel) {
 }
 
 TEST(GdkPictureLoader, DecodesJpegCloseToTheOriginal) {
-    const LoadedPicture loaded = GdkPictureLoader{}.load(fixture("quads.jpg"));
+    const LoadedPicture loaded = GdkPictureLoader{}.load(fixture("quads.jpg"), kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     ASSERT_EQ(loaded.picture.width(), 16);
     ASSERT_EQ(loaded.picture.height(), 16);
@@ -56,7 +59,7 @@ TEST(GdkPictureLoader, DecodesJpegCloseToTheOriginal) {
 }
 
 TEST(GdkPictureLoader, BlendsTransparentPixelsOntoBlack) {
-    const LoadedPicture loaded = GdkPictureLoader{}.load(fixture("alpha.png"));
+    const LoadedPicture loaded = GdkPictureLoader{}.load(fixture("alpha.png"), kAnyPictureLimits);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     ASSERT_EQ(loaded.picture.width(), 4);
     EXPECT_EQ(loaded.picture.get(0, 0), 0x000000u);  // fully transparent
@@ -69,12 +72,103 @@ TEST(GdkPictureLoader, ReportsACorruptOrMissingFileWithItsPath) {
     const GdkPictureLoader loader;
     for (const std::string& name : {fixture("corrupt.png"), fixture("no-such-picture.png"), std::string(NIBBLERS_FIXTURES)}) {
         SCOPED_TRACE(name);
-        const LoadedPicture loaded = loader.load(name);
+        const LoadedPicture loaded = loader.load(name, kAnyPictureLimits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
         EXPECT_NE(loaded.error.find("GdkPixbuf"), std::string::npos) << loaded.error;
         EXPECT_NE(loaded.error.find(name), std::string::npos) << loaded.error;
     }
+}
+
+// Files of a few dozen bytes that declare giant pictures (or data gigabytes away): each is
+// refused by its header, before a pixel is decoded (the time and memory this takes are measured
+// by bench/special_inputs.sh, not asserted here).
+TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
+    const struct {
+        const char* file;
+        PictureLimits limits;
+        const char* reason;
+    } cases[] = {
+        {"huge.svg", kAnyPictureLimits, "it declares 30000 x 30000 pixels, more than the 67108864 pixels"},
+        {"huge_truncated.png", kAnyPictureLimits, "it declares 20000 x 20000 pixels, more than the 67108864 pixels"},
+        {"huge_height.bmp", kAnyPictureLimits, "it declares 7 x 16777211 pixels, more than 32767 pixels a side"},
+        {"icon_beyond_end.ico", kAnyPictureLimits, "its icon directory declares image data beyond the file's end"},
+        {"bmp_offset_beyond_end.bmp", kAnyPictureLimits, "its header puts the pixels at byte 3959423030, beyond"},
+        {"bmp_info_beyond_end.bmp", kAnyPictureLimits, "declares an info header of 2902458408 bytes, beyond"},
+        // Every format's decoder stops at the declared size, by side and by count.
+        {"grid.bmp", {6, 1000}, "it declares 7 x 5 pixels, more than 6 pixels a side"},
+        {"grid.png", {7, 34}, "it declares 7 x 5 pixels, more than the 34 pixels"},
+        {"grid.gif", {6, 1000}, "it declares 7 x 5 pixels"},
+        {"grid.ico", {6, 1000}, "it declares 7 x 5 pixels"},
+        {"quads.jpg", {15, 1000}, "it declares 16 x 16 pixels"},
+        {"alpha.png", {4, 3}, "it declares 4 x 1 pixels, more than the 3 pixels"},
+    };
+    const GdkPictureLoader loader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const LoadedPicture loaded = loader.load(fixture(c.file), c.limits);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_TRUE(loaded.picture.empty());
+        EXPECT_NE(loaded.error.find(fixture(c.file)), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+    }
+    // At the limits themselves the pictures load.
+    EXPECT_TRUE(loader.load(fixture("grid.png"), {7, 35}).ok());
+    EXPECT_TRUE(loader.load(fixture("quads.jpg"), {16, 256}).ok());
+}
+
+// A pipe, a device or a folder named as a picture: refused at once, never read or waited on.
+TEST(GdkPictureLoader, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("nibblers-special-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const std::string pipe = (folder / "pipe.png").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string empty = (folder / "empty.png").string();
+    std::ofstream(empty, std::ios::binary).flush();
+    // 2 MB of a PNG's first bytes: beyond the file bound of an 8 x 8 picture.
+    const std::string large = (folder / "large.png").string();
+    {
+        std::ofstream out(large, std::ios::binary);
+        std::ifstream grid(fixture("grid.png"), std::ios::binary);
+        out << grid.rdbuf();
+        out << std::string(2 * 1024 * 1024, '\0');
+    }
+    const struct {
+        std::string path;
+        PictureLimits limits;
+        const char* reason;
+    } cases[] = {
+        {pipe, kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
+        {"/dev/zero", kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
+        {folder.string(), kAnyPictureLimits, "it is a folder, not a file"},
+        {empty, kAnyPictureLimits, "the file is empty"},
+        {large, {8, 64}, "more than the 1048832 a picture file may have here"},
+    };
+    const GdkPictureLoader loader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LoadedPicture loaded = loader.load(c.path, c.limits);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error.find(c.path), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// An XBM cannot be told by its content; like a whole-file load, the file name's extension names
+// its decoder.
+TEST(GdkPictureLoader, LoadsAFormatKnownByItsExtensionOnly) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("nibblers-" + std::to_string(std::random_device{}()) + ".xbm");
+    std::ofstream(path) << "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n  0x01, 0x80, };\n";
+    const LoadedPicture loaded = GdkPictureLoader{}.load(path.string(), kAnyPictureLimits);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.picture.width(), 8);
+    EXPECT_EQ(loaded.picture.height(), 2);
+    EXPECT_NE(loaded.picture.get(0, 0), loaded.picture.get(1, 0));
+    EXPECT_EQ(loaded.picture.get(1, 0), loaded.picture.get(0, 1));
 }
 
 TEST(SavePng, WritesAPictureThatReadsBackUnchanged) {
@@ -85,7 +179,7 @@ TEST(SavePng, WritesAPictureThatReadsBackUnchanged) {
     }
     const auto path = std::filesystem::temp_directory_path() / ("nibblers-save-" + std::to_string(rng()) + ".png");
     ASSERT_EQ(savePng(picture, path.string()), "");
-    const LoadedPicture loaded = GdkPictureLoader{}.load(path.string());
+    const LoadedPicture loaded = GdkPictureLoader{}.load(path.string(), kAnyPictureLimits);
     std::filesystem::remove(path);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     EXPECT_EQ(loaded.picture, picture);

@@ -51,9 +51,9 @@ int configure(const char* invokedAs) {
 int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const nib::Settings file = nib::loadSettings(nib::processSettingsLocation());
+    const nib::LoadedSettings file = nib::readSettingsFile(nib::processSettingsLocation());
     const nib::SaverOptions options = nib::parseSaverOptions(
-        arguments, file, hostWindow ? std::optional<std::string_view>(hostWindow) : std::nullopt);
+        arguments, file.settings, hostWindow ? std::optional<std::string_view>(hostWindow) : std::nullopt);
     switch (options.action) {
     case nib::SaverAction::help:
         std::fputs(nib::saverUsage().c_str(), stdout);
@@ -69,6 +69,7 @@ int run(int argc, char** argv) {
     case nib::SaverAction::run:
         break;
     }
+    if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
     for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
     return nib::x11::runSaver(options);
 }

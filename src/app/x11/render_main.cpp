@@ -3,7 +3,8 @@
 //   nibblers-render DESKTOP SETTINGS SEED TICKS OUTPUT.png [--every K PREFIX]
 //
 // DESKTOP is a picture of a desktop (any format GdkPixbuf reads), SETTINGS a settings file
-// (nibblersConfig.cfg; a missing or unreadable one gives the defaults). The run is
+// (nibblersConfig.cfg; a missing or unreadable one gives the defaults, and says why on standard
+// error, as it does for every kind or image to eat to that falls back). The run is
 // reproducible: a fixed clock and the given seed drive every random draw. With --every, every
 // K-th frame is also written as PREFIX-000000.png, PREFIX-000001.png, ...
 #include <charconv>
@@ -68,12 +69,14 @@ int run(int argc, char** argv) {
     }
 
     const nib::GdkPictureLoader pictures;
-    nib::LoadedPicture desktop = pictures.load(desktopPath);
+    nib::LoadedPicture desktop = nib::loadPicture(pictures, desktopPath, nib::kAnyPictureLimits);
     if (!desktop.ok()) {
         std::fprintf(stderr, "nibblers-render: %s\n", desktop.error.c_str());
         return 1;
     }
-    const nib::Settings settings = nib::loadSettings(settingsPath);
+    const nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);
+    if (!loaded.problem.empty()) std::fprintf(stderr, "nibblers-render: %s\n", loaded.problem.c_str());
+    const nib::Settings& settings = loaded.settings;
     nib::FixedClock clock(43200.0f);
     nib::SeededRandom random(clock, seed);
     const nib::SaverEnvironment env{pictures, clock, random,
@@ -83,6 +86,8 @@ int run(int argc, char** argv) {
                                     },
                                     kDesktopColor, '/'};
     nib::SaverScreen screen(settings, std::move(desktop.picture), env);
+    // Why a kind or the image to eat to fell back, and what the memory budget changed.
+    for (const std::string& note : screen.notes()) std::fprintf(stderr, "nibblers-render: %s\n", note.c_str());
 
     long written = 0;
     for (long t = 1; t <= ticks; ++t) {

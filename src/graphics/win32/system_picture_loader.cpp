@@ -6,12 +6,14 @@
 #include <olectl.h>
 #include <wincodec.h>
 
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "graphics/picture_header.hpp"
 #include "graphics/win32/gdi.hpp"
 #include "system/win32/text.hpp"
 
@@ -40,12 +42,65 @@ private:
     T* p_ = nullptr;
 };
 
-std::optional<std::vector<char>> readFile(const std::string& path) {
-    std::ifstream in(widen(path).c_str(), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// A kernel handle closed on destruction.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    ~FileHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+struct FileBytes {
+    std::vector<char> bytes;
+    std::string problem;  // why the file was not read
+};
+
+// The bytes of an ordinary file of at most `limit` bytes. A device (CON, COM1) or a pipe is
+// refused before a byte is read: reading one can wait forever.
+FileBytes readPictureFile(const std::string& path, std::uint64_t limit) {
+    const std::wstring wide = widen(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {{}, "it is a folder, not a file"};
+    }
+    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {{}, "there is no such file"};
+        return {{}, "it cannot be opened (error " + std::to_string(error) + ")"};
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {{}, "it is a pipe, a device or a socket, not a file"};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) return {{}, "its size cannot be read"};
+    const auto tooLarge = [&] {
+        return "it holds more than the " + std::to_string(limit) + " bytes a picture file may have here";
+    };
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return {{}, tooLarge()};
+
+    FileBytes out;
+    std::vector<char>& bytes = out.bytes;
+    constexpr DWORD kPiece = 64 * 1024;
+    for (;;) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + kPiece);
+        DWORD read = 0;
+        if (!ReadFile(file.get(), bytes.data() + had, kPiece, &read, nullptr)) {
+            return {{}, "it cannot be read (error " + std::to_string(GetLastError()) + ")"};
+        }
+        bytes.resize(had + read);
+        if (bytes.size() > limit) return {{}, tooLarge()};  // it grew while being read
+        if (read == 0) break;
+    }
+    return out;
 }
 
 // A stream over a copy of the bytes; the stream owns its memory.
@@ -102,7 +157,7 @@ SIZE pictureSize(IPicture& picture) {
             himetricToPixels(hm, GetDeviceCaps(screen.get(), LOGPIXELSY))};
 }
 
-std::optional<Surface> loadWithOle(const std::vector<char>& bytes) {
+std::optional<Surface> loadWithOle(const std::vector<char>& bytes, const PictureLimits& limits, std::string& refusal) {
     ComPtr<IStream> stream;
     if (!makeStream(bytes, stream)) return std::nullopt;
     ComPtr<IPicture> picture;
@@ -112,6 +167,9 @@ std::optional<Surface> loadWithOle(const std::vector<char>& bytes) {
     }
     const SIZE size = pictureSize(*picture.get());
     if (size.cx <= 0 || size.cy <= 0) return std::nullopt;
+    // A metafile's canvas is ours to make: refused before it is.
+    refusal = sizeRefusal(size.cx, size.cy, limits);
+    if (!refusal.empty()) return std::nullopt;
     DibSection canvas(size.cx, size.cy);  // starts black: transparent parts stay black
     if (!canvas) return std::nullopt;
     OLE_XSIZE_HIMETRIC w = 0;
@@ -123,7 +181,7 @@ std::optional<Surface> loadWithOle(const std::vector<char>& bytes) {
     return canvas.toSurface();
 }
 
-std::optional<Surface> loadWithWic(const std::vector<char>& bytes) {
+std::optional<Surface> loadWithWic(const std::vector<char>& bytes, const PictureLimits& limits, std::string& refusal) {
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 factory.outVoid()))) {
@@ -135,7 +193,16 @@ std::optional<Surface> loadWithWic(const std::vector<char>& bytes) {
     ComPtr<IWICFormatConverter> converter;
     if (!makeStream(bytes, stream) ||
         FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())) ||
-        FAILED(decoder->GetFrame(0, frame.out())) || FAILED(factory->CreateFormatConverter(converter.out())) ||
+        FAILED(decoder->GetFrame(0, frame.out()))) {
+        return std::nullopt;
+    }
+    // The frame's size comes from its header; nothing is decoded before CopyPixels.
+    UINT frameWidth = 0;
+    UINT frameHeight = 0;
+    if (FAILED(frame->GetSize(&frameWidth, &frameHeight))) return std::nullopt;
+    refusal = sizeRefusal(frameWidth, frameHeight, limits);
+    if (!refusal.empty()) return std::nullopt;
+    if (FAILED(factory->CreateFormatConverter(converter.out())) ||
         // Premultiplied alpha over black: transparent parts become black, as with the OLE path.
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {
@@ -143,9 +210,7 @@ std::optional<Surface> loadWithWic(const std::vector<char>& bytes) {
     }
     UINT width = 0;
     UINT height = 0;
-    if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 0x7FFF'FFFF / 4 / height) {
-        return std::nullopt;
-    }
+    if (FAILED(converter->GetSize(&width, &height)) || !sizeRefusal(width, height, limits).empty()) return std::nullopt;
     Surface out(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     const UINT stride = width * 4;
     if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(out.data())))) {
@@ -169,13 +234,28 @@ SystemPictureLoader::~SystemPictureLoader() {
     if (comJoined_) CoUninitialize();
 }
 
-LoadedPicture SystemPictureLoader::load(const std::string& path) const {
-    const auto bytes = readFile(path);
-    if (!bytes) return {{}, "Pictures: cannot read " + path};
-    if (bytes->empty()) return {{}, "Pictures: " + path + " is empty"};
-    if (auto picture = loadWithOle(*bytes)) return {std::move(*picture), {}};
-    if (auto picture = loadWithWic(*bytes)) return {std::move(*picture), {}};
-    return {{}, "Pictures: the system cannot decode " + path};
+LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
+    const auto failure = [&](const std::string& cause) {
+        return LoadedPicture{{}, "Pictures: cannot load " + path + ": " + cause};
+    };
+    const FileBytes file = readPictureFile(path, limits.maxFileBytes());
+    if (!file.problem.empty()) return failure(file.problem);
+    if (file.bytes.empty()) return failure("the file is empty");
+    const std::string_view bytes(file.bytes.data(), file.bytes.size());
+    if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(beyond);
+    // The OLE loader decodes a whole BMP, JPEG or GIF before it tells the size: their headers
+    // are read here first, so that a few bytes declaring a giant picture cost nothing.
+    if (const auto declared = declaredPictureSize(bytes)) {
+        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
+            return failure(refusal);
+        }
+    }
+    std::string refusal;  // why the decoder stopped at the declared size
+    if (auto picture = loadWithOle(file.bytes, limits, refusal)) return {std::move(*picture), {}};
+    if (!refusal.empty()) return failure(refusal);
+    if (auto picture = loadWithWic(file.bytes, limits, refusal)) return {std::move(*picture), {}};
+    if (!refusal.empty()) return failure(refusal);
+    return failure("the system cannot decode it");
 }
 
 }  // namespace nib::win32

@@ -12,7 +12,11 @@ public:
     SystemPictureLoader(const SystemPictureLoader&) = delete;
     SystemPictureLoader& operator=(const SystemPictureLoader&) = delete;
 
-    LoadedPicture load(const std::string& path) const override;
+    // Only an ordinary file is read (never a device or a pipe), at most limits.maxFileBytes() of
+    // it; a picture beyond `limits` is refused by the size its header declares (BMP, PNG, GIF and
+    // JPEG read here, the imaging component's frame size, a metafile's extent) before any pixel
+    // is decoded. A failure names "Pictures", the path and the cause.
+    LoadedPicture load(const std::string& path, const PictureLimits& limits) const override;
 
 private:
     bool comJoined_ = false;

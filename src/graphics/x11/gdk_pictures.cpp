@@ -1,18 +1,40 @@
 #include "graphics/x11/gdk_pictures.hpp"
 
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdint>
-#include <limits>
+#include <cstring>
 #include <memory>
+
+#include "graphics/picture_header.hpp"
 
 namespace nib {
 namespace {
 
-struct PixbufRelease {
-    void operator()(GdkPixbuf* p) const { g_object_unref(p); }
+struct ObjectRelease {
+    void operator()(void* p) const { g_object_unref(p); }
 };
-using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufRelease>;
+using PixbufPtr = std::unique_ptr<GdkPixbuf, ObjectRelease>;
+using LoaderPtr = std::unique_ptr<GdkPixbufLoader, ObjectRelease>;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 std::string takeMessage(GError* error) {
     std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
@@ -23,29 +45,31 @@ std::string takeMessage(GError* error) {
 // Colour channel c at coverage a (0 to 255) over black, rounded to nearest.
 std::uint32_t overBlack(std::uint32_t c, std::uint32_t a) { return (c * a + 127) / 255; }
 
-}  // namespace
+// What the size-prepared step saw, and why it stopped the decoder.
+struct SizeCheck {
+    const PictureLimits* limits = nullptr;
+    std::string refusal;
+};
 
-LoadedPicture GdkPictureLoader::load(const std::string& path) const {
-    GError* error = nullptr;
-    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
-    if (!pixbuf) return {{}, "GdkPixbuf: cannot load " + path + ": " + takeMessage(error)};
-    if (error != nullptr) g_error_free(error);
+// Called by the format's decoder once it has read the declared size and before it allocates the
+// picture. A size of 0 x 0 asks the decoder to stop without allocating anything.
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* check = static_cast<SizeCheck*>(data);
+    check->refusal = sizeRefusal(width, height, *check->limits);
+    if (!check->refusal.empty()) gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
 
-    const int width = gdk_pixbuf_get_width(pixbuf.get());
-    const int height = gdk_pixbuf_get_height(pixbuf.get());
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf.get()) != FALSE;
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-    if (width <= 0 || height <= 0) return {{}, "GdkPixbuf: " + path + " has no pixels"};
-    if (gdk_pixbuf_get_colorspace(pixbuf.get()) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8 || channels < (alpha ? 4 : 3)) {
-        return {{}, "GdkPixbuf: " + path + " has a pixel layout this program does not read"};
-    }
-    if (static_cast<std::int64_t>(width) * height > std::numeric_limits<std::int32_t>::max() / 4) {
-        return {{}, "GdkPixbuf: " + path + " is too large"};
-    }
+LoadedPicture failure(const std::string& path, const std::string& cause) {
+    return {{}, "GdkPixbuf: cannot load " + path + ": " + cause};
+}
 
-    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf.get());
+Surface toSurface(GdkPixbuf* pixbuf) {
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) != FALSE;
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
     Surface picture(width, height);
     for (int y = 0; y < height; ++y) {
         const guint8* in = pixels + static_cast<std::ptrdiff_t>(y) * stride;
@@ -60,7 +84,140 @@ LoadedPicture GdkPictureLoader::load(const std::string& path) const {
             out[x] = (r << 16) | (g << 8) | b;
         }
     }
-    return {std::move(picture), {}};
+    return picture;
+}
+
+// What feeding a file to a decoder came to: a picture, or why not.
+struct Decoded {
+    LoaderPtr loader;     // holds the picture when `failure` is empty
+    std::string failure;  // the cause, for the message
+    bool unknownFormat = false;
+};
+
+// Feeds the file from its start to `loader`, piece by piece, so that the decoder reports the
+// declared size before anything else is read, and a refused picture is neither read further
+// nor decoded.
+Decoded decode(int fd, LoaderPtr loader, const PictureLimits& limits) {
+    Decoded out{std::move(loader), {}, false};
+    GdkPixbufLoader* l = out.loader.get();
+    SizeCheck check{&limits, {}};
+    g_signal_connect(l, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    const std::uint64_t maxBytes = limits.maxFileBytes();
+    std::array<guchar, 64 * 1024> piece{};
+    std::uint64_t total = 0;
+    GError* error = nullptr;
+    bool written = true;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, piece.data(), piece.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.failure = std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        at += n;
+        total += static_cast<std::uint64_t>(n);
+        if (total > maxBytes) {
+            out.failure = "it grew beyond the " + std::to_string(maxBytes) + " bytes a picture file may have here";
+            break;
+        }
+        written = gdk_pixbuf_loader_write(l, piece.data(), static_cast<gsize>(n), &error) != FALSE;
+        if (!written || !check.refusal.empty()) break;
+    }
+    // A failed write has closed the loader already, and closing twice only warns: close once.
+    GError* closeError = nullptr;
+    const bool closed = written && gdk_pixbuf_loader_close(l, &closeError) != FALSE;
+    GError* cause = error != nullptr ? error : closeError;
+    if (!check.refusal.empty()) {
+        out.failure = check.refusal;
+    } else if (out.failure.empty() && total == 0) {
+        out.failure = "the file is empty";
+    } else if (out.failure.empty() && (!written || !closed)) {
+        out.unknownFormat = g_error_matches(cause, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE) != FALSE;
+        out.failure = cause != nullptr && cause->message != nullptr ? cause->message : "unknown error";
+    }
+    if (error != nullptr) g_error_free(error);
+    if (closeError != nullptr) g_error_free(closeError);
+    return out;
+}
+
+// The decoder for a file name's extension ("xbm"), for formats that cannot be told by content
+// alone; nullptr when none claims it.
+LoaderPtr loaderForExtension(const std::string& path) {
+    const auto dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return nullptr;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(g_ascii_tolower(c));
+    GSList* formats = gdk_pixbuf_get_formats();
+    std::string name;
+    for (GSList* f = formats; f != nullptr && name.empty(); f = f->next) {
+        auto* format = static_cast<GdkPixbufFormat*>(f->data);
+        gchar** extensions = gdk_pixbuf_format_get_extensions(format);
+        for (gchar** e = extensions; e != nullptr && *e != nullptr; ++e) {
+            if (extension == *e) {
+                gchar* formatName = gdk_pixbuf_format_get_name(format);
+                name = formatName;
+                g_free(formatName);
+                break;
+            }
+        }
+        g_strfreev(extensions);
+    }
+    g_slist_free(formats);
+    if (name.empty()) return nullptr;
+    return LoaderPtr(gdk_pixbuf_loader_new_with_type(name.c_str(), nullptr));
+}
+
+}  // namespace
+
+LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
+    // Opened without waiting, so that a pipe cannot hold the start-up; then only an ordinary
+    // file is read.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) return failure(path, std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return failure(path, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return failure(path, "it is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return failure(path, "it is a pipe, a device or a socket, not a file");
+    const std::uint64_t maxBytes = limits.maxFileBytes();
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (fileSize > maxBytes) {
+        return failure(path, "it holds " + std::to_string(fileSize) + " bytes, more than the " +
+                                 std::to_string(maxBytes) + " a picture file may have here");
+    }
+
+    // The headers we read ourselves: data placed beyond the file's end, and a declared size
+    // that some decoders only report once they have read far more (a PNG's first IDAT).
+    std::array<char, 4096> headBytes{};
+    const ssize_t headSize = ::pread(file.get(), headBytes.data(), headBytes.size(), 0);
+    if (headSize < 0) return failure(path, std::strerror(errno));
+    const std::string_view head(headBytes.data(), static_cast<std::size_t>(headSize));
+    if (std::string beyond = dataBeyondFile(head, fileSize); !beyond.empty()) return failure(path, beyond);
+    if (const auto declared = declaredPictureSize(head)) {
+        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
+            return failure(path, refusal);
+        }
+    }
+
+    Decoded decoded = decode(file.get(), LoaderPtr(gdk_pixbuf_loader_new()), limits);
+    // Some formats (XBM) are known by the file name's extension only, as a whole-file load would.
+    if (decoded.unknownFormat) {
+        if (LoaderPtr byName = loaderForExtension(path)) decoded = decode(file.get(), std::move(byName), limits);
+    }
+    if (!decoded.failure.empty()) return failure(path, decoded.failure);
+
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(decoded.loader.get());  // owned by the loader
+    if (pixbuf == nullptr) return failure(path, "the decoder gave no picture");
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    // A decoder that never announced its size is held to the limits here, before the copy.
+    if (std::string refusal = sizeRefusal(width, height, limits); !refusal.empty()) return failure(path, refusal);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) != FALSE;
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
+        gdk_pixbuf_get_n_channels(pixbuf) < (alpha ? 4 : 3)) {
+        return failure(path, "its pixel layout is one this program does not read");
+    }
+    return {toSurface(pixbuf), {}};
 }
 
 std::string savePng(const Surface& picture, const std::string& path) {

@@ -11,9 +11,11 @@ namespace nib {
 class GdkPictureLoader final : public PictureLoader {
 public:
     // The first frame of an animation; partly transparent pixels are blended onto black, as the
-    // saver's pictures treat black as transparent. A failure names GdkPixbuf, the path and the
-    // cause, and never throws.
-    LoadedPicture load(const std::string& path) const override;
+    // saver's pictures treat black as transparent. Only an ordinary file is read (a pipe is never
+    // waited on), at most limits.maxFileBytes() of it, and a picture beyond `limits` is refused
+    // as soon as its decoder has read the declared size. A failure names GdkPixbuf, the path and
+    // the cause, and never throws.
+    LoadedPicture load(const std::string& path, const PictureLimits& limits) const override;
 };
 
 // Writes `picture` as a PNG file; returns an empty string on success, else what failed.

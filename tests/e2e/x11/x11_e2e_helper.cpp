@@ -36,7 +36,7 @@ int fail(const std::string& message) {
 
 int setRoot(Display* display, const char* path) {
     const nib::GdkPictureLoader loader;
-    const nib::LoadedPicture loaded = loader.load(path);
+    const nib::LoadedPicture loaded = loader.load(path, nib::kAnyPictureLimits);
     if (!loaded.ok()) return fail(loaded.error);
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);

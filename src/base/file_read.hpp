@@ -1,0 +1,29 @@
+#pragma once
+// Reading a whole file that a user named: only an ordinary file, and only up to a size that no
+// real file of its kind reaches. A pipe would block the start-up until someone writes to it, a
+// device such as /dev/zero never ends, and a folder has no bytes; each is refused with a reason
+// instead of being opened.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace nib {
+
+struct FileBytes {
+    std::string bytes;
+    std::string problem;  // empty when the bytes were read; otherwise names the file and the reason
+    bool ok() const { return problem.empty(); }
+};
+
+// The bytes of `file` when it is an ordinary file (or a link to one) of at most `limit` bytes.
+// The limit holds even for a file that grows while it is read.
+FileBytes readFileBytes(const std::filesystem::path& file, std::uintmax_t limit);
+
+// Why `file` is not an ordinary file: "no file X", "X is a folder, not a file", "X is a pipe, a
+// device or a socket, not a file"; empty when it is one.
+std::string notAFileReason(const std::filesystem::path& file);
+
+// A path as text for messages (UTF-8 where the platform's paths are wide).
+std::string displayPath(const std::filesystem::path& file);
+
+}  // namespace nib
