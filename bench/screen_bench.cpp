@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/fields.hpp"
+#include "base/file_read.hpp"
 #include "base/random.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "reference/reference_screen.hpp"
@@ -157,7 +158,7 @@ class BenchPictures final : public PictureLoader {
 public:
     std::map<std::string, Surface> drawn;
 
-    LoadedPicture load(const std::string& path) const override {
+    LoadedPicture load(const std::string& path, const PictureLimits&) const override {
         const auto it = drawn.find(path);
         if (it != drawn.end()) return {it->second, {}};
         return readBmp(path);
@@ -170,9 +171,9 @@ private:
         return v;
     }
     static LoadedPicture readBmp(const std::string& path) {
-        const auto bytes = readFileBytes(path);
-        if (!bytes || bytes->size() < 54 || bytes->compare(0, 2, "BM") != 0) return {{}, "bench: no BMP " + path};
-        const std::string& d = *bytes;
+        const FileBytes file = readFileBytes(path, std::uintmax_t{64} << 20);
+        const std::string& d = file.bytes;
+        if (!file.ok() || d.size() < 54 || d.compare(0, 2, "BM") != 0) return {{}, "bench: no BMP " + path};
         const auto offset = little(d, 10, 4);
         const auto w = static_cast<std::int32_t>(little(d, 18, 4));
         const auto h = static_cast<std::int32_t>(little(d, 22, 4));
