@@ -116,6 +116,8 @@ private:
     void openFullScreen();
     void openTryOutWindow();
     void openHostWindow();
+    // Draws with the visual of `attributes`; throws, naming `what`, when it is not one we draw.
+    void useVisualOf(const XWindowAttributes& attributes, const std::string& what);
     // True when the picture is XScreenSaver's screenshot, false for our own of the root.
     bool takePhotograph();
     void start(std::int32_t width, std::int32_t height);
@@ -241,17 +243,21 @@ bool SaverWindow::takePhotograph() {
     return false;
 }
 
-void SaverWindow::openFullScreen() {
-    const Window root = x_.root();
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display_, root, &attributes);
+void SaverWindow::useVisualOf(const XWindowAttributes& attributes, const std::string& what) {
     visual_ = attributes.visual;
     depth_ = attributes.depth;
     format_ = pixelFormatOf(display_, visual_, depth_);
     if (!format_) {
-        throw std::runtime_error("X11: the screen's visual (depth " + std::to_string(depth_) +
-                                 ") is not one this program draws: it needs TrueColor at depth 16, 24, 30 or 32");
+        throw std::runtime_error("X11: " + what + " has a visual (depth " + std::to_string(depth_) +
+                                 ") that this program does not draw: it needs TrueColor at depth 16, 24, 30 or 32");
     }
+}
+
+void SaverWindow::openFullScreen() {
+    const Window root = x_.root();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root, &attributes);
+    useVisualOf(attributes, "the screen");
     placement_ = {{0, 0, attributes.width, attributes.height}, true};
 
     invisible_ = std::make_unique<InvisiblePointer>(display_, root);
@@ -302,13 +308,7 @@ void SaverWindow::openTryOutWindow() {
     const Window root = x_.root();
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, root, &attributes);
-    visual_ = attributes.visual;
-    depth_ = attributes.depth;
-    format_ = pixelFormatOf(display_, visual_, depth_);
-    if (!format_) {
-        throw std::runtime_error("X11: the screen's visual (depth " + std::to_string(depth_) +
-                                 ") is not one this program draws: it needs TrueColor at depth 16, 24, 30 or 32");
-    }
+    useVisualOf(attributes, "the screen");
     takePhotograph();
     const Rect size = tryOutSize(attributes.width, attributes.height);
     // The photograph is scaled whole into the window, whatever size the window takes.
@@ -350,13 +350,7 @@ void SaverWindow::openHostWindow() {
     if (!errors.empty() || attributes.visual == nullptr) {
         throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     }
-    visual_ = attributes.visual;
-    depth_ = attributes.depth;
-    format_ = pixelFormatOf(display_, visual_, depth_);
-    if (!format_) {
-        throw std::runtime_error("X11: the window " + hex(window_) + " has a visual (depth " + std::to_string(depth_) +
-                                 ") that this program does not draw: it needs TrueColor at depth 16, 24, 30 or 32");
-    }
+    useVisualOf(attributes, "the window " + hex(window_));
     // Only what the host allows everyone: its input is its own business.
     XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);
     const auto where = placementOf(display_, window_);
