@@ -80,6 +80,12 @@ std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
     if (b.size() >= 18 && b.substr(0, 2) == "BM" && 14 + std::uint64_t{le32(b, 14)} > fileSize) {
         return "its header declares an info header of " + std::to_string(le32(b, 14)) + " bytes, beyond the file's end";
     }
+    // From the 40-byte info header on, the colours used (at 46) size the colour table that
+    // follows the info header, four bytes a colour.
+    if (b.size() >= 50 && b.substr(0, 2) == "BM" && le32(b, 14) >= 40 &&
+        14 + std::uint64_t{le32(b, 14)} + 4 * std::uint64_t{le32(b, 46)} > fileSize) {
+        return "its header declares a colour table of " + std::to_string(le32(b, 46)) + " colours, beyond the file's end";
+    }
     // ICONDIR: reserved 0, type 1 (icon) or 2 (cursor), entry count; then 16-byte entries with
     // the data's length at 8 and its offset at 12.
     if (b.size() < 6 || le16(b, 0) != 0 || (le16(b, 2) != 1 && le16(b, 2) != 2)) return {};

@@ -84,6 +84,7 @@ TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
     const std::string bitmap = fixture("grid.bmp");
     const std::string far = fixture("bmp_offset_beyond_end.bmp");  // a fuzzer's find: pixels at 3.9 GB
     const std::string huge = fixture("bmp_info_beyond_end.bmp");   // and an info header of 2.9 GB
+    const std::string colours = fixture("bmp_colours_beyond_end.bmp");  // and a colour table GdkPixbuf gave 4.3 GB
     std::string cursor = icon;
     cursor[2] = 2;
     const struct {
@@ -103,6 +104,7 @@ TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
         {"a bitmap whose pixels lie at 3.9 GB", far, far.size(), true},
         {"a bitmap whose info header is 2.9 GB long", huge, huge.size(), true},
         {"a bitmap cut inside its info header", bitmap.substr(0, 40), 40, true},
+        {"a bitmap declaring 4,291,808,704 colours", colours, colours.size(), true},
         {"a bitmap's first bytes only", bitmap.substr(0, 13), 10, false},
         {"neither", fixture("grid.png"), 10, false},
         {"no entries", std::string("\0\0\1\0\0\0", 6), 6, false},
