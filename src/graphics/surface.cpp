@@ -46,9 +46,15 @@ Surface::Surface(const Surface& other) {
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.width_;
-    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    // Filled row by row from the source, never zeroed first: a screen-sized copy writes its
+    // memory once.
+    if (other.stride_ == other.width_) {
+        pixels_.assign(other.data_, other.data_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    } else {
+        pixels_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        for (std::int32_t y = 0; y < height_; ++y) pixels_.insert(pixels_.end(), other.row(y), other.row(y) + width_);
+    }
     data_ = pixels_.data();
-    for (std::int32_t y = 0; y < height_; ++y) std::copy_n(other.row(y), width_, row(y));
 }
 
 Surface& Surface::operator=(const Surface& other) {

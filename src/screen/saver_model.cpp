@@ -267,8 +267,16 @@ std::string overflowOnDesktop(std::int32_t width, std::int32_t height, const std
     return text;
 }
 
+void checkLentFrame(const Surface& memory, std::int32_t width, std::int32_t height) {
+    if (memory.width() != width || memory.height() != height) {
+        throw std::invalid_argument("Screen: a lent frame of " + std::to_string(memory.width()) + " x " +
+                                    std::to_string(memory.height()) + " pixels for a screen of " +
+                                    std::to_string(width) + " x " + std::to_string(height));
+    }
+}
+
 void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
-                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget) {
+                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget, Surface frame) {
     model.settings = settings;
     model.width = desktop.width();
     model.height = desktop.height();
@@ -285,7 +293,13 @@ void startSaver(SaverModel& model, const Settings& settings, Surface desktop, co
     }
     model.desktop = std::move(desktop);
     keepColorBits(model.desktop);
-    model.back = model.desktop;
+    if (!frame.empty()) {
+        checkLentFrame(frame, model.width, model.height);
+        frame.copyFrom(model.desktop, model.desktop.bounds(), 0, 0);
+        model.back = std::move(frame);
+    } else {
+        model.back = model.desktop;
+    }
 }
 
 void rebindNibblers(SaverModel& model, SpriteHost& host, RandomSource& random) {

@@ -50,7 +50,8 @@ std::size_t usableKindCount(const Settings& settings);
 
 // The start-up, in this order: eat colour and eaten layer; kinds, population and rotated strips
 // (every random draw of the start-up, kind by kind, nibbler by nibbler); the working copy of the
-// desktop; the back buffer (a copy of the desktop: nothing is drawn before the first tick).
+// desktop; the back buffer (a copy of the desktop: nothing is drawn before the first tick), in
+// `frame` when a shell lends its memory (a view of the desktop's size), else in memory of its own.
 // Sprites are created with `host` and env.random. Pixels keep only their colour bits.
 //
 // Only kinds with nibblers have their pictures decoded, each picture once. Before any strip is
@@ -59,7 +60,11 @@ std::size_t usableKindCount(const Settings& settings);
 // overflow (a desktop side beyond the saver's 16-bit positions) is thrown as an OverflowError
 // that names the desktop's size.
 void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
-                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget = kRunMemoryBudget);
+                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget = kRunMemoryBudget,
+                Surface frame = {});
+
+// Throws std::invalid_argument, naming both sizes, unless `memory` is width x height.
+void checkLentFrame(const Surface& memory, std::int32_t width, std::int32_t height);
 
 // Desktops up to this many pixels a side keep every nibbler position within 16 bits.
 inline constexpr std::int32_t kSafeDesktopSide = 16384;

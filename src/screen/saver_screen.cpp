@@ -22,12 +22,15 @@ struct SaverScreen::State {
     EatTarget eatTarget;
 };
 
-SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env)
+SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, Surface frame)
     : state_(std::make_unique<State>()) {
     SaverModel& m = state_->model;
+    if (!frame.empty()) checkLentFrame(frame, desktop.width(), desktop.height());
     StripRotator rotator;
-    startSaver(m, settings, std::move(desktop), env, *this,
-               [&rotator](const NibblerKind& kind, std::int16_t headings) { return rotator.rotate(kind, headings); });
+    startSaver(
+        m, settings, std::move(desktop), env, *this,
+        [&rotator](const NibblerKind& kind, std::int16_t headings) { return rotator.rotate(kind, headings); },
+        kRunMemoryBudget, std::move(frame));
     state_->sheets = NibblerSheets(m);
     state_->composer = FrameComposer(m.width, m.height, m.nibblers.size());
     state_->eatTarget = {m.eaten.eatMode, m.eaten.eatColor, &m.eaten.layer};
@@ -59,11 +62,7 @@ void SaverScreen::lendFrame(Surface memory) {
         if (back.isView()) back = Surface(back);  // an owned copy
         return;
     }
-    if (memory.width() != back.width() || memory.height() != back.height()) {
-        throw std::invalid_argument("Screen: a lent frame of " + std::to_string(memory.width()) + " x " +
-                                    std::to_string(memory.height()) + " pixels for a screen of " +
-                                    std::to_string(back.width()) + " x " + std::to_string(back.height()));
-    }
+    checkLentFrame(memory, back.width(), back.height());
     memory.copyFrom(back, back.bounds(), 0, 0);
     back = std::move(memory);
 }

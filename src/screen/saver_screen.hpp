@@ -20,8 +20,10 @@ struct SaverModel;
 class SaverScreen final : public SpriteHost {
 public:
     // The whole start-up: eaten layer, kinds and population, working desktop, back buffer.
-    // `desktop` is the captured screen; its size is the screen's size.
-    SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env);
+    // `desktop` is the captured screen; its size is the screen's size. A shell that lends its
+    // frame memory (see lendFrame) may lend it here, so that no back buffer of the saver's own is
+    // ever made; it throws std::invalid_argument for a view of another size.
+    SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, Surface frame = {});
     ~SaverScreen() override;
     SaverScreen(const SaverScreen&) = delete;
     SaverScreen& operator=(const SaverScreen&) = delete;

@@ -350,6 +350,38 @@ TEST(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {
     EXPECT_THROW(lent.lendFrame(Surface::view(small.data(), 10, 10, 10)), std::invalid_argument);
 }
 
+TEST(SaverScreenLentFrame, LentAtStartUpComposesAsLentLater) {
+    Settings s;
+    s.numberOfNibblers = 40;
+    s.hunger = 90;
+    const Surface desktop = patterned(160, 120, 9);
+    FixedWorld laterWorld(11);
+    FixedWorld atStartWorld(11);
+    SaverScreen later(s, desktop, laterWorld.environment());
+    std::vector<Pixel> laterMemory(160 * 120);
+    later.lendFrame(Surface::view(laterMemory.data(), 160, 120, 160));
+
+    // Garbage in the lent memory and in the unused top byte of the desktop: the first frame is
+    // the desktop's colour bits all the same.
+    constexpr std::int32_t kStride = 163;
+    std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 120, 0xFF00FF);
+    Surface noisy = desktop;
+    noisy.set(5, 5, desktop.get(5, 5) | 0xAB000000u);
+    SaverScreen atStart(s, noisy, atStartWorld.environment(), Surface::view(memory.data(), 160, 120, kStride));
+    EXPECT_EQ(atStart.frame().data(), memory.data());
+    EXPECT_EQ(atStart.frame(), desktop);
+    for (int tick = 0; tick < 120; ++tick) {
+        later.animate();
+        atStart.animate();
+    }
+    EXPECT_TRUE(atStart.frame() == later.frame()) << testing::firstDifference(atStart.frame(), later.frame());
+
+    std::vector<Pixel> small(100);
+    FixedWorld world(11);
+    EXPECT_THROW(SaverScreen(s, desktop, world.environment(), Surface::view(small.data(), 10, 10, 10)),
+                 std::invalid_argument);
+}
+
 std::int64_t contactsIn(const std::vector<Sprite>& n) {
     std::int64_t count = 0;
     for (std::size_t i = 0; i < n.size(); ++i) {

@@ -107,6 +107,17 @@ std::optional<Surface> FrameBuffer::grab(Drawable source) {
     Bool read = False;
     const auto errors = trapErrors(connection_, [&] { read = XShmGetImage(display_, source, image_, 0, 0, AllPlanes); });
     if (!read || !errors.empty()) return std::nullopt;
+    if (format_.direct()) {
+        // Our own pixel layout: copied as it is (a screen-sized picture is written once, not
+        // cleared first), then only the colour bits kept.
+        Surface picture(Surface::view(reinterpret_cast<Pixel*>(image_->data), width_, height_,
+                                      image_->bytes_per_line / 4));
+        for (std::int32_t y = 0; y < height_; ++y) {
+            Pixel* row = picture.row(y);
+            for (std::int32_t x = 0; x < width_; ++x) row[x] &= kColorBits;
+        }
+        return picture;
+    }
     Surface picture(width_, height_);
     for (std::int32_t y = 0; y < height_; ++y) {
         format_.decodeRow(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line, picture.row(y), width_);

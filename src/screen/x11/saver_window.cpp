@@ -374,11 +374,11 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
                               photograph_.height() == height
                           ? std::move(photograph_)
                           : desktopFor(photograph_, placement_);
-    screen_ = std::make_unique<SaverScreen>(options_.settings, std::move(desktop), environment_);
+    if (!frame_) frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
+    // Composed straight into the frame's memory from the start: no back buffer of its own.
+    screen_ = std::make_unique<SaverScreen>(options_.settings, std::move(desktop), environment_, frame_->lendable());
     // What the start-up gave up and why: a kind or the picture to eat to that fell back.
     for (const std::string& note : screen_->notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
-    if (!frame_) frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
-    if (Surface memory = frame_->lendable(); !memory.empty()) screen_->lendFrame(std::move(memory));
 }
 
 void SaverWindow::putWholeFrame() {
