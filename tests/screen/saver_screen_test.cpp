@@ -310,15 +310,22 @@ TEST(SaverScreenHostileKinds, DistancesAtTheirBoundsRunOnAScreen16384PixelsWide)
     }
 }
 
-TEST(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {
+// Two runs from the same seed on the same desktop, one of them composing into lent memory.
+class SaverScreenLentFrame : public ::testing::Test {
+protected:
+    SaverScreenLentFrame() {
+        s.numberOfNibblers = 40;
+        s.hunger = 90;
+    }
     Settings s;
-    s.numberOfNibblers = 40;
-    s.hunger = 90;
     const Surface desktop = patterned(160, 120, 9);
-    FixedWorld ownWorld(11);
-    FixedWorld lentWorld(11);
-    SaverScreen own(s, desktop, ownWorld.environment());
-    SaverScreen lent(s, desktop, lentWorld.environment());
+    FixedWorld firstWorld{11};
+    FixedWorld secondWorld{11};
+};
+
+TEST_F(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {
+    SaverScreen own(s, desktop, firstWorld.environment());
+    SaverScreen lent(s, desktop, secondWorld.environment());
 
     // The shell's memory: rows 7 pixels longer than the screen, the padding marked.
     constexpr std::int32_t kStride = 167;
@@ -350,14 +357,8 @@ TEST(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {
     EXPECT_THROW(lent.lendFrame(Surface::view(small.data(), 10, 10, 10)), std::invalid_argument);
 }
 
-TEST(SaverScreenLentFrame, LentAtStartUpComposesAsLentLater) {
-    Settings s;
-    s.numberOfNibblers = 40;
-    s.hunger = 90;
-    const Surface desktop = patterned(160, 120, 9);
-    FixedWorld laterWorld(11);
-    FixedWorld atStartWorld(11);
-    SaverScreen later(s, desktop, laterWorld.environment());
+TEST_F(SaverScreenLentFrame, LentAtStartUpComposesAsLentLater) {
+    SaverScreen later(s, desktop, firstWorld.environment());
     std::vector<Pixel> laterMemory(160 * 120);
     later.lendFrame(Surface::view(laterMemory.data(), 160, 120, 160));
 
@@ -367,7 +368,7 @@ TEST(SaverScreenLentFrame, LentAtStartUpComposesAsLentLater) {
     std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 120, 0xFF00FF);
     Surface noisy = desktop;
     noisy.set(5, 5, desktop.get(5, 5) | 0xAB000000u);
-    SaverScreen atStart(s, noisy, atStartWorld.environment(), Surface::view(memory.data(), 160, 120, kStride));
+    SaverScreen atStart(s, noisy, secondWorld.environment(), Surface::view(memory.data(), 160, 120, kStride));
     EXPECT_EQ(atStart.frame().data(), memory.data());
     EXPECT_EQ(atStart.frame(), desktop);
     for (int tick = 0; tick < 120; ++tick) {
