@@ -3,6 +3,9 @@
 namespace nib {
 namespace {
 
+// BITMAPV5HEADER, the longest info header a bitmap has.
+constexpr std::uint32_t kLargestInfoHeader = 124;
+
 std::uint32_t byteAt(std::string_view b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
 
 std::uint32_t le16(std::string_view b, std::size_t i) { return byteAt(b, i) | byteAt(b, i + 1) << 8; }
@@ -94,6 +97,16 @@ std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
         const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
         if (std::uint64_t{le32(b, entry + 8)} + le32(b, entry + 12) > fileSize) {
             return "its icon directory declares image data beyond the file's end";
+        }
+        // An image held as a bitmap (not a PNG) starts with its info header, whose colours
+        // used size the colour table after it, as in a BMP file.
+        const std::uint64_t at = le32(b, entry + 12);
+        if (at + 36 > b.size()) continue;
+        const std::uint32_t infoSize = le32(b, static_cast<std::size_t>(at));
+        const std::uint32_t colours = le32(b, static_cast<std::size_t>(at) + 32);
+        if (infoSize >= 40 && infoSize <= kLargestInfoHeader && at + infoSize + 4 * std::uint64_t{colours} > fileSize) {
+            return "its icon directory holds an image declaring a colour table of " + std::to_string(colours) +
+                   " colours, beyond the file's end";
         }
     }
     return {};

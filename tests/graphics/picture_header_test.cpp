@@ -81,6 +81,7 @@ TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
 TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
     const std::string icon = fixture("grid.ico");
     const std::string found = fixture("icon_beyond_end.ico");  // a fuzzer's find: 1.8 GB of data declared
+    const std::string iconColours = fixture("icon_colours_beyond_end.ico");  // and 1.5 G colours in its bitmap
     const std::string bitmap = fixture("grid.bmp");
     const std::string far = fixture("bmp_offset_beyond_end.bmp");  // a fuzzer's find: pixels at 3.9 GB
     const std::string huge = fixture("bmp_info_beyond_end.bmp");   // and an info header of 2.9 GB
@@ -98,6 +99,7 @@ TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
         {"the icon cut short", icon, icon.size() - 1, true},
         {"the cursor cut short", cursor, 30, true},
         {"an entry declaring 1.8 GB", found, found.size(), true},
+        {"an entry's bitmap declaring 1,499,027,801 colours", iconColours, iconColours.size(), true},
         {"only the header's first bytes at hand", icon.substr(0, 21), icon.size(), false},
         {"a whole bitmap", bitmap, bitmap.size(), false},
         {"a bitmap cut before its pixels", bitmap, 53, true},

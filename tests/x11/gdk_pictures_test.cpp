@@ -96,6 +96,7 @@ TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
         {"bmp_offset_beyond_end.bmp", kAnyPictureLimits, "its header puts the pixels at byte 3959423030, beyond"},
         {"bmp_info_beyond_end.bmp", kAnyPictureLimits, "declares an info header of 2902458408 bytes, beyond"},
         {"bmp_colours_beyond_end.bmp", kAnyPictureLimits, "declares a colour table of 4291808704 colours, beyond"},
+        {"icon_colours_beyond_end.ico", kAnyPictureLimits, "declaring a colour table of 1499027801 colours, beyond"},
         // Every format's decoder stops at the declared size, by side and by count.
         {"grid.bmp", {6, 1000}, "it declares 7 x 5 pixels, more than 6 pixels a side"},
         {"grid.png", {7, 34}, "it declares 7 x 5 pixels, more than the 34 pixels"},
