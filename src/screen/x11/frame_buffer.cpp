@@ -110,8 +110,9 @@ std::optional<Surface> FrameBuffer::grab(Drawable source) {
     if (format_.direct()) {
         // Our own pixel layout: copied as it is (a screen-sized picture is written once, not
         // cleared first), then only the colour bits kept.
-        Surface picture(Surface::view(reinterpret_cast<Pixel*>(image_->data), width_, height_,
-                                      image_->bytes_per_line / 4));
+        const Surface shared =
+            Surface::view(reinterpret_cast<Pixel*>(image_->data), width_, height_, image_->bytes_per_line / 4);
+        Surface picture(shared);  // a copy of its own: the shared image becomes the frame
         for (std::int32_t y = 0; y < height_; ++y) {
             Pixel* row = picture.row(y);
             for (std::int32_t x = 0; x < width_; ++x) row[x] &= kColorBits;

@@ -190,12 +190,17 @@ eats_the_chosen_colour() {
   import -window root early.png
   sleep 3
   import -window root later.png
-  local eaten1 eaten2 changed1
+  local eaten1 eaten2 changed1 changed2
   eaten1=$(count_colour early.png '#ff00ff')
   eaten2=$(count_colour later.png '#ff00ff')
   changed1=$(differing_pixels desktop.png early.png)
-  say "after 3 s: $changed1 pixels changed, $eaten1 eaten; after 6 s: $eaten2 eaten"
+  changed2=$(differing_pixels desktop.png later.png)
+  say "after 3 s: $changed1 pixels changed, $eaten1 eaten; after 6 s: $changed2 changed, $eaten2 eaten"
   [ $((changed1 - eaten1)) -gt 200 ] || fail "no nibblers to be seen (see $work/early.png)"
+  # Whatever is neither desktop nor eaten lies under one of the 30 nibblers as they are now: a
+  # frame that drew them into the desktop would leave trails behind them.
+  [ $((changed2 - eaten2)) -le $((30 * 64 * 64)) ] ||
+    fail "$((changed2 - eaten2)) pixels are neither the desktop nor eaten: trails (see $work/later.png)"
   [ "$eaten1" -gt 0 ] || fail "nothing eaten after 3 s (see $work/early.png)"
   [ "$eaten2" -gt "$eaten1" ] || fail "the eaten area did not grow ($eaten1 then $eaten2 pixels)"
   xdotool key space
