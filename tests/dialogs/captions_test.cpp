@@ -133,7 +133,7 @@ TEST(SaveFailureText, NamesTheFileAndTheSystemsReason) {
 
     // A failure without the system's words still says what happened.
     failed.reason.clear();
-    failed.detail = "the nibbler kind lists hold fewer entries than nibblerKindCount";
+    failed.detail = "more nibbler kinds than the file's count can hold";
     EXPECT_NE(saveFailureText(failed).find(failed.detail), std::string::npos);
 }
 

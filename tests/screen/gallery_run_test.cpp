@@ -57,10 +57,10 @@ struct GalleryWorld {
         s.imageMode = c.imageMode;
         s.imageFilename = eatImage;
         s.hunger = c.hunger;
-        s.nibblerKindCount = 5;
-        s.nibblerFiles = {kDefaultNibblerName};
-        for (const char* name : kGallery) s.nibblerFiles.push_back(std::string(NIBBLERS_KINDS) + "/" + name + ".nibbler");
-        s.nibblerRatios.assign(c.ratios.begin(), c.ratios.end());
+        s.nibblerKinds = {{kDefaultNibblerName, c.ratios[0]}};
+        for (std::size_t k = 0; k < std::size(kGallery); ++k) {
+            s.nibblerKinds.push_back({std::string(NIBBLERS_KINDS) + "/" + kGallery[k] + ".nibbler", c.ratios[k + 1]});
+        }
         return s;
     }
 };

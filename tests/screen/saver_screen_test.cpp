@@ -100,10 +100,9 @@ TEST(SaverScreenStartUp, CreatesTheNibblersKindByKindJustOutsideTheEdgesInTheOrd
     s.numberOfNibblers = 12;
     s.numberOfAngles = 8;
     s.hunger = 70;
-    s.nibblerKindCount = 3;
-    s.nibblerFiles = {kDefaultNibblerName, files.add("ant", drawnStrip(32, 3, 64, 0x804000), 12, 14),
-                      files.add("bee", drawnStrip(20, 2, 40, 0x0040C0), 8, 9)};
-    s.nibblerRatios = {1, 2, 1};
+    s.nibblerKinds = {{kDefaultNibblerName, 1},
+                      {files.add("ant", drawnStrip(32, 3, 64, 0x804000), 12, 14), 2},
+                      {files.add("bee", drawnStrip(20, 2, 40, 0x0040C0), 8, 9), 1}};
     SaverScreen screen(s, patterned(400, 300), world.environment());
 
     // The same draws, made by hand: kind by kind, for each nibbler its start, then its own draws.
@@ -138,9 +137,7 @@ TEST(SaverScreenStartUp, CreatesTheNibblersKindByKindJustOutsideTheEdgesInTheOrd
 TEST(SaverScreenStartUp, BuildsNoStripsForAKindWithoutNibblers) {
     FixedWorld world;
     Settings s;
-    s.nibblerKindCount = 2;
-    s.nibblerFiles = {kDefaultNibblerName, kDefaultNibblerName};
-    s.nibblerRatios = {0, 5};
+    s.nibblerKinds = {{kDefaultNibblerName, 0}, {kDefaultNibblerName, 5}};
     SaverScreen screen(s, patterned(100, 100), world.environment());
     EXPECT_TRUE(screen.model().kinds[0].strips.empty());
     EXPECT_EQ(screen.model().kinds[1].strips.size(), 16u);
@@ -150,7 +147,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
     struct Case {
         const char* what;
         std::int16_t nibblers;
-        std::int16_t kindCount;
+        std::size_t kinds;  // each the built-in one
         std::int32_t width, height;
         std::size_t expectedNibblers;
     };
@@ -158,7 +155,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
         {"no nibblers", 0, 1, 64, 48, 0},
         {"a negative population", -5, 1, 64, 48, 0},
         {"no kinds: the built-in one", 4, 0, 64, 48, 4},
-        {"more kinds claimed than listed", 4, 7, 64, 48, 4},
+        {"more kinds than nibblers", 4, 7, 64, 48, 4},
         {"an empty desktop", 3, 1, 0, 0, 3},
     };
     for (const Case& c : cases) {
@@ -166,7 +163,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
         FixedWorld world;
         Settings s;
         s.numberOfNibblers = c.nibblers;
-        s.nibblerKindCount = c.kindCount;
+        s.nibblerKinds.assign(c.kinds, KindEntry{kDefaultNibblerName, 100});
         const Surface desktop = patterned(c.width, c.height);
         SaverScreen screen(s, desktop, world.environment());
         EXPECT_EQ(screen.nibblers().size(), c.expectedNibblers);
@@ -266,9 +263,8 @@ TEST(SaverScreenHostileKinds, RunAndEatAsTheBuiltInKind) {
         s.hunger = 100;
         s.colorMode = 1;
         s.backgroundColor = 0x00FF00FF;
-        s.nibblerKindCount = 2;
-        s.nibblerFiles = {kDefaultNibblerName, files.add("wild", drawnStrip(32, 3, 64, 0x804000), c.mouthDist, c.minDist)};
-        s.nibblerRatios = {0, 1};
+        s.nibblerKinds = {{kDefaultNibblerName, 0},
+                          {files.add("wild", drawnStrip(32, 3, 64, 0x804000), c.mouthDist, c.minDist), 1}};
         const Surface desktop = patterned(320, 240, 4);
         SaverScreen screen(s, desktop, world.environment());
         ASSERT_EQ(screen.model().kinds.size(), 2u);
@@ -300,9 +296,8 @@ TEST(SaverScreenHostileKinds, DistancesAtTheirBoundsRunOnAScreen16384PixelsWide)
             Settings s;
             s.numberOfNibblers = 200;
             s.hunger = 100;
-            s.nibblerKindCount = 2;
-            s.nibblerFiles = {kDefaultNibblerName, files.add("far", drawnStrip(40, 2, 80, 0x00A040), mouthDist, minDist)};
-            s.nibblerRatios = {1, 3};
+            s.nibblerKinds = {{kDefaultNibblerName, 1},
+                              {files.add("far", drawnStrip(40, 2, 80, 0x00A040), mouthDist, minDist), 3}};
             SaverScreen screen(s, Surface(16384, 40, 0x102030), world.environment());
             ASSERT_FALSE(screen.model().kinds[1].builtIn) << screen.model().kinds[1].problem;
             for (int t = 0; t < 200; ++t) ASSERT_NO_THROW(screen.animate()) << "tick " << t;
@@ -424,12 +419,11 @@ TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
         s.imageMode = c.imageMode;
         s.imageFilename = "eat.bmp";
         s.hunger = c.hunger;
-        s.nibblerKindCount = 4;
-        s.nibblerRatios = {3, 2, 2, 1};
         // An even frame, an odd-width frame, and a strip of odd height whose last mask row is missing.
-        s.nibblerFiles = {kDefaultNibblerName, files.add("ant", drawnStrip(32, 3, 64, 0x806000), 12, 14),
-                          files.add("odd", drawnStrip(33, 2, 66, 0x20A040), 10, 9),
-                          files.add("flat", drawnStrip(22, 3, 43, 0x3050E0), 6, 11)};
+        s.nibblerKinds = {{kDefaultNibblerName, 3},
+                          {files.add("ant", drawnStrip(32, 3, 64, 0x806000), 12, 14), 2},
+                          {files.add("odd", drawnStrip(33, 2, 66, 0x20A040), 10, 9), 2},
+                          {files.add("flat", drawnStrip(22, 3, 43, 0x3050E0), 6, 11), 1}};
         world.addPicture("eat.bmp", patterned(70, 45, 21));
         return s;
     };

@@ -68,17 +68,13 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
         {"--image-mode stretch", [](Settings& s) { s.imageMode = 1; }},
         {"--image-mode tile", [](Settings& s) { s.imageMode = 2; }},
         {"--kind a.nibbler",
-         [](Settings& s) { s.nibblerKindCount = 2; s.nibblerFiles.push_back("a.nibbler"); s.nibblerRatios.push_back(100); }},
+         [](Settings& s) { s.nibblerKinds.push_back({"a.nibbler", 100}); }},
         {"--kind a.nibbler:7 --kind /x:y/b.nibbler",
          [](Settings& s) {
-             s.nibblerKindCount = 3;
-             s.nibblerFiles = {kDefaultNibblerName, "a.nibbler", "/x:y/b.nibbler"};
-             s.nibblerRatios = {100, 7, 100};
+             s.nibblerKinds = {{kDefaultNibblerName, 100}, {"a.nibbler", 7}, {"/x:y/b.nibbler", 100}};
          }},
         {"--kind c:\\n\\a.nibbler:0", [](Settings& s) {
-             s.nibblerKindCount = 2;
-             s.nibblerFiles.push_back("c:\\n\\a.nibbler");
-             s.nibblerRatios.push_back(0);
+             s.nibblerKinds.push_back({"c:\\n\\a.nibbler", 0});
          }},
     };
     for (const auto& c : cases) {
@@ -94,14 +90,10 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
 
 TEST(SaverOptions, KindsReplaceTheFilesExtraKindsButKeepTheBuiltInRatio) {
     Settings file;
-    file.nibblerKindCount = 3;
-    file.nibblerFiles = {kDefaultNibblerName, "old1.nibbler", "old2.nibbler"};
-    file.nibblerRatios = {40, 50, 60};
+    file.nibblerKinds = {{kDefaultNibblerName, 40}, {"old1.nibbler", 50}, {"old2.nibbler", 60}};
     const SaverOptions o = parse("--kind new.nibbler:5", file);
     ASSERT_EQ(o.action, SaverAction::run);
-    EXPECT_EQ(o.settings.nibblerKindCount, 2);
-    EXPECT_EQ(o.settings.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, "new.nibbler"}));
-    EXPECT_EQ(o.settings.nibblerRatios, (std::vector<std::int16_t>{40, 5}));
+    EXPECT_EQ(o.settings.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 40}, {"new.nibbler", 5}}));
 }
 
 // Out of range: corrected as the settings dialog corrects, one line each.
@@ -125,9 +117,9 @@ TEST(SaverOptions, OutOfRangeValuesAreCorrectedWithOneLineEach) {
         {"--interval 0", [](const Settings& s) { return s.interval; }, 1, "--interval 0 is below 1; using 1"},
         {"--interval 65536", [](const Settings& s) { return s.interval; }, 65535,
          "--interval 65536 is above 65535; using 65535"},
-        {"--kind a.nibbler:40000", [](const Settings& s) { return s.nibblerRatios.at(1); }, 32767,
+        {"--kind a.nibbler:40000", [](const Settings& s) { return s.nibblerKinds.at(1).ratio; }, 32767,
          "--kind ratio 40000 is above 32767; using 32767"},
-        {"--kind a.nibbler:-3", [](const Settings& s) { return s.nibblerRatios.at(1); }, 0,
+        {"--kind a.nibbler:-3", [](const Settings& s) { return s.nibblerKinds.at(1).ratio; }, 0,
          "--kind ratio -3 is below 0; using 0"},
     };
     for (const auto& c : cases) {
