@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -212,6 +213,67 @@ TEST(SaverOptions, UsageNamesEveryOption) {
                                "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode",
                                "--kind", "--seed", "--configure", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+// The manual page is written by hand; its option list is held to the table the parser and --help
+// read: the same options in the same order, each in the synopsis, each with a value exactly when
+// the option takes one, and each range as the parser corrects it.
+TEST(SaverOptions, TheManualListsEveryOptionOfTheTable) {
+    std::ifstream in(NIBBLERS_MANUAL);
+    ASSERT_TRUE(in) << NIBBLERS_MANUAL;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // Roff's escapes and fonts away: "\fB\-\-kind\fR" reads "--kind".
+    const auto plain = [](std::string text) {
+        for (const char* escape : {"\\fB", "\\fR", "\\fI", "\\"}) {
+            for (auto at = text.find(escape); at != std::string::npos; at = text.find(escape)) {
+                text.erase(at, std::string_view(escape).size());
+            }
+        }
+        return text;
+    };
+    std::string synopsis;
+    struct Entry {
+        std::string tag;        // the line after .TP
+        std::string paragraph;  // the lines after it
+    };
+    std::vector<Entry> entries;
+    std::string section;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(".SH ", 0) == 0) {
+            section = lines[i].substr(4);
+            continue;
+        }
+        if (section == "SYNOPSIS") synopsis += plain(lines[i]) + " ";
+        const bool options = section == "WHERE IT DRAWS" || section == "SETTINGS FOR ONE RUN";
+        if (options && lines[i] == ".TP" && i + 1 < lines.size()) {
+            entries.push_back({plain(lines[++i]), {}});
+        } else if (options && !entries.empty()) {
+            entries.back().paragraph += plain(lines[i]) + " ";
+        }
+    }
+    const auto rows = saverOptionTable();
+    ASSERT_EQ(entries.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SaverOptionRow& row = rows[i];
+        SCOPED_TRACE(std::string(row.name));
+        std::istringstream tag(entries[i].tag);
+        std::string macro, name, value;
+        tag >> macro;
+        if (macro.rfind("--", 0) == 0) {
+            name = macro;  // a tag written with fonts, not a macro
+        } else {
+            tag >> name;
+        }
+        EXPECT_EQ(name, row.name);
+        EXPECT_EQ(static_cast<bool>(tag >> value), !row.value.empty()) << entries[i].tag;
+        EXPECT_NE(synopsis.find(std::string(row.name) + (row.value.empty() ? "" : " ")), std::string::npos);
+        if (row.range) {
+            for (const std::int64_t end : {row.range->min, row.range->max}) {
+                EXPECT_NE(entries[i].paragraph.find(std::to_string(end)), std::string::npos) << entries[i].paragraph;
+            }
+        }
     }
 }
 
