@@ -147,6 +147,8 @@ std::string& SettingsForm::text(NumericField field) {
     return nibblerRatioText;
 }
 
+const std::string& SettingsForm::text(NumericField field) const { return const_cast<SettingsForm&>(*this).text(field); }
+
 CheckOutcome SettingsForm::fieldLostFocus(NumericField field) {
     const CheckOutcome outcome = checkFields();
     if (field == NumericField::NibblerRatio) refreshList();

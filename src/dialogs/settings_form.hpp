@@ -80,6 +80,7 @@ public:
     void storeFields(Settings& settings) const;
 
     std::string& text(NumericField field);
+    const std::string& text(NumericField field) const;
 
     // A numeric field lost the focus.
     CheckOutcome fieldLostFocus(NumericField field);

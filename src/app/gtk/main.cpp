@@ -12,6 +12,7 @@
 #include <gtkmm.h>
 
 #include "dialogs/captions.hpp"
+#include "dialogs/save_failure.hpp"
 #include "dialogs/gtk/gtk_support.hpp"
 #include "dialogs/gtk/probe.hpp"
 #include "dialogs/gtk/settings_dialog.hpp"

@@ -7,6 +7,7 @@
 #include "settings/process_location.hpp"
 #include "app/win32/command_line.hpp"
 #include "dialogs/captions.hpp"
+#include "dialogs/save_failure.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
 #include "screen/win32/saver_window.hpp"
