@@ -97,3 +97,14 @@ count_colour() {
 
 # differing_pixels A B: how many pixels of two pictures of one size differ.
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
+
+# expect_desktop_on_both_monitors: the window $saver_window covers the two joined 640 x 480
+# screens and shows desktop.png there, pixel for pixel. The script defines say MESSAGE.
+expect_desktop_on_both_monitors() {
+  [ "$(geometry "$saver_window")" = "1280x480+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not both monitors"
+  import -window root both.png
+  local differ
+  differ=$(differing_pixels desktop.png both.png)
+  say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
+  [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
+}

@@ -10,6 +10,7 @@
 #include "reference/reference_screen.hpp"
 #include "screen/kinds.hpp"
 #include "screen/saver_model.hpp"
+#include "screen/literal_run_support.hpp"
 #include "screen/screen_test_support.hpp"
 
 namespace nib {
@@ -60,28 +61,7 @@ private:
     TempFolder folder_;
 };
 
-void expectSameNibblers(const std::vector<Sprite>& a, const std::vector<Sprite>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "nibbler " << i);
-        const Sprite& x = a[i];
-        const Sprite& y = b[i];
-        ASSERT_EQ(x.left, y.left);
-        ASSERT_EQ(x.top, y.top);
-        ASSERT_EQ(x.Width, y.Width);
-        ASSERT_EQ(x.Height, y.Height);
-        ASSERT_EQ(x.nAng, y.nAng);
-        ASSERT_EQ(x.nHor, y.nHor);
-        ASSERT_EQ(x.nVer, y.nVer);
-        ASSERT_EQ(x.curNAng, y.curNAng);
-        ASSERT_EQ(x.curNHor, y.curNHor);
-        ASSERT_EQ(x.curNVer, y.curNVer);
-        ASSERT_EQ(x.mouthDist, y.mouthDist);
-        ASSERT_EQ(x.minDist, y.minDist);
-        ASSERT_EQ(x.currentAction, y.currentAction);
-        ASSERT_EQ(x.up, y.up);
-    }
-}
+using testing::expectSameNibblers;
 
 TEST(SaverScreenStartUp, ShowsTheCapturedDesktopAndTakesItsSizeAsTheScreen) {
     FixedWorld world;
@@ -436,19 +416,9 @@ TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
     ASSERT_EQ(fast.frame(), literal.frame());
     expectSameNibblers(fast.nibblers(), literal.nibblers());
 
-    Surface shown = fast.frame();
     std::int64_t contacts = 0;
-    for (int tick = 0; tick < c.ticks; ++tick) {
-        SCOPED_TRACE(::testing::Message() << "tick " << tick);
-        const std::vector<Rect>& changed = fast.animate();
-        literal.animate();
-        for (const Rect& r : changed) shown.copyFrom(fast.frame(), r, r.x, r.y);
-        ASSERT_TRUE(fast.frame() == literal.frame()) << testing::firstDifference(fast.frame(), literal.frame());
-        ASSERT_TRUE(shown == fast.frame()) << testing::firstDifference(shown, fast.frame());
-        expectSameNibblers(fast.nibblers(), literal.nibblers());
-        if (HasFatalFailure()) return;
-        contacts += contactsIn(fast.nibblers());
-    }
+    testing::tickBesideLiteral(fast, literal, c.ticks, [&] { contacts += contactsIn(fast.nibblers()); });
+    if (HasFatalFailure()) return;
     const std::int64_t eatenPixels = testing::countDifferences(fast.model().desktop, desktop);
     // The run did what it is meant to test: nibblers came on screen and ate.
     EXPECT_GT(eatenPixels, 0);

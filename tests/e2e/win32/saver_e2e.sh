@@ -323,12 +323,7 @@ covers_two_monitors() {
   show_desktop
   start_saver /s
   sleep 1
-  [ "$(geometry "$saver_window")" = "1280x480+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not both monitors"
-  import -window root both.png
-  local differ
-  differ=$(differing_pixels desktop.png both.png)
-  say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
-  [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
+  expect_desktop_on_both_monitors
   xdotool mousemove 900 300 key space
   expect_end "a key"
 }
