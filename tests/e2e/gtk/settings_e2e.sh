@@ -474,6 +474,14 @@ help_shows_the_linux_section_and_opens_links() {
 
 # With no program for web addresses, a link says so instead of failing silently.
 help_says_when_a_link_cannot_open() {
+  # GTK's own data without the system's applications, so that no web browser installed on the
+  # machine takes the address.
+  local share
+  mkdir -p "$work/gtk-data"
+  for share in icons themes glib-2.0 mime; do
+    [ ! -e "/usr/share/$share" ] || ln -s "/usr/share/$share" "$work/gtk-data/$share"
+  done
+  export XDG_DATA_DIRS="$work/system-data:$work/gtk-data"
   start_settings
   press "$SETTINGS" alt+h
   wait_window "$HELP" 20
@@ -619,6 +627,10 @@ installs_with_menu_entry_and_icons() {
   grep -qx "Exec=$prefix/bin/nibblers-settings" "$entry" || fail "the menu entry does not start the installed program"
   grep -qx 'Icon=nibblers' "$entry" || fail "the menu entry does not name the icon"
 
+  # The shipped program holds no probe; the test build, put in its place, finds the gallery from
+  # there as the installed one does.
+  ! grep -q NIBBLERS_GTK_PROBE "$prefix/bin/nibblers-settings" || fail "the installed nibblers-settings holds the test probe"
+  cp "$settings_bin" "$prefix/bin/nibblers-settings"
   start_settings "$prefix/bin/nibblers" --configure
   press "$SETTINGS" alt+a
   wait_window 'Add a nibbler' 20
