@@ -272,13 +272,12 @@ StartUpWork& tenKinds() {
     static const bool filled = [](StartUpWork& w) {
         w.settings.numberOfNibblers = 100;
         w.settings.numberOfAngles = 32;
-        w.settings.nibblerKindCount = 10;
-        w.settings.nibblerFiles.clear();
+        w.settings.nibblerKinds.clear();
         for (int k = 0; k < 10; ++k) {
             const auto salt = static_cast<Pixel>(0x1F3D5B * (k + 1)) & kColorBits;
-            w.settings.nibblerFiles.push_back(w.folder.add("kind" + std::to_string(k), saltedBuiltIn(salt), w.pictures));
+            w.settings.nibblerKinds.push_back(
+                {w.folder.add("kind" + std::to_string(k), saltedBuiltIn(salt), w.pictures), 1});
         }
-        w.settings.nibblerRatios.assign(10, 1);
         return true;
     }(work);
     (void)filled;
@@ -291,12 +290,10 @@ StartUpWork& galleryKinds() {
     static const bool filled = [](StartUpWork& w) {
         w.settings.numberOfNibblers = 100;
         w.settings.numberOfAngles = 32;
-        w.settings.nibblerKindCount = 5;
-        w.settings.nibblerFiles = {kDefaultNibblerName};
+        w.settings.nibblerKinds = {{kDefaultNibblerName, 1}};
         for (const char* name : {"ant", "ladybird", "caterpillar", "tortoise"}) {
-            w.settings.nibblerFiles.push_back(std::string(NIBBLERS_KINDS_DIR) + "/" + name + ".nibbler");
+            w.settings.nibblerKinds.push_back({std::string(NIBBLERS_KINDS_DIR) + "/" + name + ".nibbler", 1});
         }
-        w.settings.nibblerRatios.assign(5, 1);
         return true;
     }(work);
     (void)filled;

@@ -5,13 +5,13 @@ pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-3.0)
 # The dialogs, bound to the core's dialog model.
 add_library(nibblers_gtk_dialogs STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/gtk_support.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/probe.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/settings_dialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/settings_program.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/help_dialog.cpp)
 target_compile_options(nibblers_gtk_dialogs PRIVATE ${NIBBLERS_WARNINGS})
+target_compile_definitions(nibblers_gtk_dialogs PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_posix nibblers_gdk_pictures PkgConfig::GTKMM)
 
 add_executable(nibblers-settings ${CMAKE_CURRENT_SOURCE_DIR}/app/gtk/main.cpp)
 target_compile_options(nibblers-settings PRIVATE ${NIBBLERS_WARNINGS})
-target_compile_definitions(nibblers-settings PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers-settings PRIVATE nibblers_gtk_dialogs)

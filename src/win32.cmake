@@ -3,6 +3,8 @@
 # the library so that tests can link the rest.
 nibblers_platform_sources(win32_sources win32)
 list(FILTER win32_sources EXCLUDE REGEX "/app/win32/main\\.cpp$")
+# The core's own piece for Windows is built into the core.
+list(FILTER win32_sources EXCLUDE REGEX "/base/win32/ordinary_file\\.cpp$")
 
 add_library(nibblers_win32 STATIC ${win32_sources})
 target_compile_options(nibblers_win32 PRIVATE ${NIBBLERS_WARNINGS})

@@ -2,7 +2,7 @@
 // Reading a whole file that a user named: only an ordinary file, and only up to a size that no
 // real file of its kind reaches. A pipe would block the start-up until someone writes to it, a
 // device such as /dev/zero never ends, and a folder has no bytes; each is refused with a reason
-// instead of being opened.
+// by what the opened file turns out to be (see ordinary_file.hpp), never read.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -15,61 +15,72 @@ using K = ItemKind;
 // Twenty-two controls of the settings dialog have an access key, and their words hold only
 // twenty-one different letters between them, so the hunger label takes a digit of its range.
 constexpr std::array kCaptions{
-    Caption{I::settingsWindow, K::window, I::settingsWindow, "Nibblers! Settings"},
-    Caption{I::ok, K::defaultButton, I::settingsWindow, "~Ok"},
-    Caption{I::cancel, K::button, I::settingsWindow, "~Cancel"},
-    Caption{I::help, K::button, I::settingsWindow, "~Help/about..."},
-    Caption{I::numberLabel, K::label, I::generalFrame, "~Number of nibblers:"},
-    Caption{I::numberBox, K::numberBox, I::generalFrame, ""},
-    Caption{I::hungerLabel, K::label, I::generalFrame, "Hunger (~0-100):"},
-    Caption{I::hungerBox, K::numberBox, I::generalFrame, ""},
-    Caption{I::anglesLabel, K::label, I::generalFrame, "Number o~f Angles:"},
-    Caption{I::anglesBox, K::numberBox, I::generalFrame, ""},
-    Caption{I::intervalLabel, K::label, I::generalFrame, "Inter~val (ms):"},
-    Caption{I::intervalBox, K::numberBox, I::generalFrame, ""},
-    Caption{I::collisionCheck, K::checkBox, I::generalFrame, "Enable collision ~detection"},
-    Caption{I::nibblerAdd, K::button, I::nibblersFrame, "~Add nibbler..."},
-    Caption{I::nibblerRemove, K::button, I::nibblersFrame, "Re~move nibbler"},
-    Caption{I::nibblerListLabel, K::label, I::nibblersFrame, "Nibbler l~ist:"},
-    Caption{I::nibblerList, K::list, I::nibblersFrame, ""},
-    Caption{I::nibblerPathLabel, K::label, I::nibblersFrame, "Nibbler file:"},
-    Caption{I::nibblerPathBox, K::pathBox, I::nibblersFrame, ""},
-    Caption{I::nibblerPathBrowse, K::button, I::nibblersFrame, "Bro~wse..."},
-    Caption{I::ratioLabel, K::label, I::nibblersFrame, "~Ratio:"},
-    Caption{I::ratioBox, K::numberBox, I::nibblersFrame, ""},
-    Caption{I::eatColorOption, K::option, I::eatFrame, "Eat to bac~kground color"},
-    Caption{I::eatImageOption, K::option, I::eatFrame, "Eat to Ima~ge"},
-    Caption{I::desktopColorOption, K::option, I::colorFrame, "Use Deskto~p background color"},
-    Caption{I::ownColorOption, K::option, I::colorFrame, "~Use this color:"},
-    Caption{I::colorSwatch, K::swatch, I::colorFrame, ""},
-    Caption{I::colorChange, K::button, I::colorFrame, "Chang~e..."},
-    Caption{I::imageLabel, K::label, I::imageFrame, "Image file:"},
-    Caption{I::imagePathBox, K::pathBox, I::imageFrame, ""},
-    Caption{I::imageBrowse, K::button, I::imageFrame, "~Browse..."},
-    Caption{I::centerOption, K::option, I::imageFrame, "Cen~ter"},
-    Caption{I::stretchOption, K::option, I::imageFrame, "~Stretch"},
-    Caption{I::tileOption, K::option, I::imageFrame, "Ti~le"},
-    Caption{I::eatFrame, K::frame, I::settingsWindow, "Eating"},
-    Caption{I::imageFrame, K::frame, I::settingsWindow, "Image options"},
-    Caption{I::colorFrame, K::frame, I::settingsWindow, "Background color"},
-    Caption{I::nibblersFrame, K::frame, I::settingsWindow, "Nibblers"},
-    Caption{I::generalFrame, K::frame, I::settingsWindow, "General settings"},
+    Caption{I::settingsWindow, K::window, I::settingsWindow, "settingsWindow", "Nibblers! Settings"},
+    Caption{I::ok, K::defaultButton, I::settingsWindow, "ok", "~Ok"},
+    Caption{I::cancel, K::button, I::settingsWindow, "cancel", "~Cancel"},
+    Caption{I::help, K::button, I::settingsWindow, "help", "~Help/about..."},
+    Caption{I::numberLabel, K::label, I::generalFrame, "numberLabel", "~Number of nibblers:"},
+    Caption{I::numberBox, K::numberBox, I::generalFrame, "numberBox", ""},
+    Caption{I::hungerLabel, K::label, I::generalFrame, "hungerLabel", "Hunger (~0-100):"},
+    Caption{I::hungerBox, K::numberBox, I::generalFrame, "hungerBox", ""},
+    Caption{I::anglesLabel, K::label, I::generalFrame, "anglesLabel", "Number o~f Angles:"},
+    Caption{I::anglesBox, K::numberBox, I::generalFrame, "anglesBox", ""},
+    Caption{I::intervalLabel, K::label, I::generalFrame, "intervalLabel", "Inter~val (ms):"},
+    Caption{I::intervalBox, K::numberBox, I::generalFrame, "intervalBox", ""},
+    Caption{I::collisionCheck, K::checkBox, I::generalFrame, "collisionCheck", "Enable collision ~detection"},
+    Caption{I::nibblerAdd, K::button, I::nibblersFrame, "nibblerAdd", "~Add nibbler..."},
+    Caption{I::nibblerRemove, K::button, I::nibblersFrame, "nibblerRemove", "Re~move nibbler"},
+    Caption{I::nibblerListLabel, K::label, I::nibblersFrame, "nibblerListLabel", "Nibbler l~ist:"},
+    Caption{I::nibblerList, K::list, I::nibblersFrame, "nibblerList", ""},
+    Caption{I::nibblerPathLabel, K::label, I::nibblersFrame, "nibblerPathLabel", "Nibbler file:"},
+    Caption{I::nibblerPathBox, K::pathBox, I::nibblersFrame, "nibblerPathBox", ""},
+    Caption{I::nibblerPathBrowse, K::button, I::nibblersFrame, "nibblerPathBrowse", "Bro~wse..."},
+    Caption{I::ratioLabel, K::label, I::nibblersFrame, "ratioLabel", "~Ratio:"},
+    Caption{I::ratioBox, K::numberBox, I::nibblersFrame, "ratioBox", ""},
+    Caption{I::eatColorOption, K::option, I::eatFrame, "eatColorOption", "Eat to bac~kground color"},
+    Caption{I::eatImageOption, K::option, I::eatFrame, "eatImageOption", "Eat to Ima~ge"},
+    Caption{I::desktopColorOption, K::option, I::colorFrame, "desktopColorOption", "Use Deskto~p background color"},
+    Caption{I::ownColorOption, K::option, I::colorFrame, "ownColorOption", "~Use this color:"},
+    Caption{I::colorSwatch, K::swatch, I::colorFrame, "colorSwatch", ""},
+    Caption{I::colorChange, K::button, I::colorFrame, "colorChange", "Chang~e..."},
+    Caption{I::imageLabel, K::label, I::imageFrame, "imageLabel", "Image file:"},
+    Caption{I::imagePathBox, K::pathBox, I::imageFrame, "imagePathBox", ""},
+    Caption{I::imageBrowse, K::button, I::imageFrame, "imageBrowse", "~Browse..."},
+    Caption{I::centerOption, K::option, I::imageFrame, "centerOption", "Cen~ter"},
+    Caption{I::stretchOption, K::option, I::imageFrame, "stretchOption", "~Stretch"},
+    Caption{I::tileOption, K::option, I::imageFrame, "tileOption", "Ti~le"},
+    Caption{I::eatFrame, K::frame, I::settingsWindow, "eatFrame", "Eating"},
+    Caption{I::imageFrame, K::frame, I::settingsWindow, "imageFrame", "Image options"},
+    Caption{I::colorFrame, K::frame, I::settingsWindow, "colorFrame", "Background color"},
+    Caption{I::nibblersFrame, K::frame, I::settingsWindow, "nibblersFrame", "Nibblers"},
+    Caption{I::generalFrame, K::frame, I::settingsWindow, "generalFrame", "General settings"},
 
-    Caption{I::helpWindow, K::window, I::helpWindow, "Nibblers! Help"},
-    Caption{I::helpTextBox, K::helpText, I::helpWindow, ""},
-    Caption{I::homepageLink, K::link, I::aboutBox, kProjectWebAddress},
-    Caption{I::contactLink, K::link, I::aboutBox, kIssueTrackerAddress},
-    Caption{I::aboutBox, K::aboutText, I::helpWindow, ""},
-    Caption{I::close, K::button, I::helpWindow, "~Close"},
+    Caption{I::helpWindow, K::window, I::helpWindow, "helpWindow", "Nibblers! Help"},
+    Caption{I::helpTextBox, K::helpText, I::helpWindow, "helpTextBox", ""},
+    Caption{I::homepageLink, K::link, I::aboutBox, "homepageLink", kProjectWebAddress},
+    Caption{I::contactLink, K::link, I::aboutBox, "contactLink", kIssueTrackerAddress},
+    Caption{I::aboutBox, K::aboutText, I::helpWindow, "aboutBox", ""},
+    Caption{I::close, K::button, I::helpWindow, "close", "~Close"},
 
-    Caption{I::noImageFile, K::message, I::settingsWindow, "No file specified"},
-    Caption{I::highCountWarningTitle, K::message, I::settingsWindow, "Warning!"},
-    Caption{I::highCountWarning, K::message, I::settingsWindow,
+    Caption{I::noImageFile, K::message, I::settingsWindow, "noImageFile", "No file specified"},
+    Caption{I::highCountWarningTitle, K::message, I::settingsWindow, "highCountWarningTitle", "Warning!"},
+    Caption{I::highCountWarning, K::message, I::settingsWindow, "highCountWarning",
             "It is not recommended that you use a high number of nibblers. Proceed at your own risk."},
-    Caption{I::errorTitle, K::message, I::settingsWindow, "Error!"},
-    Caption{I::imageFileDialog, K::fileDialog, I::settingsWindow, "Choose the image to eat to"},
-    Caption{I::addNibblerDialog, K::fileDialog, I::settingsWindow, "Add a nibbler"},
-    Caption{I::nibblerFileDialog, K::fileDialog, I::settingsWindow, "Choose the nibbler file"},
+    Caption{I::errorTitle, K::message, I::settingsWindow, "errorTitle", "Error!"},
+    Caption{I::imageFileDialog, K::fileDialog, I::settingsWindow, "imageFileDialog", "Choose the image to eat to"},
+    Caption{I::addNibblerDialog, K::fileDialog, I::settingsWindow, "addNibblerDialog", "Add a nibbler"},
+    Caption{I::nibblerFileDialog, K::fileDialog, I::settingsWindow, "nibblerFileDialog", "Choose the nibbler file"},
+    // The words of the toolkit's own dialogs and messages where it has none of its own.
+    Caption{I::fileDialogCancel, K::message, I::settingsWindow, "fileDialogCancel", "~Cancel"},
+    Caption{I::fileDialogOpen, K::message, I::settingsWindow, "fileDialogOpen", "~Open"},
+    Caption{I::noFileChosen, K::message, I::settingsWindow, "noFileChosen", "Choose an existing file."},
+    Caption{I::fileMissing, K::message, I::settingsWindow, "fileMissing",
+            "The file\n{1}\ndoes not exist. Choose an existing file."},
+    Caption{I::saveFailure, K::message, I::settingsWindow, "saveFailure",
+            "The settings could not be written to the file\n{1}"},
+    Caption{I::linkFailed, K::message, I::helpWindow, "linkFailed", "The address {1} could not be opened:\n{2}"},
+    Caption{I::noLinkHandler, K::message, I::helpWindow, "noLinkHandler", "no program opens it"},
+    Caption{I::programStopped, K::message, I::settingsWindow, "programStopped", "{1} stopped: {2}"},
 };
 
 constexpr bool tableIsInItemOrder() {
@@ -91,6 +102,23 @@ const Caption& caption(DialogItem item) {
 }
 
 std::string_view captionText(DialogItem item) { return caption(item).text; }
+
+std::string captionWith(DialogItem item, std::initializer_list<std::string_view> values) {
+    const std::string_view text = captionText(item);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}' ? text[i + 1] - '1' : values.size();
+        if (n < values.size()) {
+            out += values.begin()[n];
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+const char* itemName(DialogItem item) { return caption(item).name.data(); }
 
 DialogItem dialogOf(DialogItem item) {
     // Containers nest at most twice (a link in the about box in the help window).
@@ -156,14 +184,6 @@ std::string plainCaption(std::string_view caption) {
     std::string out(caption);
     out.erase(std::remove(out.begin(), out.end(), kAccessKeyMarker), out.end());
     return out;
-}
-
-std::string saveFailureText(const SaveResult& result) {
-    const auto utf8 = result.file.u8string();
-    std::string text = "The settings could not be written to the file\n" + std::string(utf8.begin(), utf8.end());
-    const std::string_view reason = result.reason.empty() ? std::string_view(result.detail) : result.reason;
-    if (!reason.empty()) text += "\n\n" + std::string(reason);
-    return text;
 }
 
 }  // namespace nib

@@ -4,12 +4,11 @@
 // key is marked by '~' before its character ("~Ok"); a shell turns the marker into its own ('&'
 // on Windows, '_' in GTK). Within each dialog the controls stand in tab order, and no two of a
 // dialog's captions share an access key.
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "settings/settings_file.hpp"
 
 namespace nib {
 
@@ -71,6 +70,15 @@ enum class DialogItem {
     imageFileDialog,
     addNibblerDialog,
     nibblerFileDialog,
+    // The toolkit's open-file dialog's buttons, and messages that fill in {1}, {2}.
+    fileDialogCancel,
+    fileDialogOpen,
+    noFileChosen,
+    fileMissing,     // {1} the file
+    saveFailure,     // {1} the file
+    linkFailed,      // {1} the address, {2} why
+    noLinkHandler,
+    programStopped,  // {1} the program, {2} what failed
 };
 
 enum class ItemKind {
@@ -96,6 +104,7 @@ struct Caption {
     DialogItem item;
     ItemKind kind;
     DialogItem container;  // the frame or window it lies in; a window or message: its dialog
+    std::string_view name;  // the item's name for tests and probes ("numberBox"), as in the enumeration
     std::string_view text;
 };
 
@@ -103,6 +112,10 @@ struct Caption {
 std::span<const Caption> captions();
 const Caption& caption(DialogItem item);
 std::string_view captionText(DialogItem item);
+// The caption with its {1}, {2}... replaced by `values`.
+std::string captionWith(DialogItem item, std::initializer_list<std::string_view> values);
+// The name a control standing for `item` carries, for tests and probes.
+const char* itemName(DialogItem item);
 
 // The window an item belongs to (settingsWindow or helpWindow).
 DialogItem dialogOf(DialogItem item);
@@ -121,9 +134,5 @@ std::string withAccessKey(std::string_view caption, char marker);
 
 // The caption as it reads, without the marker.
 std::string plainCaption(std::string_view caption);
-
-// What the configure mode shows (titled errorTitle) when the settings could not be written:
-// the file, and the system's reason.
-std::string saveFailureText(const SaveResult& result);
 
 }  // namespace nib

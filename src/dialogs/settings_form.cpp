@@ -99,12 +99,7 @@ void SettingsForm::fillFields(const Settings& settings, const FileExists& isPlai
     collisionChecked = settings.collisionDetection != 0;
     intervalText = decimal(settings.interval);
 
-    const auto count = static_cast<std::size_t>(std::max<std::int16_t>(settings.nibblerKindCount, 0));
-    editKinds.assign(count, KindEntry{});
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i < settings.nibblerFiles.size()) editKinds[i].path = settings.nibblerFiles[i];
-        if (i < settings.nibblerRatios.size()) editKinds[i].ratio = settings.nibblerRatios[i];
-    }
+    editKinds = settings.nibblerKinds;
     refreshList();
     selectEntry(editKinds.empty() ? -1 : 0);
 }
@@ -138,13 +133,7 @@ void SettingsForm::storeFields(Settings& settings) const {
     settings.hunger = stored16(hungerText, kHungerField);
     settings.collisionDetection = collisionChecked ? 1 : 0;
     settings.interval = static_cast<std::int32_t>(storedValue(intervalText, kIntervalField));
-    settings.nibblerKindCount = kindCount();
-    settings.nibblerFiles.clear();
-    settings.nibblerRatios.clear();
-    for (const KindEntry& kind : editKinds) {
-        settings.nibblerFiles.push_back(kind.path);
-        settings.nibblerRatios.push_back(kind.ratio);
-    }
+    settings.nibblerKinds = editKinds;
 }
 
 std::string& SettingsForm::text(NumericField field) {
@@ -157,6 +146,8 @@ std::string& SettingsForm::text(NumericField field) {
     }
     return nibblerRatioText;
 }
+
+const std::string& SettingsForm::text(NumericField field) const { return const_cast<SettingsForm&>(*this).text(field); }
 
 CheckOutcome SettingsForm::fieldLostFocus(NumericField field) {
     const CheckOutcome outcome = checkFields();
@@ -201,7 +192,7 @@ std::string SettingsForm::nibblerName(std::string_view path) {
 
 std::string SettingsForm::listEntryText(std::int16_t index) const {
     const KindEntry& kind = editKinds[static_cast<std::size_t>(index)];
-    return nibblerName(kind.path) + "  R=" + decimal(kind.ratio);
+    return nibblerName(kind.file) + "  R=" + decimal(kind.ratio);
 }
 
 void SettingsForm::refreshList() {
@@ -219,7 +210,7 @@ void SettingsForm::selectEntry(int index) {
     nibblerRemoveEnabled = listIndex > 0;
     if (listIndex < 0) return;
     const KindEntry& kind = editKinds[static_cast<std::size_t>(index)];
-    nibblerPathText = kind.path;
+    nibblerPathText = kind.file;
     nibblerRatioText = decimal(kind.ratio);
 }
 
@@ -241,7 +232,7 @@ void SettingsForm::removeNibbler() {
 
 void SettingsForm::nibblerFileChosen(const std::string& path) {
     if (!canChangeNibblerFile()) return;
-    editKinds[static_cast<std::size_t>(listIndex)].path = path;
+    editKinds[static_cast<std::size_t>(listIndex)].file = path;
     nibblerPathText = path;
     refreshList();
 }

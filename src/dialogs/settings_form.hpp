@@ -39,13 +39,6 @@ struct CheckOutcome {
 };
 
 
-// One nibbler kind of the working copy.
-struct KindEntry {
-    std::string path;
-    std::int16_t ratio = 0;
-    bool operator==(const KindEntry&) const = default;
-};
-
 class SettingsForm {
 public:
     // ---- What the controls show. ----
@@ -69,7 +62,7 @@ public:
     // ---- The form's own state. ----
     std::string editImageFilename;
     bool highCountWarned = false;
-    // The working copy of the kinds: its size is the kind count, so the two cannot disagree.
+    // The working copy of the kinds.
     std::vector<KindEntry> editKinds;
 
     std::int16_t kindCount() const { return static_cast<std::int16_t>(editKinds.size()); }
@@ -87,6 +80,7 @@ public:
     void storeFields(Settings& settings) const;
 
     std::string& text(NumericField field);
+    const std::string& text(NumericField field) const;
 
     // A numeric field lost the focus.
     CheckOutcome fieldLostFocus(NumericField field);

@@ -72,26 +72,33 @@ std::optional<DeclaredSize> jpegSize(std::string_view b) {
     return std::nullopt;
 }
 
-}  // namespace
+bool isBmp(std::string_view b) { return b.substr(0, 2) == "BM"; }
+bool isPng(std::string_view b) { return b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8); }
+bool isGif(std::string_view b) { return b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a"; }
+bool isJpeg(std::string_view b) { return b.size() >= 3 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8 && byteAt(b, 2) == 0xFF; }
+// ICONDIR: reserved 0, then type 1 (icon) or 2 (cursor).
+bool isIcon(std::string_view b) { return b.size() >= 6 && le16(b, 0) == 0 && (le16(b, 2) == 1 || le16(b, 2) == 2); }
 
-std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
-    // A BMP's file header holds the offset of its pixels at 10; the info header after it starts
+std::string bmpDataBeyond(std::string_view b, std::uint64_t fileSize) {
+    // The file header holds the offset of the pixels at 10; the info header after it starts
     // with its own length.
-    if (b.size() >= 14 && b.substr(0, 2) == "BM" && le32(b, 10) > fileSize) {
+    if (b.size() >= 14 && le32(b, 10) > fileSize) {
         return "its header puts the pixels at byte " + std::to_string(le32(b, 10)) + ", beyond the file's end";
     }
-    if (b.size() >= 18 && b.substr(0, 2) == "BM" && 14 + std::uint64_t{le32(b, 14)} > fileSize) {
+    if (b.size() >= 18 && 14 + std::uint64_t{le32(b, 14)} > fileSize) {
         return "its header declares an info header of " + std::to_string(le32(b, 14)) + " bytes, beyond the file's end";
     }
     // From the 40-byte info header on, the colours used (at 46) size the colour table that
     // follows the info header, four bytes a colour.
-    if (b.size() >= 50 && b.substr(0, 2) == "BM" && le32(b, 14) >= 40 &&
+    if (b.size() >= 50 && le32(b, 14) >= 40 &&
         14 + std::uint64_t{le32(b, 14)} + 4 * std::uint64_t{le32(b, 46)} > fileSize) {
         return "its header declares a colour table of " + std::to_string(le32(b, 46)) + " colours, beyond the file's end";
     }
-    // ICONDIR: reserved 0, type 1 (icon) or 2 (cursor), entry count; then 16-byte entries with
-    // the data's length at 8 and its offset at 12.
-    if (b.size() < 6 || le16(b, 0) != 0 || (le16(b, 2) != 1 && le16(b, 2) != 2)) return {};
+    return {};
+}
+
+std::string iconDataBeyond(std::string_view b, std::uint64_t fileSize) {
+    // After the entry count, 16-byte entries with the data's length at 8 and its offset at 12.
     const std::uint32_t count = le16(b, 4);
     for (std::uint32_t i = 0; i < count && 6 + 16 * (i + 1) <= b.size(); ++i) {
         const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
@@ -112,11 +119,32 @@ std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
     return {};
 }
 
+// One row a format: how its first bytes are told, and its own check.
+struct SizeCheck {
+    bool (*is)(std::string_view);
+    std::optional<DeclaredSize> (*size)(std::string_view);
+};
+constexpr SizeCheck kSizeChecks[] = {{isBmp, bmpSize}, {isPng, pngSize}, {isGif, gifSize}, {isJpeg, jpegSize}};
+
+struct ExtentCheck {
+    bool (*is)(std::string_view);
+    std::string (*beyond)(std::string_view, std::uint64_t);
+};
+constexpr ExtentCheck kExtentChecks[] = {{isBmp, bmpDataBeyond}, {isIcon, iconDataBeyond}};
+
+}  // namespace
+
+std::string dataBeyondFile(std::string_view b, std::uint64_t fileSize) {
+    for (const auto& check : kExtentChecks) {
+        if (check.is(b)) return check.beyond(b, fileSize);
+    }
+    return {};
+}
+
 std::optional<DeclaredSize> declaredPictureSize(std::string_view b) {
-    if (b.substr(0, 2) == "BM") return bmpSize(b);
-    if (b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) return pngSize(b);
-    if (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a") return gifSize(b);
-    if (b.size() >= 3 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8 && byteAt(b, 2) == 0xFF) return jpegSize(b);
+    for (const auto& check : kSizeChecks) {
+        if (check.is(b)) return check.size(b);
+    }
     return std::nullopt;
 }
 

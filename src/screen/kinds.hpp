@@ -79,7 +79,7 @@ struct NibblerKind {
     StripLayout layout() const { return {frames, frameWidth, frameHeight}; }
 };
 
-// Loads one kind from its entry in nibblerFiles ("<default nibbler>" or a nibbler file's path);
+// Loads one kind from its file in the settings' kinds ("<default nibbler>" or a nibbler file's path);
 // the image path is built with `separator` between folders. Never fails: a missing nibbler file
 // (or a folder, a pipe, a file too large to be one), an image that does not load or whose size
 // cannot serve gives the built-in picture, with the distances that were read (else 20 and 25);

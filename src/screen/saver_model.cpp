@@ -56,13 +56,13 @@ public:
 
     // Reads every kind's entry and nibbler file; decodes the pictures of kinds with nibblers,
     // each picture once, until the pictures alone would fill the budget.
-    void loadKinds(const std::vector<std::string>& files, std::uint64_t fixedBytes) {
+    void loadKinds(const std::vector<KindEntry>& kinds, std::uint64_t fixedBytes) {
         held_ = fixedBytes;
-        model_.kinds.reserve(files.size());
-        for (const std::string& file : files) {
-            model_.kinds.push_back(readNibblerKind(file, env_.fileExists, env_.pathSeparator));
+        model_.kinds.reserve(kinds.size());
+        for (const KindEntry& kind : kinds) {
+            model_.kinds.push_back(readNibblerKind(kind.file, env_.fileExists, env_.pathSeparator));
         }
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
             if (model_.division.count(i) > 0) givePicture(i);
         }
     }
@@ -122,7 +122,7 @@ public:
         }
     }
 
-    std::vector<std::string> notes(const std::vector<std::string>& files) const {
+    std::vector<std::string> notes(const std::vector<KindEntry>& kinds) const {
         std::vector<std::string> notes;
         std::size_t unnamed = 0;
         for (std::size_t i = 0; i < model_.kinds.size(); ++i) {
@@ -130,7 +130,7 @@ public:
             const std::int32_t count = model_.division.count(i);
             if (count == 0 || kind.problem.empty()) continue;
             if (notes.size() < kMostKindNotes) {
-                notes.push_back("nibbler kind " + std::to_string(i) + ", " + files[i] + " (" + std::to_string(count) +
+                notes.push_back("nibbler kind " + std::to_string(i) + ", " + kinds[i].file + " (" + std::to_string(count) +
                                 (count == 1 ? " nibbler): " : " nibblers): ") + kind.problem +
                                 "; it shows the built-in nibbler");
             } else {
@@ -208,13 +208,11 @@ private:
 void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& host, const StripRotation& rotate,
                   std::uint64_t budget) {
     const Settings& s = model.settings;
-    const std::size_t kindCount = usableKindCount(s);
-    std::vector<std::string> files{kDefaultNibblerName};
-    std::vector<std::int16_t> ratios{1};
-    if (kindCount > 0) {
-        files.assign(s.nibblerFiles.begin(), s.nibblerFiles.begin() + static_cast<std::ptrdiff_t>(kindCount));
-        ratios.assign(s.nibblerRatios.begin(), s.nibblerRatios.begin() + static_cast<std::ptrdiff_t>(kindCount));
-    }
+    // No kind listed: the built-in one alone.
+    const std::vector<KindEntry> kinds =
+        s.nibblerKinds.empty() ? std::vector<KindEntry>{{kDefaultNibblerName, 1}} : s.nibblerKinds;
+    std::vector<std::int16_t> ratios;
+    for (const KindEntry& kind : kinds) ratios.push_back(kind.ratio);
     const std::int16_t population = std::max<std::int16_t>(s.numberOfNibblers, 0);
     model.division = dividePopulation(population, ratios);
 
@@ -224,7 +222,7 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
     const std::uint64_t fixedBytes = screen * 2 + surfaceBytes(model.eaten.layer) +
                                      static_cast<std::uint64_t>(population) * kNibblerBytes;
     KindLoader loader(model, env, budget);
-    loader.loadKinds(files, fixedBytes);
+    loader.loadKinds(kinds, fixedBytes);
     loader.applyBudget(fixedBytes);
 
     model.nibblers.reserve(static_cast<std::size_t>(population));
@@ -247,16 +245,11 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
     // The strips hold the image's pixels and pure black and white only, so they keep colour
     // bits alone as the image does.
     loader.rotateLooks(rotate);
-    const std::vector<std::string> notes = loader.notes(files);
+    const std::vector<std::string> notes = loader.notes(kinds);
     model.notes.insert(model.notes.end(), notes.begin(), notes.end());
 }
 
 }  // namespace
-
-std::size_t usableKindCount(const Settings& settings) {
-    const auto listed = static_cast<std::size_t>(std::max<std::int16_t>(settings.nibblerKindCount, 0));
-    return std::min({listed, settings.nibblerFiles.size(), settings.nibblerRatios.size()});
-}
 
 std::string overflowOnDesktop(std::int32_t width, std::int32_t height, const std::string& what) {
     std::string text = "Screen: " + what + " on a desktop of " + std::to_string(width) + " x " +

@@ -43,10 +43,6 @@ struct SaverModel {
 // reference can plug in the literal rotation.
 using StripRotation = std::function<std::vector<Surface>(const NibblerKind&, std::int16_t headings)>;
 
-// The kinds the settings list: the first nibblerKindCount entries that have both a file and a
-// ratio; the built-in kind alone when none is left.
-std::size_t usableKindCount(const Settings& settings);
-
 // The start-up, in this order: eat colour and eaten layer; kinds, population and rotated strips
 // (every random draw of the start-up, kind by kind, nibbler by nibbler); the working copy of the
 // desktop. The frames are not the model's: whoever composes them holds them, and the first is a

@@ -36,9 +36,11 @@ std::optional<std::int64_t> parseWhole(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-class Parser {
+}  // namespace
+
+class OptionParse {
 public:
-    Parser(const std::vector<std::string>& arguments, SaverOptions& out) : args_(arguments), out_(out) {}
+    OptionParse(const std::vector<std::string>& arguments, SaverOptions& out) : args_(arguments), out_(out) {}
 
     void run() {
         while (index_ < args_.size() && out_.action != SaverAction::usageError) {
@@ -56,63 +58,34 @@ public:
                 spelled_.resize(equals);
             }
             option(attached);
-            if (attached && takesNoValue_) fail(spelled_ + " takes no value");
         }
     }
 
     bool windowGiven() const { return windowGiven_; }
 
-private:
-    void option(std::optional<std::string_view> attached) {
-        const std::string& name = spelled_;
-        takesNoValue_ = false;
-        if (name == "--help" || name == "-h") return flag(SaverAction::help, attached);
-        if (name == "--version") return flag(SaverAction::version, attached);
-        if (name == "--configure") return flag(SaverAction::configure, attached);
-        if (name == "--window") {
-            takesNoValue_ = true;
-            out_.placement = SaverPlacement::window;
-            out_.hostWindow.reset();
-            windowGiven_ = false;
-            return;
-        }
-        if (name == "--root") {
-            takesNoValue_ = true;
-            out_.placement = SaverPlacement::host;
-            out_.hostWindow.reset();  // the last placement given holds
-            windowGiven_ = false;
-            return;
-        }
-        if (name == "--collisions" || name == "--no-collisions") {
-            takesNoValue_ = true;
-            out_.settings.collisionDetection = name == "--collisions" ? 1 : 0;
-            return;
-        }
-        static constexpr std::string_view kWithValue[] = {"--window-id", "--count", "--angles", "--hunger",
-                                                          "--interval", "--eat-to", "--eat-colour", "--eat-color", "--eat-image",
-                                                          "--image-mode", "--kind", "--seed"};
-        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue)) {
-            return fail(name.rfind('-', 0) == 0 ? "unknown option " + name : "unexpected argument " + quoted(name));
-        }
-        const std::optional<std::string_view> value = attached ? attached : nextValue();
-        if (!value) return fail(name + " needs a value");
-        if (name == "--window-id") return windowId(*value);
-        if (name == "--count") return number(*value, kNibblerCountRange, out_.settings.numberOfNibblers);
-        if (name == "--angles") return number(*value, kAnglesRange, out_.settings.numberOfAngles);
-        if (name == "--hunger") return number(*value, kHungerRange, out_.settings.hunger);
-        if (name == "--interval") return number(*value, kIntervalRange, out_.settings.interval);
-        if (name == "--eat-to") return eatTo(*value);
-        if (name == "--eat-colour" || name == "--eat-color") return eatColour(*value);
-        if (name == "--eat-image") return eatImage(*value);
-        if (name == "--image-mode") return imageMode(*value);
-        if (name == "--kind") return kind(*value);
-        seed(*value);
+    // ---- What the rows do. ----
+    void flag(SaverAction action) {
+        // Help and version win over everything else on the line, whatever its order.
+        if (out_.action != SaverAction::help) out_.action = action;
     }
 
-    void flag(SaverAction action, std::optional<std::string_view> attached) {
-        takesNoValue_ = true;
-        // Help and version win over everything else on the line, whatever its order.
-        if (!attached && out_.action != SaverAction::help) out_.action = action;
+    void window() {
+        out_.placement = SaverPlacement::window;
+        out_.hostWindow.reset();
+        windowGiven_ = false;
+    }
+
+    void root() {
+        out_.placement = SaverPlacement::host;
+        out_.hostWindow.reset();  // the last placement given holds
+        windowGiven_ = false;
+    }
+
+    Settings& settings() { return out_.settings; }
+
+    template <typename Int>
+    void number(std::string_view text, SettingRange range, Int& setting) {
+        if (const auto value = whole(text)) setting = static_cast<Int>(corrected(text, *value, range, spelled_));
     }
 
     std::optional<std::string_view> nextValue() {
@@ -140,11 +113,6 @@ private:
                                        std::to_string(kept));
         }
         return kept;
-    }
-
-    template <typename Int>
-    void number(std::string_view text, SettingRange range, Int& setting) {
-        if (const auto value = whole(text)) setting = static_cast<Int>(corrected(text, *value, range, spelled_));
     }
 
     void windowId(std::string_view text) {
@@ -216,15 +184,11 @@ private:
         Settings& s = out_.settings;
         if (!kindsReplaced_) {
             // The first --kind replaces the file's extra kinds; the built-in kind keeps its ratio.
-            s.nibblerFiles.resize(1);
-            s.nibblerRatios.resize(1);
-            s.nibblerKindCount = 1;
+            s.nibblerKinds.resize(1);
             kindsReplaced_ = true;
         }
-        if (s.nibblerKindCount >= kMaxKinds) return fail("--kind: at most " + std::to_string(kMaxKinds - 1) + " kinds");
-        s.nibblerFiles.emplace_back(file);
-        s.nibblerRatios.push_back(static_cast<std::int16_t>(ratio));
-        ++s.nibblerKindCount;
+        if (s.nibblerKinds.size() >= static_cast<std::size_t>(kMaxKinds)) return fail("--kind: at most " + std::to_string(kMaxKinds - 1) + " kinds");
+        s.nibblerKinds.push_back({std::string(file), static_cast<std::int16_t>(ratio)});
     }
 
     void seed(std::string_view text) {
@@ -236,26 +200,93 @@ private:
         out_.seed = value;
     }
 
+private:
+    void option(std::optional<std::string_view> attached) {
+        const std::string& name = spelled_;
+        const auto rows = saverOptionTable();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const SaverOptionRow& r) {
+            return name == r.name || (!r.alias.empty() && name == r.alias);
+        });
+        if (row == rows.end()) {
+            return fail(name.rfind('-', 0) == 0 ? "unknown option " + name : "unexpected argument " + quoted(name));
+        }
+        if (row->value.empty()) {
+            if (attached) return fail(name + " takes no value");
+            return row->apply(*this, *row, {});
+        }
+        const std::optional<std::string_view> value = attached ? attached : nextValue();
+        if (!value) return fail(name + " needs a value");
+        row->apply(*this, *row, *value);
+    }
+
     const std::vector<std::string>& args_;
     SaverOptions& out_;
     std::size_t index_ = 0;
     std::string spelled_;
     std::string attachedValue_;
-    bool takesNoValue_ = false;
     bool kindsReplaced_ = false;
     bool windowGiven_ = false;
 };
 
-// The settings file may hold fewer list entries than its kind count says (it cannot when read
-// by loadSettings); keep the lists and the count in step before options append to them.
-Settings consistentKinds(Settings settings) {
-    const auto count = static_cast<std::size_t>(std::max<std::int16_t>(settings.nibblerKindCount, 1));
-    settings.nibblerFiles.resize(std::max(settings.nibblerFiles.size(), count));
-    settings.nibblerRatios.resize(std::max(settings.nibblerRatios.size(), count), 0);
-    settings.nibblerFiles.resize(count);
-    settings.nibblerRatios.resize(count);
-    if (settings.nibblerFiles[0].empty()) settings.nibblerFiles[0] = kDefaultNibblerName;
-    settings.nibblerKindCount = static_cast<std::int16_t>(count);
+namespace {
+
+using Parse = OptionParse;
+using Row = SaverOptionRow;
+using Group = SaverOptionGroup;
+
+constexpr SaverOptionRow kOptions[] = {
+    {"--window", "", "", "", std::nullopt, Group::placement,
+     "in a window of its own (1024 x 768 or smaller); closing it ends it",
+     [](Parse& p, const Row&, std::string_view) { p.window(); }},
+    {"--root", "", "", "", std::nullopt, Group::placement,
+     "in the window XScreenSaver gives it (XSCREENSAVER_WINDOW), or the root",
+     [](Parse& p, const Row&, std::string_view) { p.root(); }},
+    {"--window-id", "", "ID", "", std::nullopt, Group::placement,
+     "in the window ID (decimal or 0x-hexadecimal); ends when it goes away",
+     [](Parse& p, const Row&, std::string_view v) { p.windowId(v); }},
+    {"--count", "", "N", "numberOfNibblers", kNibblerCountRange, Group::setting, "number of nibblers (at least 1)",
+     [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().numberOfNibblers); }},
+    {"--angles", "", "N", "numberOfAngles", kAnglesRange, Group::setting, "headings a nibbler can take (4 to 32)",
+     [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().numberOfAngles); }},
+    {"--hunger", "", "N", "hunger", kHungerRange, Group::setting, "how often nibblers stop to eat (0 to 100)",
+     [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().hunger); }},
+    {"--interval", "", "MS", "interval", kIntervalRange, Group::setting, "milliseconds between frames (1 to 65535)",
+     [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().interval); }},
+    {"--collisions", "", "", "collisionDetection", std::nullopt, Group::setting,
+     "nibblers steer away from each other",
+     [](Parse& p, const Row&, std::string_view) { p.settings().collisionDetection = 1; }},
+    {"--no-collisions", "", "", "collisionDetection", std::nullopt, Group::setting, "nibblers crawl over each other",
+     [](Parse& p, const Row&, std::string_view) { p.settings().collisionDetection = 0; }},
+    {"--eat-colour", "--eat-color", "COLOUR", "eatMode, colorMode, backgroundColor", std::nullopt, Group::setting,
+     "eat the desktop away to a colour, #RRGGBB, or 'desktop'",
+     [](Parse& p, const Row&, std::string_view v) { p.eatColour(v); }},
+    {"--eat-image", "", "FILE", "eatMode, imageFilename", std::nullopt, Group::setting,
+     "eat the desktop away to a picture", [](Parse& p, const Row&, std::string_view v) { p.eatImage(v); }},
+    {"--eat-to", "", "WHAT", "eatMode", std::nullopt, Group::setting,
+     "colour or image: which of the two (when both are set, the later\noption decides)",
+     [](Parse& p, const Row&, std::string_view v) { p.eatTo(v); }},
+    {"--image-mode", "", "MODE", "imageMode", std::nullopt, Group::setting,
+     "how the picture lies: centre, stretch or tile",
+     [](Parse& p, const Row&, std::string_view v) { p.imageMode(v); }},
+    {"--kind", "", "FILE[:RATIO]", "nibblerKinds", kNibblerRatioRange, Group::setting,
+     "a kind of nibbler from a .nibbler file, with its share (0 to 32767,\n100 when left out); repeat it for more "
+     "kinds; replaces the file's list",
+     [](Parse& p, const Row&, std::string_view v) { p.kind(v); }},
+    {"--seed", "", "N", "", std::nullopt, Group::setting, "a repeatable run: the same N gives the same nibblers",
+     [](Parse& p, const Row&, std::string_view v) { p.seed(v); }},
+    {"--configure", "", "", "", std::nullopt, Group::program, "open the settings (the program nibblers-settings)",
+     [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::configure); }},
+    {"--help", "-h", "", "", std::nullopt, Group::program, "this text",
+     [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::help); }},
+    {"--version", "", "", "", std::nullopt, Group::program, "the program's version",
+     [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::version); }},
+};
+
+// Options append kinds after the built-in one, which an empty list (never read from a file)
+// lacks.
+Settings withBuiltInKind(Settings settings) {
+    if (settings.nibblerKinds.empty()) settings.nibblerKinds.push_back({kDefaultNibblerName, 0});
+    if (settings.nibblerKinds[0].file.empty()) settings.nibblerKinds[0].file = kDefaultNibblerName;
     return settings;
 }
 
@@ -287,8 +318,8 @@ std::optional<std::int32_t> parseHexColour(std::string_view text) {
 SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const Settings& fileSettings,
                                std::optional<std::string_view> xscreensaverWindow) {
     SaverOptions out;
-    out.settings = consistentKinds(fileSettings);
-    Parser parser(arguments, out);
+    out.settings = withBuiltInKind(fileSettings);
+    OptionParse parser(arguments, out);
     parser.run();
     if (out.action != SaverAction::run) return out;
     // XScreenSaver names its window in the environment, with or without --root.
@@ -307,38 +338,40 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     return out;
 }
 
+std::span<const SaverOptionRow> saverOptionTable() { return kOptions; }
+
 std::string saverUsage() {
-    return "usage: nibblers [OPTION]...\n"
-           "Nibblers eat the desktop. By itself it covers the whole screen; a key, a click or moving\n"
-           "the mouse ends it.\n"
-           "\n"
-           "Where it draws:\n"
-           "  --window              in a window of its own (1024 x 768 or smaller); closing it ends it\n"
-           "  --root                in the window XScreenSaver gives it (XSCREENSAVER_WINDOW), or the root\n"
-           "  --window-id ID        in the window ID (decimal or 0x-hexadecimal); ends when it goes away\n"
-           "\n"
-           "Settings for this run (the settings file is not changed):\n"
-           "  --count N             number of nibblers (at least 1)\n"
-           "  --angles N            headings a nibbler can take (4 to 32)\n"
-           "  --hunger N            how often nibblers stop to eat (0 to 100)\n"
-           "  --interval MS         milliseconds between frames (1 to 65535)\n"
-           "  --collisions          nibblers steer away from each other\n"
-           "  --no-collisions       nibblers crawl over each other\n"
-           "  --eat-colour COLOUR   eat the desktop away to a colour, #RRGGBB, or 'desktop'\n"
-           "  --eat-image FILE      eat the desktop away to a picture\n"
-           "  --eat-to WHAT         colour or image: which of the two (when both are set, the later\n"
-           "                        option decides)\n"
-           "  --image-mode MODE     how the picture lies: centre, stretch or tile\n"
-           "  --kind FILE[:RATIO]   a kind of nibbler from a .nibbler file, with its share (0 to 32767,\n"
-           "                        100 when left out); repeat it for more kinds; replaces the file's list\n"
-           "  --seed N              a repeatable run: the same N gives the same nibblers\n"
-           "\n"
-           "  --configure           open the settings (the program nibblers-settings)\n"
-           "  --help                this text\n"
-           "  --version             the program's version\n"
-           "\n"
-           "Settings are read from $XDG_CONFIG_HOME/nibblers/nibblersConfig.cfg (usually\n"
-           "~/.config/nibblers/), or from the file NIBBLERS_CONFIG names.\n";
+    std::string text =
+        "usage: nibblers [OPTION]...\n"
+        "Nibblers eat the desktop. By itself it covers the whole screen; a key, a click or moving\n"
+        "the mouse ends it.\n";
+    constexpr std::size_t kHelpColumn = 22;
+    const auto group = [&](Group which, std::string_view heading) {
+        text += "\n";
+        text += heading;
+        for (const SaverOptionRow& row : kOptions) {
+            if (row.group != which) continue;
+            std::string spelled = std::string(row.name) + (row.value.empty() ? "" : " " + std::string(row.value));
+            spelled.resize(std::max(spelled.size() + 1, kHelpColumn), ' ');
+            text += "  " + spelled;
+            for (std::size_t start = 0;;) {
+                const std::size_t end = row.help.find('\n', start);
+                text += row.help.substr(start, end - start);
+                text += '\n';
+                if (end == std::string_view::npos) break;
+                text += std::string(2 + kHelpColumn, ' ');
+                start = end + 1;
+            }
+        }
+    };
+    group(Group::placement, "Where it draws:\n");
+    group(Group::setting, "Settings for this run (the settings file is not changed):\n");
+    group(Group::program, "");
+    text +=
+        "\n"
+        "Settings are read from $XDG_CONFIG_HOME/nibblers/nibblersConfig.cfg (usually\n"
+        "~/.config/nibblers/), or from the file NIBBLERS_CONFIG names.\n";
+    return text;
 }
 
 }  // namespace nib

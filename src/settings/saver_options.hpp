@@ -6,10 +6,12 @@
 // tell the user.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/setting_ranges.hpp"
 #include "settings/settings.hpp"
 
 namespace nib {
@@ -39,6 +41,30 @@ struct SaverOptions {
     std::vector<std::string> corrections;  // one line each for values put back into their range
     std::string error;                     // for usageError: what was wrong, naming the option
 };
+
+// The parse of one command line, as the table's rows see it.
+class OptionParse;
+
+enum class SaverOptionGroup {
+    placement,  // "Where it draws"
+    setting,    // "Settings for this run"
+    program,    // other programs and texts instead of a run
+};
+
+// One option: every place an option shows (the parser, --help, the manual page's checked list)
+// reads it from its row.
+struct SaverOptionRow {
+    std::string_view name;     // "--count"; written with one dash too
+    std::string_view alias;    // another spelling ("--eat-color", "-h"), or empty
+    std::string_view value;    // the value's name in --help ("N"), empty when it takes none
+    std::string_view setting;  // the setting of the file it overrides, empty for none
+    std::optional<SettingRange> range;  // what a number is corrected into
+    SaverOptionGroup group;
+    std::string_view help;  // its text in --help; '\n' starts a further line
+    void (*apply)(OptionParse& parse, const SaverOptionRow& row, std::string_view value);
+};
+
+std::span<const SaverOptionRow> saverOptionTable();
 
 // `arguments` excludes the program's name. `xscreensaverWindow` is the value of the environment
 // variable XSCREENSAVER_WINDOW, when set: it places the saver in that window unless --window or

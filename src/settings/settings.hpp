@@ -8,6 +8,14 @@ namespace nib {
 
 inline constexpr const char* kDefaultNibblerName = "<default nibbler>";
 
+// One nibbler kind: its file ("<default nibbler>" for the built-in one) and its share of the
+// population.
+struct KindEntry {
+    std::string file;
+    std::int16_t ratio = 0;
+    bool operator==(const KindEntry&) const = default;
+};
+
 struct Settings {
     std::int16_t numberOfNibblers = 9;
     std::int16_t numberOfAngles = 16;
@@ -19,9 +27,8 @@ struct Settings {
     std::int16_t hunger = 50;
     std::int16_t collisionDetection = 1; // only 1 switches it on
     std::int32_t interval = 100;         // milliseconds
-    std::int16_t nibblerKindCount = 1;
-    std::vector<std::string> nibblerFiles{kDefaultNibblerName};
-    std::vector<std::int16_t> nibblerRatios{100};
+    // The file's kind count is this list's length; kind 0 is the built-in one.
+    std::vector<KindEntry> nibblerKinds{{kDefaultNibblerName, 100}};
 
     bool operator==(const Settings&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "settings/project_info.hpp"
@@ -47,8 +48,7 @@ std::string settingsHeader() {
 }
 
 std::optional<std::string> formatSettings(const Settings& s) {
-    const auto count = static_cast<std::size_t>(s.nibblerKindCount > 0 ? s.nibblerKindCount : 0);
-    if (s.nibblerFiles.size() < count || s.nibblerRatios.size() < count) return std::nullopt;
+    if (s.nibblerKinds.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return std::nullopt;
 
     FieldWriter w;
     w.writeText(settingsHeader());
@@ -62,10 +62,10 @@ std::optional<std::string> formatSettings(const Settings& s) {
     w.writeNumber(s.hunger);
     w.writeNumber(s.collisionDetection);
     w.writeNumber(s.interval);
-    w.writeNumber(s.nibblerKindCount);
-    for (std::size_t i = 0; i < count; ++i) {
-        w.writeText(s.nibblerFiles[i]);
-        w.writeNumber(s.nibblerRatios[i]);
+    w.writeNumber(static_cast<std::int16_t>(s.nibblerKinds.size()));
+    for (const KindEntry& kind : s.nibblerKinds) {
+        w.writeText(kind.file);
+        w.writeNumber(kind.ratio);
     }
     return w.text();
 }
@@ -74,19 +74,18 @@ std::optional<Settings> parseSettings(std::string_view text) {
     FieldReader r(text);
     Settings s;
     std::string header;
+    std::int16_t kindCount = 0;
     const bool complete = read(r, header) && read(r, s.numberOfNibblers) && read(r, s.numberOfAngles) &&
                           read(r, s.eatMode) && read(r, s.colorMode) && read(r, s.backgroundColor) &&
                           read(r, s.imageFilename) && read(r, s.imageMode) && read(r, s.hunger) &&
-                          read(r, s.collisionDetection) && read(r, s.interval) && read(r, s.nibblerKindCount);
-    if (!complete || s.nibblerKindCount < 1) return std::nullopt;
+                          read(r, s.collisionDetection) && read(r, s.interval) && read(r, kindCount);
+    if (!complete || kindCount < 1) return std::nullopt;
 
-    const auto count = static_cast<std::size_t>(s.nibblerKindCount);
-    s.nibblerFiles.assign(count, std::string());
-    s.nibblerRatios.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!read(r, s.nibblerFiles[i]) || !read(r, s.nibblerRatios[i])) return std::nullopt;
+    s.nibblerKinds.assign(static_cast<std::size_t>(kindCount), KindEntry{});
+    for (KindEntry& kind : s.nibblerKinds) {
+        if (!read(r, kind.file) || !read(r, kind.ratio)) return std::nullopt;
     }
-    s.nibblerFiles[0] = kDefaultNibblerName;
+    s.nibblerKinds[0].file = kDefaultNibblerName;
     return s;
 }
 
@@ -115,7 +114,7 @@ std::filesystem::path temporaryFileFor(const std::filesystem::path& file) {
 SaveResult saveSettings(const Settings& settings, const std::filesystem::path& file) {
     try {
         const auto text = formatSettings(settings);
-        if (!text) return failure(file, "the nibbler kind lists hold fewer entries than nibblerKindCount", {});
+        if (!text) return failure(file, "more nibbler kinds than the file's count can hold", {});
 
         std::error_code ec;
         const auto folder = file.parent_path();

@@ -20,8 +20,8 @@ inline constexpr std::string_view kSettingsFileName = "nibblersConfig.cfg";
 // Line 1 of the file. It holds no comma, so the reader takes it as one field.
 std::string settingsHeader();
 
-// The file's content for `settings`, written as the values stand; nullopt when the kind lists
-// hold fewer than nibblerKindCount entries (such settings cannot be written faithfully).
+// The file's content for `settings`, written as the values stand; nullopt when there are more
+// kinds than the file's 16-bit count holds (such settings cannot be written faithfully).
 std::optional<std::string> formatSettings(const Settings& settings);
 
 // The settings held by a file's content; nullopt when it is not a complete settings file (it

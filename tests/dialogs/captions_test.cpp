@@ -83,6 +83,30 @@ TEST(Captions, KeepTheWordsOfTheDialog) {
     EXPECT_EQ(captionText(DialogItem::noImageFile), "No file specified");
 }
 
+// The names tests and probes find the controls by are the table's, one per item.
+TEST(Captions, NameEveryItemOnce) {
+    std::map<std::string_view, int> seen;
+    for (const Caption& c : captions()) {
+        EXPECT_FALSE(c.name.empty());
+        EXPECT_EQ(++seen[c.name], 1) << c.name;
+        EXPECT_STREQ(itemName(c.item), std::string(c.name).c_str());
+    }
+    EXPECT_STREQ(itemName(DialogItem::ratioBox), "ratioBox");
+    EXPECT_STREQ(itemName(DialogItem::settingsWindow), "settingsWindow");
+}
+
+TEST(Captions, FillInTheirValues) {
+    EXPECT_EQ(captionWith(DialogItem::fileMissing, {"/a/b.png"}),
+              "The file\n/a/b.png\ndoes not exist. Choose an existing file.");
+    EXPECT_EQ(captionWith(DialogItem::programStopped, {"nibblers-settings", "{2} stays"}),
+              "nibblers-settings stopped: {2} stays");
+    EXPECT_EQ(captionWith(DialogItem::linkFailed, {"https://x", "no handler"}),
+              "The address https://x could not be opened:\nno handler");
+    // A value that is missing leaves its place as written.
+    EXPECT_EQ(captionWith(DialogItem::fileMissing, {}), captionText(DialogItem::fileMissing));
+    EXPECT_EQ(captionWith(DialogItem::ok, {"x"}), "~Ok");
+}
+
 TEST(Captions, BelongToTheirDialog) {
     EXPECT_EQ(dialogOf(DialogItem::numberBox), DialogItem::settingsWindow);
     EXPECT_EQ(dialogOf(DialogItem::tileOption), DialogItem::settingsWindow);
@@ -122,37 +146,6 @@ TEST(AccessKeys, AreFoundAndTurnedIntoEachToolkitsMarker) {
         EXPECT_EQ(withAccessKey(c.caption, '_'), c.gtk);
         EXPECT_EQ(plainCaption(c.caption), c.plain);
     }
-}
-
-TEST(SaveFailureText, NamesTheFileAndTheSystemsReason) {
-    SaveResult failed{false, "cannot open x.tmp for writing: Permission denied",
-                      "/home/me/.config/nibblers/nibblersConfig.cfg", "Permission denied"};
-    const std::string text = saveFailureText(failed);
-    EXPECT_NE(text.find("/home/me/.config/nibblers/nibblersConfig.cfg"), std::string::npos) << text;
-    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
-
-    // A failure without the system's words still says what happened.
-    failed.reason.clear();
-    failed.detail = "the nibbler kind lists hold fewer entries than nibblerKindCount";
-    EXPECT_NE(saveFailureText(failed).find(failed.detail), std::string::npos);
-}
-
-// A real failed save: the settings folder's place is taken by a file.
-TEST(SaveFailureText, OfARealFailureNamesTheFileAndWhy) {
-    const auto folder = std::filesystem::temp_directory_path() / "nibblers-captions-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    { std::ofstream(folder / "taken") << "not a folder"; }
-    const auto file = folder / "taken" / "nibblersConfig.cfg";
-    const SaveResult result = saveSettings(Settings{}, file);
-    ASSERT_FALSE(result.ok);
-    EXPECT_EQ(result.file, file);
-    EXPECT_FALSE(result.reason.empty());
-    const std::string text = saveFailureText(result);
-    const auto name = file.u8string();
-    EXPECT_NE(text.find(std::string(name.begin(), name.end())), std::string::npos) << text;
-    EXPECT_NE(text.find(result.reason), std::string::npos) << text;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(FileChoices, HaveTheirOwnTitlesAndEndWithAllFiles) {

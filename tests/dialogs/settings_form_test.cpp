@@ -27,11 +27,9 @@ protected:
         return form.fieldLostFocus(field);
     }
 
-    Settings withKinds(std::vector<std::string> files, std::vector<std::int16_t> ratios) {
+    Settings withKinds(std::vector<KindEntry> kinds) {
         Settings s;
-        s.nibblerKindCount = static_cast<std::int16_t>(files.size());
-        s.nibblerFiles = std::move(files);
-        s.nibblerRatios = std::move(ratios);
+        s.nibblerKinds = std::move(kinds);
         return s;
     }
 
@@ -214,9 +212,7 @@ TEST_F(SettingsFormTest, OkStoresEveryControl) {
     expected.hunger = 7;
     expected.collisionDetection = 0;
     expected.interval = 250;
-    expected.nibblerKindCount = 2;
-    expected.nibblerFiles = {kDefaultNibblerName, kBeetle};
-    expected.nibblerRatios = {100, 30};
+    expected.nibblerKinds = {{kDefaultNibblerName, 100}, {kBeetle, 30}};
     EXPECT_EQ(settings, expected);
 }
 
@@ -299,7 +295,7 @@ TEST_F(SettingsFormTest, OptionValuesNoControlCanShowFallBackToTheDefault) {
 }
 
 TEST_F(SettingsFormTest, CancelDiscardsEveryChange) {
-    settings = withKinds({kDefaultNibblerName, kBeetle, kAnt}, {100, 50, 20});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}, {kAnt, 20}});
     const Settings loaded = settings;
     open();
     form.numberOfNibblersText = "20";
@@ -338,7 +334,7 @@ TEST(NibblerName, IsTheFileNameWithoutItsExtension) {
 }
 
 TEST_F(SettingsFormTest, ListEntryIsNameAndRatio) {
-    settings = withKinds({kDefaultNibblerName, kBeetle, kAnt}, {100, 50, -5});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}, {kAnt, -5}});
     open();
     EXPECT_EQ(form.listEntryText(0), "<default nibbler>  R=100");
     EXPECT_EQ(form.listEntryText(1), "Beetle  R=50");
@@ -364,9 +360,8 @@ TEST_F(SettingsFormTest, AddingTheSameFileTwiceGivesTwoKinds) {
     EXPECT_EQ(form.listEntries,
               (std::vector<std::string>{"<default nibbler>  R=100", "Beetle  R=100", "Beetle  R=100"}));
     form.ok(settings);
-    EXPECT_EQ(settings.nibblerKindCount, 3);
-    EXPECT_EQ(settings.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, kBeetle, kBeetle}));
-    EXPECT_EQ(settings.nibblerRatios, (std::vector<std::int16_t>{100, 100, 100}));
+    EXPECT_EQ(settings.nibblerKinds,
+              (std::vector<KindEntry>{{kDefaultNibblerName, 100}, {kBeetle, 100}, {kBeetle, 100}}));
 }
 
 TEST_F(SettingsFormTest, RemovingSelectsTheEntryBefore) {
@@ -382,7 +377,7 @@ TEST_F(SettingsFormTest, RemovingSelectsTheEntryBefore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected);
-        settings = withKinds({kDefaultNibblerName, kBeetle, kAnt}, {100, 50, 20});
+        settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}, {kAnt, 20}});
         form = SettingsForm{};
         open();
         form.selectEntry(c.selected);
@@ -394,14 +389,12 @@ TEST_F(SettingsFormTest, RemovingSelectsTheEntryBefore) {
         EXPECT_EQ(form.nibblerPathText, c.path);
         Settings stored;
         form.ok(stored);
-        EXPECT_EQ(stored.nibblerKindCount, 2);
-        EXPECT_EQ(stored.nibblerFiles.size(), 2u);
-        EXPECT_EQ(stored.nibblerRatios.size(), 2u);
+        EXPECT_EQ(stored.nibblerKinds.size(), 2u);
     }
 }
 
 TEST_F(SettingsFormTest, BuiltInKindCannotBeRemoved) {
-    settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}});
     open();
     form.removeNibbler();
     EXPECT_EQ(form.kindCount(), 2);
@@ -409,7 +402,7 @@ TEST_F(SettingsFormTest, BuiltInKindCannotBeRemoved) {
 }
 
 TEST_F(SettingsFormTest, RemovedThenAddedKindReusesTheLeftOverSlot) {
-    settings = withKinds({kDefaultNibblerName, kBeetle, kAnt}, {100, 50, 20});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}, {kAnt, 20}});
     open();
     form.selectEntry(1);
     form.removeNibbler();
@@ -419,7 +412,7 @@ TEST_F(SettingsFormTest, RemovedThenAddedKindReusesTheLeftOverSlot) {
 }
 
 TEST_F(SettingsFormTest, TypedRatioStaysWithTheKindItWasTypedFor) {
-    settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}});
     open();
     form.selectEntry(1);
     typeAndLeave(NumericField::NibblerRatio, "25");  // picking the list takes the focus first
@@ -427,21 +420,21 @@ TEST_F(SettingsFormTest, TypedRatioStaysWithTheKindItWasTypedFor) {
     EXPECT_EQ(form.listEntries[1], "Beetle  R=25");
     EXPECT_EQ(form.nibblerRatioText, "100");
     form.ok(settings);
-    EXPECT_EQ(settings.nibblerRatios, (std::vector<std::int16_t>{100, 25}));
+    EXPECT_EQ(settings.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 100}, {kBeetle, 25}}));
 }
 
 TEST_F(SettingsFormTest, ZeroRatioForEveryKindIsAccepted) {
-    settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}});
     open();
     typeAndLeave(NumericField::NibblerRatio, "0");
     form.selectEntry(1);
     typeAndLeave(NumericField::NibblerRatio, "0");
     form.ok(settings);
-    EXPECT_EQ(settings.nibblerRatios, (std::vector<std::int16_t>{0, 0}));
+    EXPECT_EQ(settings.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 0}, {kBeetle, 0}}));
 }
 
 TEST_F(SettingsFormTest, ChangingAKindsFileKeepsItsRatio) {
-    settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}});
     open();
     form.selectEntry(1);
     ASSERT_TRUE(form.canChangeNibblerFile());
@@ -450,11 +443,11 @@ TEST_F(SettingsFormTest, ChangingAKindsFileKeepsItsRatio) {
     EXPECT_EQ(form.nibblerPathText, kAnt);
     EXPECT_EQ(form.listIndex, 1);
     form.ok(settings);
-    EXPECT_EQ(settings.nibblerFiles[1], kAnt);
+    EXPECT_EQ(settings.nibblerKinds[1], (KindEntry{kAnt, 50}));
 }
 
 TEST_F(SettingsFormTest, TheBuiltInKindsFileNeverChangesAndNothingSelectedChangesNothing) {
-    settings = withKinds({kDefaultNibblerName, kBeetle}, {100, 50});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}});
     open();
     for (const int index : {0, -1}) {
         SCOPED_TRACE(index);
@@ -466,17 +459,17 @@ TEST_F(SettingsFormTest, TheBuiltInKindsFileNeverChangesAndNothingSelectedChange
         form.removeNibbler();
     }
     form.ok(settings);
-    EXPECT_EQ(settings.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, kBeetle}));
+    EXPECT_EQ(settings.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 100}, {kBeetle, 50}}));
 }
 
 TEST_F(SettingsFormTest, PathWithoutBackslashShowsAllButItsLastEightCharacters) {
-    settings = withKinds({kDefaultNibblerName, "Beetle.nibbler"}, {100, 50});
+    settings = withKinds({{kDefaultNibblerName, 100}, {"Beetle.nibbler", 50}});
     open();
     EXPECT_EQ(form.listEntries[1], "Beetle  R=50");
 }
 
 TEST_F(SettingsFormTest, NoKindIsAddedBeyondSixteenBits) {
-    settings = withKinds(std::vector<std::string>(32767, kBeetle), std::vector<std::int16_t>(32767, 1));
+    settings = withKinds(std::vector<KindEntry>(32767, KindEntry{kBeetle, 1}));
     open();
     EXPECT_FALSE(form.nibblerAdded(kAnt));
     EXPECT_EQ(form.kindCount(), 32767);
@@ -485,7 +478,7 @@ TEST_F(SettingsFormTest, NoKindIsAddedBeyondSixteenBits) {
 // The working copy is one list of kinds: after removals and additions, what is stored is exactly
 // what the list shows, with no entry left over from a removed kind.
 TEST_F(SettingsFormTest, StoredKindsAreExactlyTheListedOnes) {
-    settings = withKinds({kDefaultNibblerName, kBeetle, kAnt, kSpider}, {100, 50, 20, 7});
+    settings = withKinds({{kDefaultNibblerName, 100}, {kBeetle, 50}, {kAnt, 20}, {kSpider, 7}});
     open();
     for (int i = 0; i < 3; ++i) {
         form.selectEntry(form.kindCount() - 1);
@@ -494,29 +487,25 @@ TEST_F(SettingsFormTest, StoredKindsAreExactlyTheListedOnes) {
     ASSERT_EQ(form.listEntries, std::vector<std::string>{"<default nibbler>  R=100"});
     Settings stored = settings;
     form.ok(stored);
-    EXPECT_EQ(stored.nibblerKindCount, 1);
-    EXPECT_EQ(stored.nibblerFiles, std::vector<std::string>{kDefaultNibblerName});
-    EXPECT_EQ(stored.nibblerRatios, std::vector<std::int16_t>{100});
+    EXPECT_EQ(stored.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 100}}));
 
     form.nibblerAdded(kAnt);
     form.ok(stored);
-    EXPECT_EQ(stored.nibblerKindCount, 2);
-    EXPECT_EQ(stored.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, kAnt}));
-    EXPECT_EQ(stored.nibblerRatios, (std::vector<std::int16_t>{100, 100}));
+    EXPECT_EQ(stored.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 100}, {kAnt, 100}}));
     EXPECT_EQ(form.editKinds.size(), 2u);
 }
 
-// A count that the file claims but whose lists are short shows the missing kinds as empty,
-// and they are stored as shown.
-TEST_F(SettingsFormTest, ShortKindListsFromSettingsAreFilledAsShown) {
-    settings = withKinds({kDefaultNibblerName}, {100});
-    settings.nibblerKindCount = 2;
+// Settings with no kind at all (never read from a file) show an empty list, and nothing is
+// invented on the way back.
+TEST_F(SettingsFormTest, NoKindsShowAnEmptyListAndAreStoredAsNone) {
+    settings = withKinds({});
     open();
-    EXPECT_EQ(form.kindCount(), 2);
+    EXPECT_EQ(form.kindCount(), 0);
+    EXPECT_TRUE(form.listEntries.empty());
+    EXPECT_EQ(form.listIndex, -1);
     Settings stored;
     form.ok(stored);
-    EXPECT_EQ(stored.nibblerFiles.size(), 2u);
-    EXPECT_EQ(stored.nibblerRatios.size(), 2u);
+    EXPECT_TRUE(stored.nibblerKinds.empty());
 }
 
 }  // namespace

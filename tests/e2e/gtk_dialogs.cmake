@@ -3,6 +3,14 @@ if(WIN32 OR NOT TARGET nibblers-settings)
   return()
 endif()
 
+# The program under test: nibblers-settings with the probe that reports its windows
+# (tests/e2e/gtk/README.md), under the shipped program's name in a folder of its own.
+add_executable(nibblers_settings_probed ${CMAKE_CURRENT_LIST_DIR}/gtk/probed_main.cpp ${CMAKE_CURRENT_LIST_DIR}/gtk/probe.cpp)
+target_compile_options(nibblers_settings_probed PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_settings_probed PRIVATE nibblers_gtk_dialogs)
+set_target_properties(nibblers_settings_probed PROPERTIES OUTPUT_NAME nibblers-settings
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gtk_probed)
+
 set(gtk_e2e_cases
   escape_writes_defaults
   enter_stores_typed_values
@@ -25,5 +33,5 @@ foreach(case ${gtk_e2e_cases})
     LABELS "e2e;gtk"
     TIMEOUT 120
     RESOURCE_LOCK display
-    ENVIRONMENT "NIBBLERS_SETTINGS_BIN=$<TARGET_FILE:nibblers-settings>;NIBBLERS_BIN=$<TARGET_FILE:nibblers>;NIBBLERS_E2E_WORK=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name};NIBBLERS_BUILD_DIR=${CMAKE_BINARY_DIR};NIBBLERS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "NIBBLERS_SETTINGS_BIN=$<TARGET_FILE:nibblers_settings_probed>;NIBBLERS_BIN=$<TARGET_FILE:nibblers>;NIBBLERS_E2E_WORK=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name};NIBBLERS_BUILD_DIR=${CMAKE_BINARY_DIR};NIBBLERS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()

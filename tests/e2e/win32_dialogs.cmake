@@ -1,8 +1,8 @@
-# The settings and help dialogs of nibblers.scr under Wine (scripts in tests/e2e/dialogs/).
+# The settings and help dialogs of nibblers.scr under Wine (scripts in tests/e2e/win32_dialogs/).
 # In a Windows build this only builds the probe program; the Linux build runs the tests against
 # the Windows build in NIBBLERS_E2E_WIN_DIR.
 if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/dialogs/programs.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/win32_dialogs/programs.cmake)
   return()
 endif()
 
@@ -14,7 +14,7 @@ endif()
 function(nibblers_dialog_test name script)
   set(work "${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}")
   add_test(NAME e2e.dialogs.${name}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dialogs/${script} "${_dialogs_win_dir}" "${work}" ${ARGN})
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/win32_dialogs/${script} "${_dialogs_win_dir}" "${work}" ${ARGN})
   set_tests_properties(e2e.dialogs.${name} PROPERTIES
     LABELS "e2e;wine" TIMEOUT 120 RESOURCE_LOCK display)
 endfunction()

@@ -61,13 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(stored.numberOfAngles >= kAnglesRange.min && stored.numberOfAngles <= kAnglesRange.max, "angles in range");
     fuzz::check(stored.hunger >= kHungerRange.min && stored.hunger <= kHungerRange.max, "hunger in range");
     fuzz::check(stored.interval >= kIntervalRange.min && stored.interval <= kIntervalRange.max, "interval in range");
-    fuzz::check(stored.nibblerKindCount >= 1 &&
-                    stored.nibblerFiles.size() == static_cast<std::size_t>(stored.nibblerKindCount) &&
-                    stored.nibblerRatios.size() == stored.nibblerFiles.size(),
-                "the kind lists agree with the count");
-    fuzz::check(stored.nibblerFiles[0] == kDefaultNibblerName, "kind 0 stays the built-in one");
-    for (const std::int16_t ratio : stored.nibblerRatios) {
-        fuzz::check(ratio >= kNibblerRatioRange.min && ratio <= kNibblerRatioRange.max, "ratios in range");
+    fuzz::check(!stored.nibblerKinds.empty(), "at least one kind");
+    fuzz::check(stored.nibblerKinds[0].file == kDefaultNibblerName, "kind 0 stays the built-in one");
+    for (const KindEntry& kind : stored.nibblerKinds) {
+        fuzz::check(kind.ratio >= kNibblerRatioRange.min && kind.ratio <= kNibblerRatioRange.max, "ratios in range");
     }
     const auto saved = formatSettings(stored);
     fuzz::check(saved.has_value(), "stored settings can be saved");

@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(s.numberOfAngles >= kAnglesRange.min && s.numberOfAngles <= kAnglesRange.max, "angles in range");
     fuzz::check(s.hunger >= kHungerRange.min && s.hunger <= kHungerRange.max, "hunger in range");
     fuzz::check(s.interval >= kIntervalRange.min && s.interval <= kIntervalRange.max, "interval in range");
-    fuzz::check(s.nibblerKindCount >= 1 && s.nibblerFiles.size() == static_cast<std::size_t>(s.nibblerKindCount) &&
-                    s.nibblerRatios.size() == s.nibblerFiles.size() && s.nibblerFiles[0] == kDefaultNibblerName,
-                "the kind lists agree with the count, kind 0 built in");
+    fuzz::check(!s.nibblerKinds.empty() && s.nibblerKinds[0].file == kDefaultNibblerName,
+                "at least one kind, kind 0 built in");
     fuzz::check(!o.hostWindow || *o.hostWindow != 0, "no host window 0");
     fuzz::check(formatSettings(s).has_value(), "the run's settings could be saved");
     return 0;

@@ -66,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.numberOfNibblers = population;
     s.numberOfAngles = headings;
     s.hunger = 100;
-    s.nibblerKindCount = 2;
-    s.nibblerFiles = {kDefaultNibblerName, file.string()};
-    s.nibblerRatios = {1, 3};
+    s.nibblerKinds = {{kDefaultNibblerName, 1}, {file.string(), 3}};
     FixedClock clock(100.0f);
     SeededRandom random(clock, size);
     const SaverEnvironment env{pictures, clock, random, exists, 0, '/'};

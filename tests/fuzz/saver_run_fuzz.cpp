@@ -41,17 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.collisionDetection = in.smallOrAny16(2);
     s.interval = in.i32();
     const int kinds = 1 + in.byte() % 6;
-    s.nibblerKindCount = in.byte() < 240 ? static_cast<std::int16_t>(kinds) : in.i16();
-    s.nibblerFiles.assign(static_cast<std::size_t>(kinds), std::string());
-    s.nibblerRatios.assign(static_cast<std::size_t>(kinds), 0);
-    for (int k = 0; k < kinds; ++k) {
+    // Now and then fewer kinds are kept than were drawn, down to none.
+    const std::int16_t kept = in.byte() < 240 ? static_cast<std::int16_t>(kinds) : in.i16();
+    s.nibblerKinds.assign(static_cast<std::size_t>(kinds), KindEntry{});
+    for (KindEntry& kind : s.nibblerKinds) {
         const std::uint8_t pick = in.byte();
-        s.nibblerFiles[static_cast<std::size_t>(k)] = pick % 4 == 0   ? std::string(kDefaultNibblerName)
-                                                      : pick % 4 == 1 ? (fuzz::scratchFolder() / "wide.nibbler").string()
-                                                      : pick % 4 == 2 ? (fuzz::scratchFolder() / "tall.nibbler").string()
-                                                                      : in.text(10);
-        s.nibblerRatios[static_cast<std::size_t>(k)] = in.smallOrAny16(100);
+        kind.file = pick % 4 == 0   ? std::string(kDefaultNibblerName)
+                    : pick % 4 == 1 ? (fuzz::scratchFolder() / "wide.nibbler").string()
+                    : pick % 4 == 2 ? (fuzz::scratchFolder() / "tall.nibbler").string()
+                                    : in.text(10);
+        kind.ratio = in.smallOrAny16(100);
     }
+    s.nibblerKinds.resize(std::min(s.nibblerKinds.size(), static_cast<std::size_t>(std::max<std::int16_t>(kept, 0))));
     const std::int32_t width = 1 + in.byte() % 96;
     const std::int32_t height = 1 + in.byte() % 64;
     const int ticks = in.byte() % 16;

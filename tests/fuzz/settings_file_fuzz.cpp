@@ -10,11 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto loaded = parseSettings(text);
     if (!loaded) return 0;
-    fuzz::check(loaded->nibblerKindCount >= 1, "a loaded file has at least one kind");
-    fuzz::check(loaded->nibblerFiles.size() == static_cast<std::size_t>(loaded->nibblerKindCount) &&
-                    loaded->nibblerRatios.size() == loaded->nibblerFiles.size(),
-                "both kind lists hold nibblerKindCount entries");
-    fuzz::check(loaded->nibblerFiles[0] == kDefaultNibblerName, "kind 0 is the built-in one");
+    fuzz::check(!loaded->nibblerKinds.empty(), "a loaded file has at least one kind");
+    fuzz::check(loaded->nibblerKinds[0].file == kDefaultNibblerName, "kind 0 is the built-in one");
     const auto saved = formatSettings(*loaded);
     fuzz::check(saved.has_value(), "loaded settings can be saved");
     const auto reloaded = parseSettings(*saved);

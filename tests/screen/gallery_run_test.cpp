@@ -11,6 +11,7 @@
 #include "screen/kind_test_support.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
+#include "screen/literal_run_support.hpp"
 #include "screen/screen_test_support.hpp"
 #include "support/path_separator.hpp"
 
@@ -57,27 +58,15 @@ struct GalleryWorld {
         s.imageMode = c.imageMode;
         s.imageFilename = eatImage;
         s.hunger = c.hunger;
-        s.nibblerKindCount = 5;
-        s.nibblerFiles = {kDefaultNibblerName};
-        for (const char* name : kGallery) s.nibblerFiles.push_back(std::string(NIBBLERS_KINDS) + "/" + name + ".nibbler");
-        s.nibblerRatios.assign(c.ratios.begin(), c.ratios.end());
+        s.nibblerKinds = {{kDefaultNibblerName, c.ratios[0]}};
+        for (std::size_t k = 0; k < std::size(kGallery); ++k) {
+            s.nibblerKinds.push_back({std::string(NIBBLERS_KINDS) + "/" + kGallery[k] + ".nibbler", c.ratios[k + 1]});
+        }
         return s;
     }
 };
 
-void expectSameNibblers(const std::vector<Sprite>& a, const std::vector<Sprite>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const Sprite& x = a[i];
-        const Sprite& y = b[i];
-        const auto state = [](const Sprite& s) {
-            return std::array<std::int32_t, 14>{s.left,    s.top,     s.Width,     s.Height,    s.nAng,
-                                                s.nHor,    s.nVer,    s.curNAng,   s.curNHor,   s.curNVer,
-                                                s.mouthDist, s.minDist, s.currentAction, s.up};
-        };
-        ASSERT_EQ(state(x), state(y)) << "nibbler " << i;
-    }
-}
+using testing::expectSameNibblers;
 
 class GalleryRun : public ::testing::TestWithParam<GalleryCase> {};
 
@@ -107,19 +96,11 @@ TEST_P(GalleryRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
     ASSERT_EQ(fast.eatMode(), c.eatMode);
     expectSameNibblers(fast.nibblers(), literal.nibblers());
 
-    Surface shown(fast.frame());
     std::int64_t turned = 0;
-    for (int tick = 0; tick < c.ticks; ++tick) {
-        SCOPED_TRACE(::testing::Message() << "tick " << tick);
-        const std::vector<Rect>& changed = fast.animate();
-        literal.animate();
-        for (const Rect& r : changed) shown.copyFrom(fast.frame(), r, r.x, r.y);
-        ASSERT_TRUE(fast.frame() == literal.frame()) << testing::firstDifference(fast.frame(), literal.frame());
-        ASSERT_TRUE(shown == fast.frame()) << testing::firstDifference(shown, fast.frame());
-        expectSameNibblers(fast.nibblers(), literal.nibblers());
-        if (HasFatalFailure()) return;
+    testing::tickBesideLiteral(fast, literal, c.ticks, [&] {
         for (const Sprite& n : fast.nibblers()) turned += n.curNAng;
-    }
+    });
+    if (HasFatalFailure()) return;
     // The runs did what they are meant to test: every kind came on screen, and the desktop was eaten.
     std::array<bool, 5> seen{};
     const SaverModel& m = fast.model();

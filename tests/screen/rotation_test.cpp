@@ -48,12 +48,12 @@ NibblerKind kindOf(Surface image) {
 
 TEST(RotatedStrips, NineBuiltInNibblersWithSixteenHeadingsBuildSixteenStrips) {
     Settings settings;  // 9 nibblers, 16 headings, only the built-in kind
-    const PopulationDivision division = dividePopulation(settings.numberOfNibblers, settings.nibblerRatios);
+    const PopulationDivision division = dividePopulation(settings.numberOfNibblers, {settings.nibblerKinds[0].ratio});
     EXPECT_EQ(division.kindFirst[0], 0);
     EXPECT_EQ(division.kindLast[0], 8);
     const testing::BmpLoader loader;
     const NibblerKind kind =
-        loadNibblerKind(settings.nibblerFiles[0], loader, testing::existsOnDisk, testing::kPathSeparator);
+        loadNibblerKind(settings.nibblerKinds[0].file, loader, testing::existsOnDisk, testing::kPathSeparator);
     EXPECT_EQ(kind.layout(), (StripLayout{4, 48, 48}));
     EXPECT_EQ(kind.mouthDist, 20);
     EXPECT_EQ(kind.minDist, 25);

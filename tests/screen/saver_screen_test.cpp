@@ -12,6 +12,7 @@
 #include "reference/reference_screen.hpp"
 #include "screen/kinds.hpp"
 #include "screen/saver_model.hpp"
+#include "screen/literal_run_support.hpp"
 #include "screen/screen_test_support.hpp"
 
 namespace nib {
@@ -62,28 +63,7 @@ private:
     TempFolder folder_;
 };
 
-void expectSameNibblers(const std::vector<Sprite>& a, const std::vector<Sprite>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "nibbler " << i);
-        const Sprite& x = a[i];
-        const Sprite& y = b[i];
-        ASSERT_EQ(x.left, y.left);
-        ASSERT_EQ(x.top, y.top);
-        ASSERT_EQ(x.Width, y.Width);
-        ASSERT_EQ(x.Height, y.Height);
-        ASSERT_EQ(x.nAng, y.nAng);
-        ASSERT_EQ(x.nHor, y.nHor);
-        ASSERT_EQ(x.nVer, y.nVer);
-        ASSERT_EQ(x.curNAng, y.curNAng);
-        ASSERT_EQ(x.curNHor, y.curNHor);
-        ASSERT_EQ(x.curNVer, y.curNVer);
-        ASSERT_EQ(x.mouthDist, y.mouthDist);
-        ASSERT_EQ(x.minDist, y.minDist);
-        ASSERT_EQ(x.currentAction, y.currentAction);
-        ASSERT_EQ(x.up, y.up);
-    }
-}
+using testing::expectSameNibblers;
 
 TEST(SaverScreenStartUp, ShowsTheCapturedDesktopAndTakesItsSizeAsTheScreen) {
     FixedWorld world;
@@ -102,10 +82,9 @@ TEST(SaverScreenStartUp, CreatesTheNibblersKindByKindJustOutsideTheEdgesInTheOrd
     s.numberOfNibblers = 12;
     s.numberOfAngles = 8;
     s.hunger = 70;
-    s.nibblerKindCount = 3;
-    s.nibblerFiles = {kDefaultNibblerName, files.add("ant", drawnStrip(32, 3, 64, 0x804000), 12, 14),
-                      files.add("bee", drawnStrip(20, 2, 40, 0x0040C0), 8, 9)};
-    s.nibblerRatios = {1, 2, 1};
+    s.nibblerKinds = {{kDefaultNibblerName, 1},
+                      {files.add("ant", drawnStrip(32, 3, 64, 0x804000), 12, 14), 2},
+                      {files.add("bee", drawnStrip(20, 2, 40, 0x0040C0), 8, 9), 1}};
     SaverScreen screen(s, patterned(400, 300), world.environment());
 
     // The same draws, made by hand: kind by kind, for each nibbler its start, then its own draws.
@@ -140,9 +119,7 @@ TEST(SaverScreenStartUp, CreatesTheNibblersKindByKindJustOutsideTheEdgesInTheOrd
 TEST(SaverScreenStartUp, BuildsNoStripsForAKindWithoutNibblers) {
     FixedWorld world;
     Settings s;
-    s.nibblerKindCount = 2;
-    s.nibblerFiles = {kDefaultNibblerName, kDefaultNibblerName};
-    s.nibblerRatios = {0, 5};
+    s.nibblerKinds = {{kDefaultNibblerName, 0}, {kDefaultNibblerName, 5}};
     SaverScreen screen(s, patterned(100, 100), world.environment());
     EXPECT_TRUE(screen.model().kinds[0].strips.empty());
     EXPECT_EQ(screen.model().kinds[1].strips.size(), 16u);
@@ -152,7 +129,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
     struct Case {
         const char* what;
         std::int16_t nibblers;
-        std::int16_t kindCount;
+        std::size_t kinds;  // each the built-in one
         std::int32_t width, height;
         std::size_t expectedNibblers;
     };
@@ -160,7 +137,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
         {"no nibblers", 0, 1, 64, 48, 0},
         {"a negative population", -5, 1, 64, 48, 0},
         {"no kinds: the built-in one", 4, 0, 64, 48, 4},
-        {"more kinds claimed than listed", 4, 7, 64, 48, 4},
+        {"more kinds than nibblers", 4, 7, 64, 48, 4},
         {"an empty desktop", 3, 1, 0, 0, 3},
     };
     for (const Case& c : cases) {
@@ -168,7 +145,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
         FixedWorld world;
         Settings s;
         s.numberOfNibblers = c.nibblers;
-        s.nibblerKindCount = c.kindCount;
+        s.nibblerKinds.assign(c.kinds, KindEntry{kDefaultNibblerName, 100});
         const Surface desktop = patterned(c.width, c.height);
         SaverScreen screen(s, desktop, world.environment());
         EXPECT_EQ(screen.nibblers().size(), c.expectedNibblers);
@@ -268,9 +245,8 @@ TEST(SaverScreenHostileKinds, RunAndEatAsTheBuiltInKind) {
         s.hunger = 100;
         s.colorMode = 1;
         s.backgroundColor = 0x00FF00FF;
-        s.nibblerKindCount = 2;
-        s.nibblerFiles = {kDefaultNibblerName, files.add("wild", drawnStrip(32, 3, 64, 0x804000), c.mouthDist, c.minDist)};
-        s.nibblerRatios = {0, 1};
+        s.nibblerKinds = {{kDefaultNibblerName, 0},
+                          {files.add("wild", drawnStrip(32, 3, 64, 0x804000), c.mouthDist, c.minDist), 1}};
         const Surface desktop = patterned(320, 240, 4);
         SaverScreen screen(s, desktop, world.environment());
         ASSERT_EQ(screen.model().kinds.size(), 2u);
@@ -302,9 +278,8 @@ TEST(SaverScreenHostileKinds, DistancesAtTheirBoundsRunOnAScreen16384PixelsWide)
             Settings s;
             s.numberOfNibblers = 200;
             s.hunger = 100;
-            s.nibblerKindCount = 2;
-            s.nibblerFiles = {kDefaultNibblerName, files.add("far", drawnStrip(40, 2, 80, 0x00A040), mouthDist, minDist)};
-            s.nibblerRatios = {1, 3};
+            s.nibblerKinds = {{kDefaultNibblerName, 1},
+                              {files.add("far", drawnStrip(40, 2, 80, 0x00A040), mouthDist, minDist), 3}};
             SaverScreen screen(s, Surface(16384, 40, 0x102030), world.environment());
             ASSERT_FALSE(screen.model().kinds[1].builtIn) << screen.model().kinds[1].problem;
             for (int t = 0; t < 200; ++t) ASSERT_NO_THROW(screen.animate()) << "tick " << t;
@@ -446,12 +421,11 @@ TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
         s.imageMode = c.imageMode;
         s.imageFilename = "eat.bmp";
         s.hunger = c.hunger;
-        s.nibblerKindCount = 4;
-        s.nibblerRatios = {3, 2, 2, 1};
         // An even frame, an odd-width frame, and a strip of odd height whose last mask row is missing.
-        s.nibblerFiles = {kDefaultNibblerName, files.add("ant", drawnStrip(32, 3, 64, 0x806000), 12, 14),
-                          files.add("odd", drawnStrip(33, 2, 66, 0x20A040), 10, 9),
-                          files.add("flat", drawnStrip(22, 3, 43, 0x3050E0), 6, 11)};
+        s.nibblerKinds = {{kDefaultNibblerName, 3},
+                          {files.add("ant", drawnStrip(32, 3, 64, 0x806000), 12, 14), 2},
+                          {files.add("odd", drawnStrip(33, 2, 66, 0x20A040), 10, 9), 2},
+                          {files.add("flat", drawnStrip(22, 3, 43, 0x3050E0), 6, 11), 1}};
         world.addPicture("eat.bmp", patterned(70, 45, 21));
         return s;
     };
@@ -464,19 +438,9 @@ TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
     ASSERT_EQ(fast.frame(), literal.frame());
     expectSameNibblers(fast.nibblers(), literal.nibblers());
 
-    Surface shown(fast.frame());
     std::int64_t contacts = 0;
-    for (int tick = 0; tick < c.ticks; ++tick) {
-        SCOPED_TRACE(::testing::Message() << "tick " << tick);
-        const std::vector<Rect>& changed = fast.animate();
-        literal.animate();
-        for (const Rect& r : changed) shown.copyFrom(fast.frame(), r, r.x, r.y);
-        ASSERT_TRUE(fast.frame() == literal.frame()) << testing::firstDifference(fast.frame(), literal.frame());
-        ASSERT_TRUE(shown == fast.frame()) << testing::firstDifference(shown, fast.frame());
-        expectSameNibblers(fast.nibblers(), literal.nibblers());
-        if (HasFatalFailure()) return;
-        contacts += contactsIn(fast.nibblers());
-    }
+    testing::tickBesideLiteral(fast, literal, c.ticks, [&] { contacts += contactsIn(fast.nibblers()); });
+    if (HasFatalFailure()) return;
     const std::int64_t eatenPixels = testing::countDifferences(fast.model().desktop, desktop);
     // The run did what it is meant to test: nibblers came on screen and ate.
     EXPECT_GT(eatenPixels, 0);

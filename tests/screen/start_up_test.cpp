@@ -76,12 +76,13 @@ private:
     TempFolder folder_;
 };
 
-Settings withKinds(std::int16_t nibblers, std::vector<std::string> files, std::vector<std::int16_t> ratios) {
+// The tables here give a kind's files and ratios as two columns.
+Settings withKinds(std::int16_t nibblers, const std::vector<std::string>& files, const std::vector<std::int16_t>& ratios) {
+    EXPECT_EQ(files.size(), ratios.size());
     Settings s;
     s.numberOfNibblers = nibblers;
-    s.nibblerKindCount = static_cast<std::int16_t>(files.size());
-    s.nibblerFiles = std::move(files);
-    s.nibblerRatios = std::move(ratios);
+    s.nibblerKinds.clear();
+    for (std::size_t i = 0; i < files.size() && i < ratios.size(); ++i) s.nibblerKinds.push_back({files[i], ratios[i]});
     return s;
 }
 

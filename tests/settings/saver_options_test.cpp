@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -68,17 +69,13 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
         {"--image-mode stretch", [](Settings& s) { s.imageMode = 1; }},
         {"--image-mode tile", [](Settings& s) { s.imageMode = 2; }},
         {"--kind a.nibbler",
-         [](Settings& s) { s.nibblerKindCount = 2; s.nibblerFiles.push_back("a.nibbler"); s.nibblerRatios.push_back(100); }},
+         [](Settings& s) { s.nibblerKinds.push_back({"a.nibbler", 100}); }},
         {"--kind a.nibbler:7 --kind /x:y/b.nibbler",
          [](Settings& s) {
-             s.nibblerKindCount = 3;
-             s.nibblerFiles = {kDefaultNibblerName, "a.nibbler", "/x:y/b.nibbler"};
-             s.nibblerRatios = {100, 7, 100};
+             s.nibblerKinds = {{kDefaultNibblerName, 100}, {"a.nibbler", 7}, {"/x:y/b.nibbler", 100}};
          }},
         {"--kind c:\\n\\a.nibbler:0", [](Settings& s) {
-             s.nibblerKindCount = 2;
-             s.nibblerFiles.push_back("c:\\n\\a.nibbler");
-             s.nibblerRatios.push_back(0);
+             s.nibblerKinds.push_back({"c:\\n\\a.nibbler", 0});
          }},
     };
     for (const auto& c : cases) {
@@ -94,14 +91,10 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
 
 TEST(SaverOptions, KindsReplaceTheFilesExtraKindsButKeepTheBuiltInRatio) {
     Settings file;
-    file.nibblerKindCount = 3;
-    file.nibblerFiles = {kDefaultNibblerName, "old1.nibbler", "old2.nibbler"};
-    file.nibblerRatios = {40, 50, 60};
+    file.nibblerKinds = {{kDefaultNibblerName, 40}, {"old1.nibbler", 50}, {"old2.nibbler", 60}};
     const SaverOptions o = parse("--kind new.nibbler:5", file);
     ASSERT_EQ(o.action, SaverAction::run);
-    EXPECT_EQ(o.settings.nibblerKindCount, 2);
-    EXPECT_EQ(o.settings.nibblerFiles, (std::vector<std::string>{kDefaultNibblerName, "new.nibbler"}));
-    EXPECT_EQ(o.settings.nibblerRatios, (std::vector<std::int16_t>{40, 5}));
+    EXPECT_EQ(o.settings.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 40}, {"new.nibbler", 5}}));
 }
 
 // Out of range: corrected as the settings dialog corrects, one line each.
@@ -125,9 +118,9 @@ TEST(SaverOptions, OutOfRangeValuesAreCorrectedWithOneLineEach) {
         {"--interval 0", [](const Settings& s) { return s.interval; }, 1, "--interval 0 is below 1; using 1"},
         {"--interval 65536", [](const Settings& s) { return s.interval; }, 65535,
          "--interval 65536 is above 65535; using 65535"},
-        {"--kind a.nibbler:40000", [](const Settings& s) { return s.nibblerRatios.at(1); }, 32767,
+        {"--kind a.nibbler:40000", [](const Settings& s) { return s.nibblerKinds.at(1).ratio; }, 32767,
          "--kind ratio 40000 is above 32767; using 32767"},
-        {"--kind a.nibbler:-3", [](const Settings& s) { return s.nibblerRatios.at(1); }, 0,
+        {"--kind a.nibbler:-3", [](const Settings& s) { return s.nibblerKinds.at(1).ratio; }, 0,
          "--kind ratio -3 is below 0; using 0"},
     };
     for (const auto& c : cases) {
@@ -220,6 +213,67 @@ TEST(SaverOptions, UsageNamesEveryOption) {
                                "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode",
                                "--kind", "--seed", "--configure", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+// The manual page is written by hand; its option list is held to the table the parser and --help
+// read: the same options in the same order, each in the synopsis, each with a value exactly when
+// the option takes one, and each range as the parser corrects it.
+TEST(SaverOptions, TheManualListsEveryOptionOfTheTable) {
+    std::ifstream in(NIBBLERS_MANUAL);
+    ASSERT_TRUE(in) << NIBBLERS_MANUAL;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // Roff's escapes and fonts away: "\fB\-\-kind\fR" reads "--kind".
+    const auto plain = [](std::string text) {
+        for (const char* escape : {"\\fB", "\\fR", "\\fI", "\\"}) {
+            for (auto at = text.find(escape); at != std::string::npos; at = text.find(escape)) {
+                text.erase(at, std::string_view(escape).size());
+            }
+        }
+        return text;
+    };
+    std::string synopsis;
+    struct Entry {
+        std::string tag;        // the line after .TP
+        std::string paragraph;  // the lines after it
+    };
+    std::vector<Entry> entries;
+    std::string section;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(".SH ", 0) == 0) {
+            section = lines[i].substr(4);
+            continue;
+        }
+        if (section == "SYNOPSIS") synopsis += plain(lines[i]) + " ";
+        const bool options = section == "WHERE IT DRAWS" || section == "SETTINGS FOR ONE RUN";
+        if (options && lines[i] == ".TP" && i + 1 < lines.size()) {
+            entries.push_back({plain(lines[++i]), {}});
+        } else if (options && !entries.empty()) {
+            entries.back().paragraph += plain(lines[i]) + " ";
+        }
+    }
+    const auto rows = saverOptionTable();
+    ASSERT_EQ(entries.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SaverOptionRow& row = rows[i];
+        SCOPED_TRACE(std::string(row.name));
+        std::istringstream tag(entries[i].tag);
+        std::string macro, name, value;
+        tag >> macro;
+        if (macro.rfind("--", 0) == 0) {
+            name = macro;  // a tag written with fonts, not a macro
+        } else {
+            tag >> name;
+        }
+        EXPECT_EQ(name, row.name);
+        EXPECT_EQ(static_cast<bool>(tag >> value), !row.value.empty()) << entries[i].tag;
+        EXPECT_NE(synopsis.find(std::string(row.name) + (row.value.empty() ? "" : " ")), std::string::npos);
+        if (row.range) {
+            for (const std::int64_t end : {row.range->min, row.range->max}) {
+                EXPECT_NE(entries[i].paragraph.find(std::to_string(end)), std::string::npos) << entries[i].paragraph;
+            }
+        }
     }
 }
 

@@ -44,9 +44,7 @@ Settings someSettings() {
     s.hunger = 0;
     s.collisionDetection = 0;
     s.interval = 65535;
-    s.nibblerKindCount = 3;
-    s.nibblerFiles = {kDefaultNibblerName, "C:\\Kinds\\ant.nibbler", "D:\\bugs\\beetle.nibbler"};
-    s.nibblerRatios = {0, 32767, 5};
+    s.nibblerKinds = {{kDefaultNibblerName, 0}, {"C:\\Kinds\\ant.nibbler", 32767}, {"D:\\bugs\\beetle.nibbler", 5}};
     return s;
 }
 
@@ -183,7 +181,7 @@ TEST(LoadSettings, TakesValuesAsTheyStandWithoutRangeChecks) {
     EXPECT_EQ(s.hunger, 1000);
     EXPECT_EQ(s.collisionDetection, 2);
     EXPECT_EQ(s.interval, 0);
-    EXPECT_EQ(s.nibblerRatios, std::vector<std::int16_t>{-100});
+    EXPECT_EQ(s.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, -100}}));
 }
 
 TEST(LoadSettings, IgnoresLinesAfterTheLastRatio) {
@@ -193,9 +191,7 @@ TEST(LoadSettings, IgnoresLinesAfterTheLastRatio) {
                                 " 2 ", "<default nibbler>", " 100 ", "C:\\ant.nibbler", " 30 ", "C:\\extra.nibbler",
                                 " 70 ", "garbage, and more"}));
     Settings expected;
-    expected.nibblerKindCount = 2;
-    expected.nibblerFiles = {kDefaultNibblerName, "C:\\ant.nibbler"};
-    expected.nibblerRatios = {100, 30};
+    expected.nibblerKinds = {{kDefaultNibblerName, 100}, {"C:\\ant.nibbler", 30}};
     EXPECT_EQ(loadSettings(file), expected);
 
     ASSERT_TRUE(saveSettings(loadSettings(file), file).ok);
@@ -208,8 +204,7 @@ TEST(LoadSettings, FirstKindIsAlwaysTheBuiltInOneWithTheRatioAsRead) {
     writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
                                 " 1 ", "C:\\somewhere\\else.nibbler", " 25 "}));
     const Settings s = loadSettings(file);
-    EXPECT_EQ(s.nibblerFiles, std::vector<std::string>{kDefaultNibblerName});
-    EXPECT_EQ(s.nibblerRatios, std::vector<std::int16_t>{25});
+    EXPECT_EQ(s.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 25}}));
 }
 
 TEST(LoadSettings, AcceptsLfLineEndsOfHandEditedFiles) {
@@ -234,9 +229,7 @@ TEST(SaveSettings, PathsWithCommasAreQuotedAndReadBackWhole) {
     const auto file = folder / "nibblersConfig.cfg";
     Settings s;
     s.imageFilename = "C:\\My Pictures\\lunch, dinner.jpg";
-    s.nibblerKindCount = 2;
-    s.nibblerFiles = {kDefaultNibblerName, "C:\\Kinds,odd\\ant.nibbler"};
-    s.nibblerRatios = {100, 50};
+    s.nibblerKinds = {{kDefaultNibblerName, 100}, {"C:\\Kinds,odd\\ant.nibbler", 50}};
     ASSERT_TRUE(saveSettings(s, file).ok);
     const std::string text = readBytes(file);
     EXPECT_NE(text.find("\r\n\"C:\\My Pictures\\lunch, dinner.jpg\"\r\n"), std::string::npos);
@@ -305,21 +298,24 @@ TEST(SaveSettings, FolderWithoutWritePermissionIsReported) {
     EXPECT_EQ(readBytes(file), before);
 }
 
-TEST(SaveSettings, KindListsShorterThanTheCountAreRefusedWithoutTouchingTheFile) {
+TEST(SaveSettings, MoreKindsThanTheCountHoldsAreRefusedWithoutTouchingTheFile) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
     Settings s;
-    s.nibblerKindCount = 3;
+    s.nibblerKinds.assign(32767, KindEntry{kDefaultNibblerName, 1});
+    EXPECT_TRUE(formatSettings(s).has_value());
+    s.nibblerKinds.push_back({"one.nibbler", 1});
+    EXPECT_FALSE(formatSettings(s).has_value());
     EXPECT_FALSE(saveSettings(s, file).ok);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(SaveSettings, KindCountBelowOneIsWrittenAsItStandsAndReadsBackAsDefaults) {
+TEST(SaveSettings, NoKindsAreWrittenAsACountOfZeroAndReadBackAsDefaults) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
     Settings s;
     s.numberOfNibblers = 50;
-    s.nibblerKindCount = 0;
+    s.nibblerKinds.clear();
     ASSERT_TRUE(saveSettings(s, file).ok);
     EXPECT_EQ(readBytes(file), crlfLines({kHeader, " 50 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ",
                                           " 100 ", " 0 "}));

@@ -21,4 +21,4 @@ if(TARGET nibblers_win32)
 endif()
 
 # The dialog tests' Windows program (tests/e2e/win32_dialogs.cmake runs it under Wine).
-include(${PROJECT_SOURCE_DIR}/tests/e2e/dialogs/programs.cmake OPTIONAL)
+include(${PROJECT_SOURCE_DIR}/tests/e2e/win32_dialogs/programs.cmake OPTIONAL)

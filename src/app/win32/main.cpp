@@ -6,6 +6,7 @@
 
 #include "app/win32/command_line.hpp"
 #include "dialogs/captions.hpp"
+#include "dialogs/save_failure.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
 #include "platform/win32/win32_platform.hpp"

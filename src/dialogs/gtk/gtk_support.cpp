@@ -28,7 +28,7 @@ void reportFailure(const std::string& what) {
     Gtk::Window* parent = openDialogs().empty() ? nullptr : openDialogs().back();
     Gtk::MessageDialog box(captionText(I::errorTitle).data(), false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
     box.set_title(plain(I::errorTitle));
-    box.set_secondary_text(programName() + " stopped: " + what);
+    box.set_secondary_text(captionWith(I::programStopped, {programName(), what}));
     if (parent) box.set_transient_for(*parent);
     box.run();
     for (auto it = openDialogs().rbegin(); it != openDialogs().rend(); ++it) (*it)->response(Gtk::RESPONSE_NONE);
@@ -86,64 +86,6 @@ Key keyOf(const GdkEventKey& event, char32_t& character) {
 Glib::ustring mnemonic(DialogItem item) { return withAccessKey(captionText(item), '_'); }
 
 Glib::ustring plain(DialogItem item) { return plainCaption(captionText(item)); }
-
-const char* itemName(DialogItem item) {
-    switch (item) {
-    case I::settingsWindow: return "settingsWindow";
-    case I::ok: return "ok";
-    case I::cancel: return "cancel";
-    case I::help: return "help";
-    case I::numberLabel: return "numberLabel";
-    case I::numberBox: return "numberBox";
-    case I::hungerLabel: return "hungerLabel";
-    case I::hungerBox: return "hungerBox";
-    case I::anglesLabel: return "anglesLabel";
-    case I::anglesBox: return "anglesBox";
-    case I::intervalLabel: return "intervalLabel";
-    case I::intervalBox: return "intervalBox";
-    case I::collisionCheck: return "collisionCheck";
-    case I::nibblerAdd: return "nibblerAdd";
-    case I::nibblerRemove: return "nibblerRemove";
-    case I::nibblerListLabel: return "nibblerListLabel";
-    case I::nibblerList: return "nibblerList";
-    case I::nibblerPathLabel: return "nibblerPathLabel";
-    case I::nibblerPathBox: return "nibblerPathBox";
-    case I::nibblerPathBrowse: return "nibblerPathBrowse";
-    case I::ratioLabel: return "ratioLabel";
-    case I::ratioBox: return "ratioBox";
-    case I::eatColorOption: return "eatColorOption";
-    case I::eatImageOption: return "eatImageOption";
-    case I::desktopColorOption: return "desktopColorOption";
-    case I::ownColorOption: return "ownColorOption";
-    case I::colorSwatch: return "colorSwatch";
-    case I::colorChange: return "colorChange";
-    case I::imageLabel: return "imageLabel";
-    case I::imagePathBox: return "imagePathBox";
-    case I::imageBrowse: return "imageBrowse";
-    case I::centerOption: return "centerOption";
-    case I::stretchOption: return "stretchOption";
-    case I::tileOption: return "tileOption";
-    case I::eatFrame: return "eatFrame";
-    case I::imageFrame: return "imageFrame";
-    case I::colorFrame: return "colorFrame";
-    case I::nibblersFrame: return "nibblersFrame";
-    case I::generalFrame: return "generalFrame";
-    case I::helpWindow: return "helpWindow";
-    case I::helpTextBox: return "helpTextBox";
-    case I::homepageLink: return "homepageLink";
-    case I::contactLink: return "contactLink";
-    case I::aboutBox: return "aboutBox";
-    case I::close: return "close";
-    case I::noImageFile: return "noImageFile";
-    case I::highCountWarningTitle: return "highCountWarningTitle";
-    case I::highCountWarning: return "highCountWarning";
-    case I::errorTitle: return "errorTitle";
-    case I::imageFileDialog: return "imageFileDialog";
-    case I::addNibblerDialog: return "addNibblerDialog";
-    case I::nibblerFileDialog: return "nibblerFileDialog";
-    }
-    return "";
-}
 
 void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text, Gtk::MessageType type) {
     Gtk::MessageDialog box(text, false, type, Gtk::BUTTONS_OK, true);

@@ -1,7 +1,7 @@
 #pragma once
 // What the GTK dialogs share: the program-wide callback guard and its failure path, the model's
-// keys from GDK's key events, captions with GTK's mnemonics, message boxes and the names the
-// widgets carry (which the test probe reports).
+// keys from GDK's key events, captions with GTK's mnemonics and message boxes. The names the
+// widgets carry (which the test probe reports) are the caption table's.
 #include <gtkmm.h>
 
 #include <string>
@@ -38,9 +38,6 @@ Key keyOf(const GdkEventKey& event, char32_t& character);
 // A caption with GTK's mnemonic marker.
 Glib::ustring mnemonic(DialogItem item);
 Glib::ustring plain(DialogItem item);
-
-// The name a widget standing for `item` carries ("numberBox"); the probe reports it.
-const char* itemName(DialogItem item);
 
 // A modal message box with one OK button, titled as the caption table says.
 void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text, Gtk::MessageType type);

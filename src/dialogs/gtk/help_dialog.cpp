@@ -38,10 +38,9 @@ void openAddress(Gtk::Window& parent, const Glib::ustring& address) {
     const bool opened = g_app_info_launch_default_for_uri(address.c_str(), G_APP_LAUNCH_CONTEXT(context), &error);
     g_object_unref(context);
     if (opened) return;
-    const std::string reason = error && error->message ? error->message : "no program opens it";
+    const std::string reason = error && error->message ? error->message : std::string(captionText(I::noLinkHandler));
     g_clear_error(&error);
-    showMessage(&parent, I::errorTitle, "The address " + address.raw() + " could not be opened:\n" + reason,
-                Gtk::MESSAGE_ERROR);
+    showMessage(&parent, I::errorTitle, captionWith(I::linkFailed, {address.raw(), reason}), Gtk::MESSAGE_ERROR);
 }
 
 class HelpDialog {

@@ -1,6 +1,7 @@
-// frmSettings in GTK: grids and boxes bound to the core's SettingsForm. Every rule lives in the
-// form and every caption in the caption table; this file builds widgets, copies values between
-// them and the form, and runs GTK's file, colour and message dialogs.
+// frmSettings in GTK: grids and boxes bound to the core's SettingsController. Every rule lives in
+// the form, the flow in the controller and every caption in the caption table; this file builds
+// widgets, copies values between them and the form, forwards events and runs GTK's file, colour
+// and message dialogs.
 #include "dialogs/gtk/settings_dialog.hpp"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "dialogs/gtk/gtk_support.hpp"
 #include "dialogs/gtk/help_dialog.hpp"
 #include "dialogs/numeric_text.hpp"
+#include "dialogs/settings_controller.hpp"
 #include "dialogs/settings_form.hpp"
 #include "settings/process_location.hpp"
 
@@ -88,14 +90,13 @@ std::int32_t colorOf(const Gdk::RGBA& rgba) {
     return channel(rgba.get_red()) | channel(rgba.get_green()) << 8 | channel(rgba.get_blue()) << 16;
 }
 
-class SettingsDialog {
+class SettingsDialog final : public SettingsWidgets {
 public:
-    explicit SettingsDialog(Settings& settings) : settings_(settings) {
-        form_.fillFields(settings_, isPlainFile);
+    explicit SettingsDialog(Settings& settings) : controller_(settings, *this, isPlainFile) {
         build();
-        push();
+        push(controller_.form());
     }
-    ~SettingsDialog() { done_ = true; }
+    ~SettingsDialog() override { done_ = true; }
     SettingsDialog(const SettingsDialog&) = delete;
     SettingsDialog& operator=(const SettingsDialog&) = delete;
 
@@ -144,7 +145,7 @@ private:
             if (entry.is_focus()) {
                 entry.select_region(0, -1);
             } else if (!done_) {
-                fieldLostFocus(field);
+                controller_.fieldLostFocus(field);
             }
         }));
         return entry;
@@ -161,7 +162,7 @@ private:
 
     Gtk::Button& button(DialogItem id) {
         auto& b = add(id, new Gtk::Button(mnemonic(id), true));
-        b.signal_clicked().connect(guard()([this, id] { press(id); }));
+        b.signal_clicked().connect(guard()([this, id] { controller_.press(id); }));
         // A button's access key takes the focus to it first, as a click does, so that the field
         // being left is checked (and a typed ratio stays with its kind) before the button acts.
         b.signal_mnemonic_activate().connect(guard()([&b](bool) {
@@ -256,7 +257,7 @@ private:
         auto& list = add(I::nibblerList, new Gtk::ComboBoxText);
         list.set_hexpand(true);
         list.signal_changed().connect(guard()([this, &list] {
-            if (!pushing_) apply([&] { form_.selectEntry(list.get_active_row_number()); });
+            if (!pushing_) controller_.entrySelected(list.get_active_row_number());
         }));
         g.attach(list, 0, 1, 3, 1);
         g.attach(label(I::nibblerPathLabel), 0, 2);
@@ -290,7 +291,7 @@ private:
         auto* area = Gtk::manage(new Gtk::DrawingArea);
         area->set_size_request(48, -1);
         area->signal_draw().connect(guard()([this](const Cairo::RefPtr<Cairo::Context>& cr) {
-            const Gdk::RGBA color = rgbaOf(form_.swatchColor);
+            const Gdk::RGBA color = rgbaOf(controller_.form().swatchColor);
             cr->set_source_rgb(color.get_red(), color.get_green(), color.get_blue());
             cr->paint();
             return true;
@@ -301,7 +302,7 @@ private:
         swatch.add_events(Gdk::BUTTON_RELEASE_MASK);
         swatch.signal_button_release_event().connect(guard()([this](GdkEventButton* event) {
             if (event->button != 1) return false;
-            press(I::colorSwatch);
+            controller_.press(I::colorSwatch);
             return true;
         }));
         swatchArea_ = area;
@@ -334,27 +335,27 @@ private:
 
     // ---- Between the widgets and the form. ----
 
-    void pull() {
-        for (const NumericFieldInfo& field : numericFields()) form_.text(field.field) = box(field.box).get_text();
-        form_.collisionChecked = toggle(I::collisionCheck).get_active();
-        form_.eatChoice = toggle(I::eatImageOption).get_active() ? 1 : 0;
-        form_.colorChoice = toggle(I::ownColorOption).get_active() ? 1 : 0;
-        form_.imageChoice = toggle(I::tileOption).get_active() ? 2 : toggle(I::stretchOption).get_active() ? 1 : 0;
+    void pull(SettingsForm& form) override {
+        for (const NumericFieldInfo& field : numericFields()) form.text(field.field) = box(field.box).get_text();
+        form.collisionChecked = toggle(I::collisionCheck).get_active();
+        form.eatChoice = toggle(I::eatImageOption).get_active() ? 1 : 0;
+        form.colorChoice = toggle(I::ownColorOption).get_active() ? 1 : 0;
+        form.imageChoice = toggle(I::tileOption).get_active() ? 2 : toggle(I::stretchOption).get_active() ? 1 : 0;
     }
 
-    void push() {
+    void push(const SettingsForm& form) override {
         pushing_ = true;
-        for (const NumericFieldInfo& field : numericFields()) setText(box(field.box), form_.text(field.field));
-        toggle(I::collisionCheck).set_active(form_.collisionChecked);
-        toggle(form_.eatChoice == 1 ? I::eatImageOption : I::eatColorOption).set_active(true);
-        toggle(form_.colorChoice == 1 ? I::ownColorOption : I::desktopColorOption).set_active(true);
+        for (const NumericFieldInfo& field : numericFields()) setText(box(field.box), form.text(field.field));
+        toggle(I::collisionCheck).set_active(form.collisionChecked);
+        toggle(form.eatChoice == 1 ? I::eatImageOption : I::eatColorOption).set_active(true);
+        toggle(form.colorChoice == 1 ? I::ownColorOption : I::desktopColorOption).set_active(true);
         const DialogItem images[] = {I::centerOption, I::stretchOption, I::tileOption};
-        toggle(images[std::clamp(form_.imageChoice, 0, 2)]).set_active(true);
-        showPath(box(I::imagePathBox), form_.imageFilenameText);
-        showPath(box(I::nibblerPathBox), form_.nibblerPathText);
-        pushList();
-        enable(I::nibblerPathBrowse, form_.nibblerPathEnabled);
-        enable(I::nibblerRemove, form_.nibblerRemoveEnabled);
+        toggle(images[std::clamp(form.imageChoice, 0, 2)]).set_active(true);
+        showPath(box(I::imagePathBox), form.imageFilenameText);
+        showPath(box(I::nibblerPathBox), form.nibblerPathText);
+        pushList(form);
+        enable(I::nibblerPathBrowse, form.nibblerPathEnabled);
+        enable(I::nibblerRemove, form.nibblerRemoveEnabled);
         if (swatchArea_) swatchArea_->queue_draw();
         pushing_ = false;
     }
@@ -371,14 +372,14 @@ private:
     }
 
     // Rebuilt only when an entry changed, so that an open list stays open.
-    void pushList() {
+    void pushList(const SettingsForm& form) {
         auto& list = static_cast<Gtk::ComboBoxText&>(item(I::nibblerList));
-        if (shownEntries_ != form_.listEntries) {
+        if (shownEntries_ != form.listEntries) {
             list.remove_all();
-            for (const std::string& entry : form_.listEntries) list.append(entry);
-            shownEntries_ = form_.listEntries;
+            for (const std::string& entry : form.listEntries) list.append(entry);
+            shownEntries_ = form.listEntries;
         }
-        if (list.get_active_row_number() != form_.listIndex) list.set_active(form_.listIndex);
+        if (list.get_active_row_number() != form.listIndex) list.set_active(form.listIndex);
     }
 
     // A widget that is disabled while it has the focus passes the focus on first.
@@ -386,13 +387,6 @@ private:
         Gtk::Widget& w = item(id);
         if (!enabled && w.has_focus()) dialog_.child_focus(Gtk::DIR_TAB_FORWARD);
         w.set_sensitive(enabled);
-    }
-
-    template <class Change>
-    void apply(Change change) {
-        pull();
-        change();
-        push();
     }
 
     // ---- Events. ----
@@ -415,27 +409,17 @@ private:
         inserting_ = false;
     }
 
-    void fieldLostFocus(NumericField field) {
-        apply([&] {
-            if (form_.fieldLostFocus(field).showHighCountWarning) warningPending_ = true;
-        });
-        // Shown once the focus has settled: a message box inside a focus change confuses both.
-        if (warningPending_) Glib::signal_idle().connect_once(guard()([this] { showWarningWhenSettled(); }));
-    }
+    // ---- What the controller asks of the dialog. ----
 
-    // While a mouse button is held (the click that took the focus from the count), the warning
-    // waits for it to be let go, so that the click is not lost to the message box: a click on Ok
-    // then shows the warning and stores at once.
-    void showWarningWhenSettled() {
-        if (done_) return;
-        if (buttonHeld()) {
-            Glib::signal_timeout().connect_once(guard()([this] { showWarningWhenSettled(); }), 50);
-            return;
+    void callSettledLater(int milliseconds) override {
+        if (milliseconds == 0) {
+            Glib::signal_idle().connect_once(guard()([this] { controller_.settled(); }));
+        } else {
+            Glib::signal_timeout().connect_once(guard()([this] { controller_.settled(); }), static_cast<unsigned>(milliseconds));
         }
-        showPendingWarning();
     }
 
-    bool buttonHeld() {
+    bool pointerButtonHeld() override {
         const auto window = dialog_.get_window();
         const auto display = Gdk::Display::get_default();
         if (!window || !display) return false;
@@ -445,53 +429,25 @@ private:
         return (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) != 0;
     }
 
-    void showPendingWarning() {
-        if (!warningPending_) return;
-        warningPending_ = false;
-        showMessage(&dialog_, I::highCountWarningTitle, std::string(captionText(I::highCountWarning)), Gtk::MESSAGE_WARNING);
+    void showWarning(DialogItem title, DialogItem text) override {
+        showMessage(&dialog_, title, std::string(captionText(text)), Gtk::MESSAGE_WARNING);
     }
 
-    void press(DialogItem id) {
-        switch (id) {
-        case I::ok: ok(); break;
-        case I::cancel: finish(); break;
-        case I::help: runHelpDialog(dialog_); break;
-        case I::colorChange:
-        case I::colorSwatch: chooseColor(); break;
-        case I::imageBrowse: browseImage(); break;
-        case I::nibblerAdd: addNibbler(); break;
-        case I::nibblerRemove: apply([&] { form_.removeNibbler(); }); break;
-        case I::nibblerPathBrowse: changeNibblerFile(); break;
-        default: break;
-        }
-    }
+    void showHelp() override { runHelpDialog(dialog_); }
 
-    void finish() {
+    void close() override {
         done_ = true;
         dialog_.response(Gtk::RESPONSE_CLOSE);
     }
 
-    void ok() {
-        apply([&] {
-            if (form_.ok(settings_).showHighCountWarning) warningPending_ = true;
-        });
-        showPendingWarning();
-        finish();
-    }
+    bool closed() const override { return done_; }
 
     // The dialog sees Enter and Escape before any widget.
     bool keyPreview(const GdkEventKey& event) {
         char32_t character = 0;
         const Key key = keyOf(event, character);
         if (key != Key::enter && key != Key::escape) return false;
-        const std::optional<DialogItem> focused = focusedItem();
-        switch (SettingsForm::keyDown(key, focused ? caption(*focused).kind : ItemKind::window)) {
-        case FormAction::Ok: ok(); return true;
-        case FormAction::Cancel: finish(); return true;
-        case FormAction::PressFocused: return false;  // the button takes its own Enter
-        case FormAction::None: break;
-        }
-        return false;
+        return controller_.keyDown(key, focusedItem());
     }
 
     // The item whose widget holds the focus, or contains the widget that does (the list's button).
@@ -504,17 +460,15 @@ private:
         return std::nullopt;
     }
 
-    void chooseColor() {
-        apply([&] { form_.colorDialogOpening(); });
+    std::optional<std::int32_t> chooseColor(std::int32_t color) override {
         Gtk::ColorChooserDialog chooser(plain(I::colorFrame), dialog_);
         chooser.set_use_alpha(false);
-        chooser.set_rgba(rgbaOf(form_.swatchColor));
+        chooser.set_rgba(rgbaOf(color));
         ModalScope scope(chooser);
         const int response = chooser.run();
         chooser.hide();
-        if (response != Gtk::RESPONSE_OK) return;
-        const std::int32_t color = colorOf(chooser.get_rgba());
-        apply([&] { form_.colorChosen(color); });
+        if (response != Gtk::RESPONSE_OK) return std::nullopt;
+        return colorOf(chooser.get_rgba());
     }
 
     // GTK's file chooser sizes itself by its font (some forty lines of text) as it is mapped,
@@ -543,8 +497,8 @@ private:
     std::optional<std::string> openFile(const FileChoice& choice, std::optional<std::filesystem::path> folder,
                                         std::filesystem::path& remembered) {
         Gtk::FileChooserDialog chooser(dialog_, plain(choice.title), Gtk::FILE_CHOOSER_ACTION_OPEN);
-        chooser.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
-        chooser.add_button("_Open", Gtk::RESPONSE_ACCEPT);
+        chooser.add_button(mnemonic(I::fileDialogCancel), Gtk::RESPONSE_CANCEL);
+        chooser.add_button(mnemonic(I::fileDialogOpen), Gtk::RESPONSE_ACCEPT);
         chooser.set_default_response(Gtk::RESPONSE_ACCEPT);
         chooser.set_local_only(true);
         chooser.set_select_multiple(false);
@@ -566,8 +520,7 @@ private:
                 return file;
             }
             showMessage(&chooser, I::errorTitle,
-                        file.empty() ? std::string("Choose an existing file.")
-                                     : "The file\n" + file + "\ndoes not exist. Choose an existing file.",
+                        file.empty() ? std::string(captionText(I::noFileChosen)) : captionWith(I::fileMissing, {file}),
                         Gtk::MESSAGE_ERROR);
         }
         return std::nullopt;
@@ -577,27 +530,21 @@ private:
         return nibblerStartFolder(Platform::posix, executableFolder(), isFolder);
     }
 
-    void browseImage() {
-        const auto readable = readableExtensions();
-        const FileChoice choice = readableOnly(imageFileChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
-        if (const auto path = openFile(choice, std::nullopt, imageFolder_)) apply([&] { form_.imageChosen(*path); });
-    }
-
-    void addNibbler() {
-        if (const auto path = openFile(addNibblerChoice(), galleryStart(), nibblerFolder_)) {
-            apply([&] { form_.nibblerAdded(*path); });
+    std::optional<std::string> chooseFile(FileRequest request) override {
+        switch (request) {
+        case FileRequest::image: {
+            const auto readable = readableExtensions();
+            const FileChoice choice =
+                readableOnly(imageFileChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
+            return openFile(choice, std::nullopt, imageFolder_);
         }
-    }
-
-    void changeNibblerFile() {
-        if (!form_.canChangeNibblerFile()) return;
-        if (const auto path = openFile(nibblerFileChoice(), galleryStart(), nibblerFolder_)) {
-            apply([&] { form_.nibblerFileChosen(*path); });
+        case FileRequest::addNibbler: return openFile(addNibblerChoice(), galleryStart(), nibblerFolder_);
+        case FileRequest::nibblerFile: return openFile(nibblerFileChoice(), galleryStart(), nibblerFolder_);
         }
+        return std::nullopt;
     }
 
-    Settings& settings_;
-    SettingsForm form_;
+    SettingsController controller_;
     std::map<DialogItem, Gtk::Widget*> items_;
     Gtk::DrawingArea* swatchArea_ = nullptr;
     std::vector<std::string> shownEntries_;
@@ -605,7 +552,6 @@ private:
     std::filesystem::path nibblerFolder_;
     bool pushing_ = false;
     bool inserting_ = false;
-    bool warningPending_ = false;
     bool done_ = false;
     // Last, so that it goes first: the focus leaves its widgets as it is destroyed, and the
     // handlers that hear of it find the rest of the dialog still there (and done_ set).

@@ -1,7 +1,7 @@
-// frmSettings: the Win32 controls of the settings dialog, bound to the core's SettingsForm. Every
-// rule lives in the form and every caption in the caption table; this file places controls,
-// copies values between them and the form, and runs the system's open-file, colour and message
-// dialogs.
+// frmSettings: the Win32 controls of the settings dialog, bound to the core's SettingsController.
+// Every rule lives in the form, the flow in the controller and every caption in the caption
+// table; this file places controls, copies values between them and the form, forwards events and
+// runs the system's open-file, colour and message dialogs.
 #include "dialogs/win32/settings_dialog.hpp"
 
 #include <commctrl.h>
@@ -17,6 +17,7 @@
 
 #include "dialogs/file_choices.hpp"
 #include "dialogs/numeric_text.hpp"
+#include "dialogs/settings_controller.hpp"
 #include "dialogs/settings_form.hpp"
 #include "dialogs/win32/dialog_support.hpp"
 #include "dialogs/win32/help_dialog.hpp"
@@ -182,12 +183,11 @@ std::optional<std::string> clipboardText(HWND owner) {
     return text;
 }
 
-class SettingsDialog : public DialogWindow {
+class SettingsDialog final : public DialogWindow, public SettingsWidgets {
 public:
     SettingsDialog(Settings& settings, UINT forcedDpi)
-        : DialogWindow(L"NibblersSettingsDialog", forcedDpi), settings_(settings) {
+        : DialogWindow(L"NibblersSettingsDialog", forcedDpi), controller_(settings, *this, isPlainFile) {
         customColors_.fill(RGB(255, 255, 255));
-        form_.fillFields(settings_, isPlainFile);
     }
     ~SettingsDialog() override { destroy(); }
     SettingsDialog(const SettingsDialog&) = delete;
@@ -201,7 +201,7 @@ public:
         createControls();
         layout(scale());
         centre(realOwner, true);
-        push();
+        push(controller_.form());
         SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
         runModal(realOwner, [this](const MSG& msg) { return keyPreview(msg); });
         // Hand the activation back to the owner before this window goes.
@@ -221,10 +221,13 @@ private:
             }
             break;
         case kShowWarning:
-            showWarningWhenSettled();
+            controller_.settled();
             return 0;
         case WM_TIMER:
-            if (wParam == kWarningTimer) showWarningWhenSettled();
+            if (wParam == kWarningTimer) {
+                KillTimer(hwnd_, kWarningTimer);
+                controller_.settled();
+            }
             return 0;
         default:
             break;
@@ -486,26 +489,26 @@ private:
     // ---- Between the controls and the form. ----
 
     // What the user may have changed since the last call.
-    void pull() {
-        for (const NumericFieldInfo& field : numericFields()) form_.text(field.field) = windowText(item(field.box));
-        form_.collisionChecked = checked(I::collisionCheck);
-        form_.eatChoice = checked(I::eatImageOption) ? 1 : 0;
-        form_.colorChoice = checked(I::ownColorOption) ? 1 : 0;
-        form_.imageChoice = checked(I::tileOption) ? 2 : checked(I::stretchOption) ? 1 : 0;
+    void pull(SettingsForm& form) override {
+        for (const NumericFieldInfo& field : numericFields()) form.text(field.field) = windowText(item(field.box));
+        form.collisionChecked = checked(I::collisionCheck);
+        form.eatChoice = checked(I::eatImageOption) ? 1 : 0;
+        form.colorChoice = checked(I::ownColorOption) ? 1 : 0;
+        form.imageChoice = checked(I::tileOption) ? 2 : checked(I::stretchOption) ? 1 : 0;
     }
 
-    void push() {
-        for (const NumericFieldInfo& field : numericFields()) updateWindowText(item(field.box), form_.text(field.field));
-        CheckDlgButton(hwnd_, controlId(I::collisionCheck), form_.collisionChecked ? BST_CHECKED : BST_UNCHECKED);
-        selectOption({I::eatColorOption, I::eatImageOption}, form_.eatChoice);
-        selectOption({I::desktopColorOption, I::ownColorOption}, form_.colorChoice);
-        selectOption({I::centerOption, I::stretchOption, I::tileOption}, form_.imageChoice);
-        if (updateWindowText(item(I::imagePathBox), form_.imageFilenameText)) caretToEnd(item(I::imagePathBox));
-        if (updateWindowText(item(I::nibblerPathBox), form_.nibblerPathText)) caretToEnd(item(I::nibblerPathBox));
-        pushSwatch();
-        pushList();
-        enable(I::nibblerPathBrowse, form_.nibblerPathEnabled);
-        enable(I::nibblerRemove, form_.nibblerRemoveEnabled);
+    void push(const SettingsForm& form) override {
+        for (const NumericFieldInfo& field : numericFields()) updateWindowText(item(field.box), form.text(field.field));
+        CheckDlgButton(hwnd_, controlId(I::collisionCheck), form.collisionChecked ? BST_CHECKED : BST_UNCHECKED);
+        selectOption({I::eatColorOption, I::eatImageOption}, form.eatChoice);
+        selectOption({I::desktopColorOption, I::ownColorOption}, form.colorChoice);
+        selectOption({I::centerOption, I::stretchOption, I::tileOption}, form.imageChoice);
+        if (updateWindowText(item(I::imagePathBox), form.imageFilenameText)) caretToEnd(item(I::imagePathBox));
+        if (updateWindowText(item(I::nibblerPathBox), form.nibblerPathText)) caretToEnd(item(I::nibblerPathBox));
+        pushSwatch(form);
+        pushList(form);
+        enable(I::nibblerPathBrowse, form.nibblerPathEnabled);
+        enable(I::nibblerRemove, form.nibblerRemoveEnabled);
     }
 
     bool checked(DialogItem option) const { return IsDlgButtonChecked(hwnd_, controlId(option)) == BST_CHECKED; }
@@ -523,8 +526,8 @@ private:
         }
     }
 
-    void pushSwatch() {
-        const COLORREF color = shownColor(form_.swatchColor);
+    void pushSwatch(const SettingsForm& form) {
+        const COLORREF color = shownColor(form.swatchColor);
         if (swatchBrush_ && color == swatchShown_) return;
         swatchBrush_ = GdiObject<HBRUSH>(CreateSolidBrush(color));
         swatchShown_ = color;
@@ -532,7 +535,7 @@ private:
     }
 
     // Rebuilt only when an entry changed, so that an open drop-down list stays open.
-    void pushList() {
+    void pushList(const SettingsForm& form) {
         const HWND list = item(I::nibblerList);
         std::vector<std::string> shown;
         const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
@@ -543,17 +546,17 @@ private:
             text.resize(static_cast<std::size_t>(std::max(length, 0)));
             shown.push_back(narrow(text));
         }
-        if (shown != form_.listEntries) {
+        if (shown != form.listEntries) {
             SendMessageW(list, WM_SETREDRAW, FALSE, 0);
             SendMessageW(list, CB_RESETCONTENT, 0, 0);
-            for (const auto& entry : form_.listEntries) {
+            for (const auto& entry : form.listEntries) {
                 SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(entry).c_str()));
             }
             SendMessageW(list, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(list, nullptr, TRUE);
         }
-        if (static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)) != form_.listIndex) {
-            SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(form_.listIndex), 0);
+        if (static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)) != form.listIndex) {
+            SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(form.listIndex), 0);
         }
     }
 
@@ -564,13 +567,6 @@ private:
         EnableWindow(control, enabled ? TRUE : FALSE);
     }
 
-    template <class Change>
-    void apply(Change change) {
-        pull();
-        change();
-        push();
-    }
-
     // ---- Events. ----
 
     void onCommand(int id, int code) {
@@ -579,68 +575,40 @@ private:
         if (!control) return;
         if (const NumericFieldInfo* field = numericFieldOf(*control)) {
             if (code == EN_SETFOCUS) SendMessageW(item(*control), EM_SETSEL, 0, -1);
-            if (code == EN_KILLFOCUS) fieldLostFocus(field->field);
+            if (code == EN_KILLFOCUS) controller_.fieldLostFocus(field->field);
             return;
         }
         if (*control == I::nibblerList) {
             if (code == CBN_SELCHANGE) {
-                apply([&] { form_.selectEntry(static_cast<int>(SendMessageW(item(I::nibblerList), CB_GETCURSEL, 0, 0))); });
+                controller_.entrySelected(static_cast<int>(SendMessageW(item(I::nibblerList), CB_GETCURSEL, 0, 0)));
             }
             return;
         }
         if (code != (*control == I::colorSwatch ? STN_CLICKED : BN_CLICKED)) return;
-        press(*control);
+        controller_.press(*control);
     }
 
-    void press(DialogItem button) {
-        switch (button) {
-        case I::ok: ok(); break;
-        case I::cancel: done_ = true; break;
-        case I::help: showHelpDialog(hwnd_, forcedDpi_); break;
-        case I::colorChange:
-        case I::colorSwatch: chooseColor(); break;
-        case I::imageBrowse: browseImage(); break;
-        case I::nibblerAdd: addNibbler(); break;
-        case I::nibblerRemove: apply([&] { form_.removeNibbler(); }); break;
-        case I::nibblerPathBrowse: changeNibblerFile(); break;
-        default: break;
+    // ---- What the controller asks of the dialog. ----
+
+    void callSettledLater(int milliseconds) override {
+        if (milliseconds == 0) {
+            PostMessageW(hwnd_, kShowWarning, 0, 0);
+        } else {
+            SetTimer(hwnd_, kWarningTimer, static_cast<UINT>(milliseconds), nullptr);
         }
     }
 
-    void fieldLostFocus(NumericField field) {
-        apply([&] {
-            if (form_.fieldLostFocus(field).showHighCountWarning) warningPending_ = true;
-        });
-        // Shown once the focus has settled: a message box inside a focus change confuses both.
-        if (warningPending_) PostMessageW(hwnd_, kShowWarning, 0, 0);
+    bool pointerButtonHeld() override { return GetCapture() != nullptr; }
+
+    void showWarning(DialogItem title, DialogItem text) override {
+        MessageBoxW(hwnd_, widen(captionText(text)).c_str(), widen(captionText(title)).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 
-    // While a button is held down (the click that took the focus from the count), the warning
-    // waits for the click to end, so that the click is not lost to the message box: a click on
-    // Ok then shows the warning and stores at once.
-    void showWarningWhenSettled() {
-        if (GetCapture() != nullptr) {
-            SetTimer(hwnd_, kWarningTimer, 50, nullptr);
-            return;
-        }
-        KillTimer(hwnd_, kWarningTimer);
-        if (!done_) showPendingWarning();
-    }
+    void showHelp() override { showHelpDialog(hwnd_, forcedDpi_); }
 
-    void showPendingWarning() {
-        if (!warningPending_) return;
-        warningPending_ = false;
-        MessageBoxW(hwnd_, widen(captionText(I::highCountWarning)).c_str(), widen(captionText(I::highCountWarningTitle)).c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
-    }
+    void close() override { done_ = true; }
 
-    void ok() {
-        apply([&] {
-            if (form_.ok(settings_).showHighCountWarning) warningPending_ = true;
-        });
-        showPendingWarning();
-        done_ = true;
-    }
+    bool closed() const override { return done_; }
 
     bool keyPreview(const MSG& msg) {
         if (msg.message != WM_KEYDOWN) return false;
@@ -648,26 +616,18 @@ private:
         if (key != Key::enter && key != Key::escape) return false;
         // An open drop-down list takes its own Enter and Escape.
         if (SendMessageW(item(I::nibblerList), CB_GETDROPPEDSTATE, 0, 0)) return false;
-        const auto focused = itemOf(GetFocus());
-        switch (SettingsForm::keyDown(key, focused ? caption(*focused).kind : ItemKind::window)) {
-        case FormAction::Ok: ok(); return true;
-        case FormAction::Cancel: done_ = true; return true;
-        case FormAction::PressFocused: press(*focused); return true;
-        case FormAction::None: break;
-        }
-        return false;
+        return controller_.keyDown(key, itemOf(GetFocus()));
     }
 
-    void chooseColor() {
-        apply([&] { form_.colorDialogOpening(); });
+    std::optional<std::int32_t> chooseColor(std::int32_t color) override {
         CHOOSECOLORW dialog{};
         dialog.lStructSize = sizeof dialog;
         dialog.hwndOwner = hwnd_;
-        dialog.rgbResult = shownColor(form_.swatchColor);
+        dialog.rgbResult = shownColor(color);
         dialog.lpCustColors = customColors_.data();
         dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
-        if (!ChooseColorW(&dialog)) return;
-        apply([&] { form_.colorChosen(static_cast<std::int32_t>(dialog.rgbResult)); });
+        if (!ChooseColorW(&dialog)) return std::nullopt;
+        return static_cast<std::int32_t>(dialog.rgbResult);
     }
 
     // `remembered` is where the previous dialog of its kind ended; the first one starts in
@@ -703,26 +663,16 @@ private:
         });
     }
 
-    void browseImage() {
-        if (const auto path = openFile(imageFileChoice(), imageFolder_)) apply([&] { form_.imageChosen(*path); });
-    }
-
-    void addNibbler() {
-        if (const auto path = openFile(addNibblerChoice(), nibblerFolder_, galleryStart())) {
-            apply([&] { form_.nibblerAdded(*path); });
+    std::optional<std::string> chooseFile(FileRequest request) override {
+        switch (request) {
+        case FileRequest::image: return openFile(imageFileChoice(), imageFolder_);
+        case FileRequest::addNibbler: return openFile(addNibblerChoice(), nibblerFolder_, galleryStart());
+        case FileRequest::nibblerFile: return openFile(nibblerFileChoice(), nibblerFolder_, galleryStart());
         }
+        return std::nullopt;
     }
 
-    void changeNibblerFile() {
-        if (!form_.canChangeNibblerFile()) return;
-        if (const auto path = openFile(nibblerFileChoice(), nibblerFolder_, galleryStart())) {
-            apply([&] { form_.nibblerFileChosen(*path); });
-        }
-    }
-
-    Settings& settings_;
-    SettingsForm form_;
-    bool warningPending_ = false;
+    SettingsController controller_;
     GdiObject<HFONT> font_;
     int numberBoxChrome_ = 0;
     GdiObject<HBRUSH> swatchBrush_;

@@ -1,16 +1,12 @@
 #include "graphics/gdk/gdk_pictures.hpp"
 
-#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
+#include "base/ordinary_file.hpp"
 #include "graphics/picture_header.hpp"
 
 namespace nib {
@@ -21,20 +17,6 @@ struct ObjectRelease {
 };
 using PixbufPtr = std::unique_ptr<GdkPixbuf, ObjectRelease>;
 using LoaderPtr = std::unique_ptr<GdkPixbufLoader, ObjectRelease>;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string takeMessage(GError* error) {
     std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
@@ -97,7 +79,7 @@ struct Decoded {
 // Feeds the file from its start to `loader`, piece by piece, so that the decoder reports the
 // declared size before anything else is read, and a refused picture is neither read further
 // nor decoded.
-Decoded decode(int fd, LoaderPtr loader, const PictureLimits& limits) {
+Decoded decode(OrdinaryFile& file, LoaderPtr loader, const PictureLimits& limits) {
     Decoded out{std::move(loader), {}, false};
     GdkPixbufLoader* l = out.loader.get();
     SizeCheck check{&limits, {}};
@@ -107,11 +89,10 @@ Decoded decode(int fd, LoaderPtr loader, const PictureLimits& limits) {
     std::uint64_t total = 0;
     GError* error = nullptr;
     bool written = true;
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, piece.data(), piece.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+    for (std::uint64_t at = 0;;) {
+        const std::ptrdiff_t n = file.readAt(piece.data(), piece.size(), at);
         if (n < 0) {
-            out.failure = std::strerror(errno);
+            out.failure = file.systemError();
             break;
         }
         if (n == 0) break;
@@ -171,16 +152,15 @@ LoaderPtr loaderForExtension(const std::string& path) {
 }  // namespace
 
 LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
-    // Opened without waiting, so that a pipe cannot hold the start-up; then only an ordinary
-    // file is read.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) return failure(path, std::strerror(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return failure(path, std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) return failure(path, "it is a folder, not a file");
-    if (!S_ISREG(info.st_mode)) return failure(path, "it is a pipe, a device or a socket, not a file");
+    OrdinaryFile file(path);
+    switch (file.refusal()) {
+    case OrdinaryFile::Refusal::none: break;
+    case OrdinaryFile::Refusal::folder: return failure(path, "it is a folder, not a file");
+    case OrdinaryFile::Refusal::notAFile: return failure(path, "it is a pipe, a device or a socket, not a file");
+    default: return failure(path, file.systemError());
+    }
     const std::uint64_t maxBytes = limits.maxFileBytes();
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t fileSize = file.size();
     if (fileSize > maxBytes) {
         return failure(path, "it holds " + std::to_string(fileSize) + " bytes, more than the " +
                                  std::to_string(maxBytes) + " a picture file may have here");
@@ -189,8 +169,8 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
     // The headers we read ourselves: data placed beyond the file's end, and a declared size
     // that some decoders only report once they have read far more (a PNG's first IDAT).
     std::array<char, 4096> headBytes{};
-    const ssize_t headSize = ::pread(file.get(), headBytes.data(), headBytes.size(), 0);
-    if (headSize < 0) return failure(path, std::strerror(errno));
+    const std::ptrdiff_t headSize = file.readAt(headBytes.data(), headBytes.size(), 0);
+    if (headSize < 0) return failure(path, file.systemError());
     const std::string_view head(headBytes.data(), static_cast<std::size_t>(headSize));
     if (std::string beyond = dataBeyondFile(head, fileSize); !beyond.empty()) return failure(path, beyond);
     if (const auto declared = declaredPictureSize(head)) {
@@ -199,10 +179,10 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
         }
     }
 
-    Decoded decoded = decode(file.get(), LoaderPtr(gdk_pixbuf_loader_new()), limits);
+    Decoded decoded = decode(file, LoaderPtr(gdk_pixbuf_loader_new()), limits);
     // Some formats (XBM) are known by the file name's extension only, as a whole-file load would.
     if (decoded.unknownFormat) {
-        if (LoaderPtr byName = loaderForExtension(path)) decoded = decode(file.get(), std::move(byName), limits);
+        if (LoaderPtr byName = loaderForExtension(path)) decoded = decode(file, std::move(byName), limits);
     }
     if (!decoded.failure.empty()) return failure(path, decoded.failure);
 

@@ -48,34 +48,22 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_DATA_DIRS="$XDG_DATA_DIRS:/usr/local/share:/usr/share"
 unset DBUS_SESSION_BUS_ADDRESS
 
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+
 settings_pid=
-display_pid=
+display_servers=()
 cleanup() {
   if [ -n "$settings_pid" ] && kill -0 "$settings_pid" 2>/dev/null; then
     kill "$settings_pid" 2>/dev/null
     wait "$settings_pid" 2>/dev/null
   fi
-  if [ -n "$display_pid" ]; then
-    kill "$display_pid" 2>/dev/null
-    wait "$display_pid" 2>/dev/null
-  fi
+  stop_x_servers
 }
 trap cleanup EXIT
 
 # start_display SCREEN: an Xvfb of this test's own on a free display number, now $DISPLAY.
-start_display() {
-  local number_file
-  number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
-  display_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$number_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$number_file" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$number_file")"
-  rm -f "$number_file"
-}
+start_display() { start_x_server Xvfb -screen 0 "$1"; }
 
 [ -n "${DISPLAY:-}" ] || start_display 1024x768x24
 
@@ -126,15 +114,6 @@ close_with_escape() {
     window_shown "$1" || return 0
   done
   fail "Escape does not close '$1'"
-}
-
-wait_window_gone() {
-  local i
-  for i in $(seq 100); do
-    window_shown "$1" || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' is still open after 10 s"
 }
 
 # The keyboard to a window (by its title), as a user clicking it would give it; then the keys.
@@ -195,14 +174,10 @@ check_line() {
 
 # A picture of a window, for people to look at, with a check that it is not blank.
 screenshot() {
-  local title=$1 out=$2 geometry deviation x y w h scale
+  local title=$1 out=$2 x y w h scale
   read -r x y w h < <(probe window "$title") || fail "no window '$title' to photograph"
   scale=$(probe field "$title" scale)
-  import -window root "$work/screen.png" || fail "import failed"
-  geometry="$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))"
-  convert "$work/screen.png" -crop "$geometry" +repage "$out" || fail "could not crop $geometry"
-  deviation=$(convert "$out" -colorspace gray -format '%[fx:standard_deviation]' info:)
-  awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' || fail "$out looks blank (deviation $deviation)"
+  photograph_area "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))" "$out"
   say "picture: $out"
 }
 
@@ -499,6 +474,14 @@ help_shows_the_linux_section_and_opens_links() {
 
 # With no program for web addresses, a link says so instead of failing silently.
 help_says_when_a_link_cannot_open() {
+  # GTK's own data without the system's applications, so that no web browser installed on the
+  # machine takes the address.
+  local share
+  mkdir -p "$work/gtk-data"
+  for share in icons themes glib-2.0 mime; do
+    [ ! -e "/usr/share/$share" ] || ln -s "/usr/share/$share" "$work/gtk-data/$share"
+  done
+  export XDG_DATA_DIRS="$work/system-data:$work/gtk-data"
   start_settings
   press "$SETTINGS" alt+h
   wait_window "$HELP" 20
@@ -566,7 +549,11 @@ a_failing_handler_ends_the_program() {
 # `nibblers --configure` starts the settings program beside it; without one it says so.
 saver_configure_starts_it() {
   local saver=${NIBBLERS_BIN:?}
-  start_settings "$saver" --configure
+  # The saver beside the settings program under test, as they are installed side by side.
+  mkdir -p "$work/together"
+  cp "$saver" "$work/together/nibblers"
+  ln -s "$settings_bin" "$work/together/nibblers-settings"
+  start_settings "$work/together/nibblers" --configure
   press "$SETTINGS" Escape
   wait_exit 0
   cmp -s "$NIBBLERS_CONFIG" "$root/tests/fixtures/settings/defaults.cfg" || fail "nibblers --configure did not write the defaults"
@@ -640,6 +627,10 @@ installs_with_menu_entry_and_icons() {
   grep -qx "Exec=$prefix/bin/nibblers-settings" "$entry" || fail "the menu entry does not start the installed program"
   grep -qx 'Icon=nibblers' "$entry" || fail "the menu entry does not name the icon"
 
+  # The shipped program holds no probe; the test build, put in its place, finds the gallery from
+  # there as the installed one does.
+  ! grep -q NIBBLERS_GTK_PROBE "$prefix/bin/nibblers-settings" || fail "the installed nibblers-settings holds the test probe"
+  cp "$settings_bin" "$prefix/bin/nibblers-settings"
   start_settings "$prefix/bin/nibblers" --configure
   press "$SETTINGS" alt+a
   wait_window 'Add a nibbler' 20

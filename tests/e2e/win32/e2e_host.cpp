@@ -382,13 +382,9 @@ int writeSettings(const std::wstring& file, const std::vector<std::string>& pair
         } else if (name == "kind") {
             const auto colon = value.find(':');
             if (colon == std::string::npos) return fail("not a <ratio>:<file> kind: " + value);
-            if (!std::exchange(kindsGiven, true)) {
-                s.nibblerFiles.clear();
-                s.nibblerRatios.clear();
-            }
-            s.nibblerRatios.push_back(static_cast<std::int16_t>(std::stol(value.substr(0, colon))));
-            s.nibblerFiles.push_back(value.substr(colon + 1));
-            s.nibblerKindCount = static_cast<std::int16_t>(s.nibblerFiles.size());
+            if (!std::exchange(kindsGiven, true)) s.nibblerKinds.clear();
+            s.nibblerKinds.push_back(
+                {value.substr(colon + 1), static_cast<std::int16_t>(std::stol(value.substr(0, colon)))});
         } else {
             return fail("unknown setting " + name);
         }

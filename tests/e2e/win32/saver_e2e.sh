@@ -17,6 +17,8 @@ work=${NIBBLERS_E2E_WORK:?}
 root=${NIBBLERS_SOURCE_DIR:?}
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
@@ -45,33 +47,21 @@ cleanup() {
     # Wine's desktop process belongs to the display it started on: let this prefix's server
     # end before the display goes, so that the next test starts afresh.
     timeout 30 wineserver -w 2>/dev/null
-    for pid in "${display_servers[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${display_servers[@]}"; do wait "$pid" 2>/dev/null; done
+    stop_x_servers
   fi
 }
 trap cleanup EXIT
 
-# start_x_server PROGRAM ARGS...: an X server on a free display number (-displayfd), now $DISPLAY.
-start_x_server() {
-  # A Wine server still running in this prefix would keep the other display: wait for it to end.
+# An X server as start_x_server starts one, once a Wine server still running in this prefix has
+# ended: it would keep the other display.
+start_wine_x_server() {
   timeout 30 wineserver -w 2>/dev/null || fail "Wine is still busy in $WINEPREFIX; cannot switch displays"
-  local number_file log
-  number_file=$(mktemp)
-  log="$work/$(basename "$1").log"
-  "$@" -displayfd 3 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
-  display_servers+=("$!")
-  for _ in $(seq 100); do
-    [ -s "$number_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$number_file" ] || fail "$* did not start: $(cat "$log")"
-  export DISPLAY=":$(head -n 1 "$number_file")"
-  rm -f "$number_file"
+  start_x_server "$@"
 }
 
 nibblers_init_wine "$root" || fail "cannot prepare the Wine prefix"
 if [ -z "${DISPLAY:-}" ]; then
-  start_x_server Xvfb -screen 0 1024x768x24
+  start_wine_x_server Xvfb -screen 0 1024x768x24
 fi
 
 # Z: is the Unix root in every Wine prefix.
@@ -95,38 +85,12 @@ run_bg() {
   started_pids+=("$last_pid")
 }
 
-screen_size() { xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-
-# wait_window TITLE_REGEX [SECONDS]: the id of the first window whose title matches.
-wait_window() {
-  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-
-# wait_exit PID SECONDS: true when the process ended within that time; its exit code in $exit_code.
-wait_exit() {
-  local pid=$1 limit=$2 i
-  for ((i = 0; i < limit * 20; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
+wait_window() { find_window "$@"; }
+wait_exit() { wait_pid_exit "$@"; }
 
 # show_desktop: a picture with no magenta in it, shown over the whole screen as the desktop.
 show_desktop() {
-  local size w h
-  size=$(screen_size)
-  w=${size%x*}
-  h=${size#*x}
-  convert -size "$size" gradient:'#203050-#90b0d0' \
-    -fill '#e0c020' -draw "circle $((w / 3)),$((h / 3)) $((w / 3)),$((h / 3 + h / 6))" \
-    -fill '#30a040' -draw "rectangle $((w * 6 / 10)),$((h / 8)) $((w * 9 / 10)),$((h * 4 / 10))" \
-    -fill '#f4f4f4' -draw "rectangle $((w / 10)),$((h * 7 / 10)) $((w * 4 / 10)),$((h * 9 / 10))" \
-    -depth 8 PNG24:desktop.png || fail "cannot draw the desktop picture"
+  draw_desktop desktop.png
   convert desktop.png BMP3:desktop.bmp || fail "cannot convert the desktop picture"
   run_bg desktop.log "$host" desktop "$(winpath desktop.bmp)" 110
   [ -n "$(wait_window '^Nibblers e2e desktop$')" ] || fail "the desktop picture window did not appear"
@@ -141,17 +105,6 @@ start_saver() {
   [ -n "$saver_window" ] || fail "the saver window did not appear within 20 s ($(cat saver.log))"
 }
 
-# count_colour PICTURE COLOUR: how many pixels have exactly that colour.
-count_colour() {
-  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
-}
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
-
-# geometry WINDOW: "WxH+X+Y" of an X window.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-    /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
-}
 
 # The first frame is the desktop, pixel for pixel, on the whole screen; part of it is covered and
 # uncovered again, so what shows there is what the saver's window holds.
@@ -364,18 +317,13 @@ eats_to_a_picture() {
 # Xinerama; without RandR, Wine reads the monitors from Xinerama.
 covers_two_monitors() {
   command -v Xephyr >/dev/null || fail "missing the tool Xephyr (scripts/setup.sh installs it)"
-  start_x_server Xephyr -screen 640x480+0+0 -screen 640x480+640+0 +xinerama -extension RANDR
+  start_wine_x_server Xephyr -screen 640x480+0+0 -screen 640x480+640+0 +xinerama -extension RANDR
   [ "$(screen_size)" = 1280x480 ] || fail "Xephyr did not join two 640 x 480 screens (root is $(screen_size))"
   write_settings interval=10000
   show_desktop
   start_saver /s
   sleep 1
-  [ "$(geometry "$saver_window")" = "1280x480+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not both monitors"
-  import -window root both.png
-  local differ
-  differ=$(differing_pixels desktop.png both.png)
-  say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
-  [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
+  expect_desktop_on_both_monitors
   xdotool mousemove 900 300 key space
   expect_end "a key"
 }
@@ -411,7 +359,7 @@ a_kind_with_hostile_numbers_runs_as_the_built_in_kind() {
 # nibbler that walks on from the right edge leaves them) is reported on standard error, the
 # saver's window goes and the program ends with exit code 1.
 a_failing_tick_is_reported_and_ends_the_saver() {
-  start_x_server Xvfb -screen 0 32767x64x24
+  start_wine_x_server Xvfb -screen 0 32767x64x24
   write_settings numberOfNibblers=300 interval=20
   run_bg saver.log "$scr" /s
   saver_pid=$last_pid

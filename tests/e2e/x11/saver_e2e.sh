@@ -40,42 +40,16 @@ cleanup() {
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
   for step in "${cleanup_steps[@]}"; do eval "$step"; done
-  for pid in "${display_servers[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${display_servers[@]}"; do wait "$pid" 2>/dev/null; done
+  stop_x_servers
 }
 trap cleanup EXIT
 
-# start_x_server PROGRAM ARGS...: an X server on a free display number (-displayfd), now $DISPLAY.
-start_x_server() {
-  local number_file log
-  number_file=$(mktemp)
-  servers_started=$((${servers_started:-0} + 1))
-  log="$work/$(basename "$1")-$servers_started.log"
-  "$@" -displayfd 3 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
-  display_servers+=("$!")
-  for _ in $(seq 100); do
-    [ -s "$number_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$number_file" ] || fail "$* did not start: $(cat "$log")"
-  export DISPLAY=":$(head -n 1 "$number_file")"
-  rm -f "$number_file"
-}
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 
 [ -n "${DISPLAY:-}" ] || start_x_server Xvfb -screen 0 1024x768x24
 
-screen_size() { xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-
-# geometry WINDOW: "WxH+X+Y" of an X window.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-    /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
-}
-
-# wait_window TITLE_REGEX [SECONDS]: the id of the first visible window whose title matches.
-wait_window() {
-  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
+wait_window() { find_window "$@"; }
 
 # running PID: true while the process runs. One that has ended but waits to be reaped by a
 # parent that is not ours (a zombie) has ended.
@@ -85,19 +59,7 @@ running() {
   [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
 
-# wait_exit PID SECONDS: true when the process ended within that time; its exit code in $exit_code.
-wait_exit() {
-  local pid=$1 limit=$2 i
-  for ((i = 0; i < limit * 100; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.01
-  done
-  return 1
-}
+wait_exit() { wait_pid_exit "$@"; }
 
 # wait_line FILE [SECONDS]: the first line of FILE once something has written it.
 wait_line() {
@@ -111,15 +73,7 @@ wait_line() {
 
 # show_desktop: a picture with no magenta in it, as the root window's background.
 show_desktop() {
-  local size w h
-  size=$(screen_size)
-  w=${size%x*}
-  h=${size#*x}
-  convert -size "$size" gradient:'#203050-#90b0d0' \
-    -fill '#e0c020' -draw "circle $((w / 3)),$((h / 3)) $((w / 3)),$((h / 3 + h / 6))" \
-    -fill '#30a040' -draw "rectangle $((w * 6 / 10)),$((h / 8)) $((w * 9 / 10)),$((h * 4 / 10))" \
-    -fill '#f4f4f4' -draw "rectangle $((w / 10)),$((h * 7 / 10)) $((w * 4 / 10)),$((h * 9 / 10))" \
-    -depth 8 PNG24:desktop.png || fail "cannot draw the desktop picture"
+  draw_desktop desktop.png
   rm -f root.out  # the redirection below happens in the background, after wait_line has begun
   "$helper" set-root desktop.png >root.out 2>&1 &
   started_pids+=("$!")
@@ -138,11 +92,6 @@ start_saver() {
   [ -n "$saver_window" ] || fail "the saver window did not appear within 20 s ($(cat saver.log))"
 }
 
-# count_colour PICTURE COLOUR: how many pixels have exactly that colour.
-count_colour() {
-  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
-}
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
 
 # The saver's window leaves the screen and the process ends with exit code 0 within a second of
 # the input (or signal) that asks it to.
@@ -377,12 +326,7 @@ covers_two_monitors() {
   show_desktop
   start_saver --interval 10000
   sleep 1
-  [ "$(geometry "$saver_window")" = "1280x480+0+0" ] || fail "the saver covers $(geometry "$saver_window"), not both monitors"
-  import -window root both.png
-  local differ
-  differ=$(differing_pixels desktop.png both.png)
-  say "saver window $(geometry "$saver_window"); $differ pixels differ from the desktop across both monitors"
-  [ "$differ" = 0 ] || fail "the saver does not show the desktop across both monitors (see $work/both.png)"
+  expect_desktop_on_both_monitors
   xdotool mousemove 900 300 key space
   expect_end "a key"
 }

@@ -3,7 +3,7 @@
 #   bash pictures.sh <Windows build folder> <work folder> <dpi> [<folder for the pictures>]
 # Not a test: run it on a screen large enough for the scale, for example
 #   NIBBLERS_XVFB_SCREEN=1600x1000x24 scripts/with-display.sh \
-#     bash tests/e2e/dialogs/pictures.sh build/win64 build/pictures 192 pictures/
+#     bash tests/e2e/win32_dialogs/pictures.sh build/win64 build/pictures 192 pictures/
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 dpi=$3

@@ -633,9 +633,9 @@ nib::Settings largestSettings() {
     settings.numberOfAngles = 32;
     settings.hunger = 100;
     settings.interval = 65535;
-    settings.nibblerKindCount = 3;
-    settings.nibblerFiles = {nib::kDefaultNibblerName, "C:\\Nibblers\\Beetle.nibbler", "C:\\Nibblers\\Ladybird.nibbler"};
-    settings.nibblerRatios = {32767, 50, 25};
+    settings.nibblerKinds = {{nib::kDefaultNibblerName, 32767},
+                             {"C:\\Nibblers\\Beetle.nibbler", 50},
+                             {"C:\\Nibblers\\Ladybird.nibbler", 25}};
     return settings;
 }
 

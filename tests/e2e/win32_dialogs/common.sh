@@ -24,6 +24,8 @@ work=$(cd "$work" && pwd)
 
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 own_display=
 if [ -z "${DISPLAY:-}" ]; then
   nibblers_start_display
@@ -52,21 +54,12 @@ trap cleanup EXIT
 # The id of the first visible window whose title matches, within 30 s.
 wait_window() {
   local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+  id=$(find_window "$1" 30) || true
   [ -n "$id" ] || fail "no window \"$1\" appeared within 30 s"
   echo "$id"
 }
 
 window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-
-wait_window_gone() {
-  local i
-  for i in $(seq 100); do
-    window_shown "$1" || return 0
-    sleep 0.1
-  done
-  fail "the window \"$1\" is still open after 10 s"
-}
 
 # Starts "nibblers.scr /c" and waits for its dialog; sets settings_window.
 start_configure() {
@@ -104,13 +97,9 @@ read_dialog() { wine "$probe" --read | tr -d '\r'; }
 
 # A picture of the window for people to look at, with a check that it is not blank.
 screenshot() {
-  local window=$1 out=$2 geometry deviation
-  import -window root "$work/screen.png"
+  local window=$1 out=$2
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  geometry="${WIDTH}x${HEIGHT}+${X}+${Y}"
-  convert "$work/screen.png" -crop "$geometry" +repage "$out"
-  deviation=$(convert "$out" -colorspace gray -format '%[fx:standard_deviation]' info:)
-  awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' || fail "$out looks blank (deviation $deviation)"
+  photograph_area "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out"
 }
 
 line_of() { sed -n "${2}p" "$1" | tr -d '\r'; }

@@ -1,4 +1,4 @@
-#include "dialogs/gtk/probe.hpp"
+#include "probe.hpp"
 
 #include <cstdio>
 #include <cstdlib>

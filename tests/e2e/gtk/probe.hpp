@@ -1,5 +1,5 @@
 #pragma once
-// The test probe of the GTK dialogs. When the environment variable NIBBLERS_GTK_PROBE names a
+// The test probe of the GTK dialogs, built into the test build of nibblers-settings only. When the environment variable NIBBLERS_GTK_PROBE names a
 // file, the program writes into it, ten times a second and whenever it changed, what its open
 // windows show: each window's title, kind, place and scale, and for the dialogs of the program
 // every named widget (tests/e2e/gtk/README.md has the format) with its place in the window, its
