@@ -1,7 +1,9 @@
 #include "screen/make_kind_command.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -83,6 +85,9 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             o.pictures.insert(o.pictures.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
         }
+        static const char* const kValued[] = {"--facing", "--output", "--preview", "--size", "--alpha-threshold",
+                                              "--mouth", "--radius", "--angles"};
+        if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) return "unknown option " + a;
         if (i + 1 >= args.size()) return a + " needs a value";
         const std::string& v = args[++i];
         if (a == "--facing") {
@@ -112,8 +117,6 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--angles") {
             if (*n < 4 || *n > kMaxAngles) return "--angles takes 4 to " + std::to_string(kMaxAngles);
             o.angles = static_cast<std::int16_t>(*n);
-        } else {
-            return "unknown option " + a;
         }
     }
     if (!o.help && o.pictures.empty()) return "no picture given";
@@ -133,7 +136,7 @@ std::string writeFile(const fs::path& path, const std::string& bytes) {
     temporary += ".part";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return "cannot write " + temporary.string();
+        if (!file) return "cannot write " + temporary.string() + ": " + std::strerror(errno);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         file.close();
         if (!file) {
@@ -241,6 +244,14 @@ int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform
         std::error_code ec;
         if (!o.force && fs::exists(target, ec)) {
             err << "nibblers-make-kind: " << target.string() << " is there already; --force replaces it\n";
+            return 1;
+        }
+    }
+    if (nibblerFile.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(nibblerFile.parent_path(), ec);
+        if (ec) {
+            err << "nibblers-make-kind: cannot make the folder " << nibblerFile.parent_path().string() << ": " << ec.message() << "\n";
             return 1;
         }
     }

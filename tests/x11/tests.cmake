@@ -8,7 +8,7 @@ if(TARGET nibblers_x11_pictures)
   target_compile_definitions(test_x11 PRIVATE NIBBLERS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures"
                                                NIBBLERS_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
   target_include_directories(test_x11 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-  target_link_libraries(test_x11 PRIVATE nibblers_x11_shell nibblers_screen GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_x11 PRIVATE nibblers_x11_shell nibblers_gdk_frames nibblers_screen GTest::gmock GTest::gtest_main)
   add_test(NAME unit.x11 COMMAND test_x11 --gtest_brief=1)
   set_tests_properties(unit.x11 PROPERTIES LABELS unit TIMEOUT 120)
 endif()
@@ -25,4 +25,19 @@ if(TARGET nibblers-render)
             ${CMAKE_CURRENT_BINARY_DIR}/render-broken.png)
   set_tests_properties(tool.render.reports_a_broken_desktop PROPERTIES WILL_FAIL TRUE)
   set_tests_properties(tool.render.writes_a_frame tool.render.reports_a_broken_desktop PROPERTIES LABELS unit TIMEOUT 120)
+endif()
+
+if(TARGET nibblers-make-kind)
+  set(make_kind_out ${CMAKE_CURRENT_BINARY_DIR}/make-kind)
+  # The program itself: an animated GIF in, a kind and its preview out.
+  add_test(NAME tool.make_kind.writes_a_kind_and_its_preview
+    COMMAND nibblers-make-kind --force --output ${make_kind_out}/walker.nibbler --preview ${make_kind_out}/preview
+            ${CMAKE_CURRENT_LIST_DIR}/../fixtures/drawings/walker.gif)
+  # A picture without an opaque pixel is refused with a message, not a crash.
+  add_test(NAME tool.make_kind.refuses_an_empty_picture
+    COMMAND nibblers-make-kind --force --output ${make_kind_out}/empty.nibbler
+            ${CMAKE_CURRENT_LIST_DIR}/../fixtures/drawings/empty.png)
+  set_tests_properties(tool.make_kind.refuses_an_empty_picture PROPERTIES WILL_FAIL TRUE)
+  set_tests_properties(tool.make_kind.writes_a_kind_and_its_preview tool.make_kind.refuses_an_empty_picture
+    PROPERTIES LABELS unit TIMEOUT 120)
 endif()

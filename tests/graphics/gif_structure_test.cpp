@@ -1,0 +1,50 @@
+#include "graphics/gif_structure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace nib {
+namespace {
+
+std::string fixture(const std::string& path) {
+    std::ifstream in(std::string(NIBBLERS_FIXTURES) + "/" + path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(GifImageCount, CountsTheImagesOfAFile) {
+    const std::string walker = fixture("drawings/walker.gif");
+    const std::string grid = fixture("pictures/grid.gif");
+    ASSERT_FALSE(walker.empty());
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::int32_t> images;
+    } cases[] = {
+        {"an animation of three", walker, 3},
+        {"a still picture", grid, 1},
+        {"cut inside the last image", walker.substr(0, walker.size() - 10), 3},
+        {"cut after the header", walker.substr(0, 13), 0},
+        {"no trailer, then junk", walker.substr(0, walker.size() - 1) + "\x7F\x01", 3},
+        {"not a GIF", fixture("pictures/grid.png"), std::nullopt},
+        {"too short to be one", "GIF89a", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gifImageCount(c.bytes), c.images) << c.name;
+}
+
+TEST(GifImageCount, ColourTablesAndExtensionsAreSkippedByTheirLengths) {
+    // A 1 x 1 GIF89a: a global table of 2 colours, a graphic control extension, two images (the
+    // second with a local table of 4 colours), a comment, the trailer.
+    std::string gif = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string(6, '\x2C');
+    gif += std::string("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);
+    gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x81", 10) + std::string(12, '\x2C') + std::string("\x02\x02\x44\x01\x00", 5);
+    gif += std::string("\x21\xFE\x03" "abc" "\x00", 7);
+    gif += "\x3B";
+    EXPECT_EQ(gifImageCount(gif), 2);
+}
+
+}  // namespace
+}  // namespace nib
