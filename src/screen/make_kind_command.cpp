@@ -43,6 +43,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths arrive and leave as UTF-8 on every platform.
+fs::path toPath(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string fromPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 constexpr std::int32_t kPreviewWidth = 640;
 constexpr std::int32_t kPreviewHeight = 400;
 constexpr int kPreviewTicks = 480;
@@ -120,14 +127,17 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         }
     }
     if (!o.help && o.pictures.empty()) return "no picture given";
-    if (!o.output.empty() && fs::path(o.output).extension() != ".nibbler") return "--output must name a .nibbler file";
+    if (!o.output.empty() && toPath(o.output).extension() != ".nibbler") return "--output must name a .nibbler file";
     return {};
 }
 
 bool samePath(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::equivalent(a, b, ec)) return true;
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec) return false;
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ec && ca == cb;
 }
 
 std::string writeFile(const fs::path& path, const std::string& bytes) {
@@ -136,20 +146,20 @@ std::string writeFile(const fs::path& path, const std::string& bytes) {
     temporary += ".part";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return "cannot write " + temporary.string() + ": " + std::strerror(errno);
+        if (!file) return "cannot write " + fromPath(temporary) + ": " + std::strerror(errno);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         file.close();
         if (!file) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
-            return "cannot write " + temporary.string();
+            return "cannot write " + fromPath(temporary);
         }
     }
     std::error_code ec;
     fs::rename(temporary, path, ec);
     if (ec) {
         fs::remove(temporary, ec);
-        return "cannot write " + path.string() + ": " + ec.message();
+        return "cannot write " + fromPath(path) + ": " + ec.message();
     }
     return {};
 }
@@ -160,15 +170,15 @@ std::string writePreview(const fs::path& nibblerFile, const Options& o, const Ma
                          std::vector<std::string>& written) {
     const FileExists exists = [](const std::string& path) {
         std::error_code ec;
-        return fs::is_regular_file(path, ec);
+        return fs::is_regular_file(toPath(path), ec);
     };
-    const NibblerKind kind = loadNibblerKind(nibblerFile.string(), platform.pictures, exists, platform.separator);
+    const NibblerKind kind = loadNibblerKind(fromPath(nibblerFile), platform.pictures, exists, platform.separator);
     if (!kind.problem.empty()) return "the saver does not take the kind: " + kind.problem;
     std::error_code ec;
-    fs::create_directories(o.preview, ec);
+    fs::create_directories(toPath(o.preview), ec);
     if (ec) return "cannot make the folder " + o.preview + ": " + ec.message();
     const auto save = [&](const Surface& picture, const std::string& name) {
-        const std::string path = (fs::path(o.preview) / (name + "." + platform.previewExtension)).string();
+        const std::string path = fromPath(toPath(o.preview) / toPath(name + "." + platform.previewExtension));
         std::string why = platform.savePicture(picture, path);
         if (why.empty()) written.push_back(path);
         return why;
@@ -181,7 +191,7 @@ std::string writePreview(const fs::path& nibblerFile, const Options& o, const Ma
     settings.numberOfAngles = o.angles;
     settings.hunger = 70;
     settings.nibblerKindCount = 1;
-    settings.nibblerFiles = {nibblerFile.string()};
+    settings.nibblerFiles = {fromPath(nibblerFile)};
     settings.nibblerRatios = {1};
     FixedClock clock(43200.0f);
     SeededRandom random(clock, 1);
@@ -231,19 +241,19 @@ int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform
         return 1;
     }
 
-    fs::path nibblerFile = o.output.empty() ? fs::path(o.pictures.front()).replace_extension(".nibbler") : fs::path(o.output);
+    fs::path nibblerFile = o.output.empty() ? toPath(o.pictures.front()).replace_extension(".nibbler") : toPath(o.output);
     fs::path strip = nibblerFile;
     strip.replace_extension(".bmp");
     for (const fs::path& target : {nibblerFile, strip}) {
         for (const std::string& picture : o.pictures) {
-            if (samePath(target, picture)) {
-                err << "nibblers-make-kind: " << target.string() << " is one of the pictures; give --output elsewhere\n";
+            if (samePath(target, toPath(picture))) {
+                err << "nibblers-make-kind: " << fromPath(target) << " is one of the pictures; give --output elsewhere\n";
                 return 1;
             }
         }
         std::error_code ec;
         if (!o.force && fs::exists(target, ec)) {
-            err << "nibblers-make-kind: " << target.string() << " is there already; --force replaces it\n";
+            err << "nibblers-make-kind: " << fromPath(target) << " is there already; --force replaces it\n";
             return 1;
         }
     }
@@ -251,7 +261,7 @@ int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform
         std::error_code ec;
         fs::create_directories(nibblerFile.parent_path(), ec);
         if (ec) {
-            err << "nibblers-make-kind: cannot make the folder " << nibblerFile.parent_path().string() << ": " << ec.message() << "\n";
+            err << "nibblers-make-kind: cannot make the folder " << fromPath(nibblerFile.parent_path()) << ": " << ec.message() << "\n";
             return 1;
         }
     }
@@ -259,13 +269,13 @@ int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform
         err << "nibblers-make-kind: " << why << "\n";
         return 1;
     }
-    if (std::string why = writeFile(nibblerFile, nibblerFileText(strip.filename().string(), kind.mouthDist, kind.minDist));
+    if (std::string why = writeFile(nibblerFile, nibblerFileText(fromPath(strip.filename()), kind.mouthDist, kind.minDist));
         !why.empty()) {
         err << "nibblers-make-kind: " << why << "\n";
         return 1;
     }
-    out << "made " << nibblerFile.string() << ": " << kind.layout.frames << (kind.layout.frames == 1 ? " frame" : " frames")
-        << " of " << kind.layout.frameWidth << " x " << kind.layout.frameHeight << " pixels in " << strip.string()
+    out << "made " << fromPath(nibblerFile) << ": " << kind.layout.frames << (kind.layout.frames == 1 ? " frame" : " frames")
+        << " of " << kind.layout.frameWidth << " x " << kind.layout.frameHeight << " pixels in " << fromPath(strip)
         << ", mouth distance " << kind.mouthDist << ", collision radius " << kind.minDist << "\n";
 
     if (!o.preview.empty()) {
