@@ -10,7 +10,7 @@
 namespace nib {
 namespace {
 
-constexpr Pixel kMouth = 0xFF2020;
+constexpr Pixel kMouth = 0xFF00FF;  // magenta: seen on red heads and green shells alike
 constexpr Pixel kCircle = 0xFFE000;
 constexpr Pixel kGap = 0x404040;
 

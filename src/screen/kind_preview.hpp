@@ -11,7 +11,7 @@ namespace nib {
 
 // One row per frame, one column per heading (counter-clockwise from up), each cell the frame
 // composed onto a piece of the sample desktop by the saver's own cells; the mouth (where the
-// saver centres its bites) as a red cross, the collision circle as yellow dots. Small frames are
+// saver centres its bites) as a magenta cross, the collision circle as yellow dots. Small frames are
 // drawn `zoom` times larger (whole pixels). Empty for a kind without picture or headings.
 Surface headingsSheet(const NibblerKind& kind, std::int16_t numberOfAngles, std::int32_t zoom = 1);
 

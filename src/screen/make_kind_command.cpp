@@ -207,6 +207,76 @@ std::string writePreview(const fs::path& nibblerFile, const Options& o, const Ma
 
 }  // namespace
 
+KindFiles kindFilesFor(const std::string& picture, const std::string& output) {
+    fs::path nibblerFile = output.empty() ? toPath(picture).replace_extension(".nibbler") : toPath(output);
+    fs::path strip = nibblerFile;
+    strip.replace_extension(".bmp");
+    return {fromPath(nibblerFile), fromPath(strip)};
+}
+
+KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const KindRecipe& recipe, const KindFiles& files,
+                              const FrameLoader& drawings, bool replace) {
+    KindFilesResult result;
+    if (pictures.empty()) {
+        result.problem = "no picture given";
+        return result;
+    }
+    const fs::path nibblerFile = toPath(files.nibblerFile), strip = toPath(files.strip);
+    for (const fs::path& target : {nibblerFile, strip}) {
+        for (const std::string& picture : pictures) {
+            if (samePath(target, toPath(picture))) {
+                result.problem = fromPath(target) + " is one of the pictures; the kind must go elsewhere";
+                return result;
+            }
+        }
+        std::error_code ec;
+        if (!replace && fs::exists(target, ec)) {
+            result.problem = fromPath(target) + " is there already";
+            return result;
+        }
+    }
+
+    const PictureLimits limits{kAnyPictureLimits.maxSide, kMaxMakerPixels};
+    std::vector<RgbaPicture> frames;
+    for (const std::string& picture : pictures) {
+        LoadedFrames loaded = drawings.loadFrames(picture, limits);
+        if (!loaded.ok()) {
+            result.problem = loaded.error.empty() ? "no picture in " + picture : loaded.error;
+            return result;
+        }
+        for (RgbaPicture& f : loaded.frames) frames.push_back(std::move(f));
+        if (frames.size() > static_cast<std::size_t>(kMaxStripSide)) {
+            result.problem = "too many frames";
+            return result;
+        }
+    }
+    result.kind = makeKind(frames, recipe);
+    if (!result.kind.ok()) {
+        result.problem = "no kind made from " + pictures.front() + ": " + result.kind.refusal;
+        return result;
+    }
+
+    if (nibblerFile.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(nibblerFile.parent_path(), ec);
+        if (ec) {
+            result.problem = "cannot make the folder " + fromPath(nibblerFile.parent_path()) + ": " + ec.message();
+            return result;
+        }
+    }
+    if (std::string why = writeFile(strip, encodeBmp(result.kind.strip)); !why.empty()) {
+        result.problem = why;
+        return result;
+    }
+    // The nibbler file names its strip relative to itself.
+    if (std::string why = writeFile(nibblerFile, nibblerFileText(fromPath(strip.filename()), result.kind.mouthDist,
+                                                                 result.kind.minDist));
+        !why.empty()) {
+        result.problem = why;
+    }
+    return result;
+}
+
 int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform& platform, std::ostream& out,
                     std::ostream& err) {
     Options o;
@@ -219,61 +289,17 @@ int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform
         return 0;
     }
 
-    const PictureLimits limits{kAnyPictureLimits.maxSide, kMaxMakerPixels};
-    std::vector<RgbaPicture> frames;
-    for (const std::string& picture : o.pictures) {
-        LoadedFrames loaded = platform.drawings.loadFrames(picture, limits);
-        if (!loaded.ok()) {
-            err << "nibblers-make-kind: " << (loaded.error.empty() ? "no picture in " + picture : loaded.error) << "\n";
-            return 1;
-        }
-        for (RgbaPicture& f : loaded.frames) frames.push_back(std::move(f));
-        if (frames.size() > static_cast<std::size_t>(kMaxStripSide)) {
-            err << "nibblers-make-kind: too many frames\n";
-            return 1;
-        }
-    }
-    const MadeKind kind = makeKind(frames, o.recipe);
-    if (!kind.ok()) {
-        err << "nibblers-make-kind: no kind made from " << o.pictures.front() << ": " << kind.refusal;
-        if (kind.refusal.compare(0, 9, "too large") == 0 && o.recipe.size == 0) err << " (--size N)";
+    const KindFiles files = kindFilesFor(o.pictures.front(), o.output);
+    const KindFilesResult made = makeKindFiles(o.pictures, o.recipe, files, platform.drawings, o.force);
+    if (!made.problem.empty()) {
+        err << "nibblers-make-kind: " << made.problem;
+        if (made.problem.find("too large") != std::string::npos && o.recipe.size == 0) err << " (--size N)";
+        if (made.problem.find("is there already") != std::string::npos) err << "; --force replaces it";
         err << "\n";
         return 1;
     }
-
-    fs::path nibblerFile = o.output.empty() ? toPath(o.pictures.front()).replace_extension(".nibbler") : toPath(o.output);
-    fs::path strip = nibblerFile;
-    strip.replace_extension(".bmp");
-    for (const fs::path& target : {nibblerFile, strip}) {
-        for (const std::string& picture : o.pictures) {
-            if (samePath(target, toPath(picture))) {
-                err << "nibblers-make-kind: " << fromPath(target) << " is one of the pictures; give --output elsewhere\n";
-                return 1;
-            }
-        }
-        std::error_code ec;
-        if (!o.force && fs::exists(target, ec)) {
-            err << "nibblers-make-kind: " << fromPath(target) << " is there already; --force replaces it\n";
-            return 1;
-        }
-    }
-    if (nibblerFile.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(nibblerFile.parent_path(), ec);
-        if (ec) {
-            err << "nibblers-make-kind: cannot make the folder " << fromPath(nibblerFile.parent_path()) << ": " << ec.message() << "\n";
-            return 1;
-        }
-    }
-    if (std::string why = writeFile(strip, encodeBmp(kind.strip)); !why.empty()) {
-        err << "nibblers-make-kind: " << why << "\n";
-        return 1;
-    }
-    if (std::string why = writeFile(nibblerFile, nibblerFileText(fromPath(strip.filename()), kind.mouthDist, kind.minDist));
-        !why.empty()) {
-        err << "nibblers-make-kind: " << why << "\n";
-        return 1;
-    }
+    const MadeKind& kind = made.kind;
+    const fs::path nibblerFile = toPath(files.nibblerFile), strip = toPath(files.strip);
     out << "made " << fromPath(nibblerFile) << ": " << kind.layout.frames << (kind.layout.frames == 1 ? " frame" : " frames")
         << " of " << kind.layout.frameWidth << " x " << kind.layout.frameHeight << " pixels in " << fromPath(strip)
         << ", mouth distance " << kind.mouthDist << ", collision radius " << kind.minDist << "\n";

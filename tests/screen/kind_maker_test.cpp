@@ -13,6 +13,7 @@
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
 #include "screen/kind_maker.hpp"
+#include "screen/make_kind_command.hpp"
 #include "screen/kind_test_support.hpp"
 #include "screen/saver_screen.hpp"
 #include "screen/screen_test_support.hpp"
@@ -370,6 +371,70 @@ TEST(MakeKindFacing, NamesAndAnglesAreRead) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(parseFacing(text), expected) << text;
     EXPECT_EQ(parseFacing("inf"), std::nullopt);
     EXPECT_EQ(parseFacing("nan"), std::nullopt);
+}
+
+TEST(MakeKindFiles, GoBesideThePictureOrTheOutputGiven) {
+    const struct {
+        const char* picture;
+        const char* output;
+        const char* nibbler;
+        const char* strip;
+    } cases[] = {
+        {"/home/me/bug.png", "", "/home/me/bug.nibbler", "/home/me/bug.bmp"},
+        {"walk.gif", "", "walk.nibbler", "walk.bmp"},
+        {"/a/b.c/bug", "", "/a/b.c/bug.nibbler", "/a/b.c/bug.bmp"},
+        {"/a/bug.png", "/kinds/green.nibbler", "/kinds/green.nibbler", "/kinds/green.bmp"},
+    };
+    for (const auto& c : cases) {
+        const KindFiles files = kindFilesFor(c.picture, c.output);
+        EXPECT_EQ(files.nibblerFile, c.nibbler) << c.picture;
+        EXPECT_EQ(files.strip, c.strip) << c.picture;
+    }
+}
+
+// Drawings by name, as a platform's reader would give them.
+class DrawingShelf final : public FrameLoader {
+public:
+    LoadedFrames loadFrames(const std::string& path, const PictureLimits&) const override {
+        const auto it = drawings.find(path);
+        if (it == drawings.end()) return {{}, "test drawings: no " + path};
+        return {it->second, {}};
+    }
+    std::map<std::string, std::vector<RgbaPicture>> drawings;
+};
+
+TEST(MakeKindFiles, WritesBothFilesOrNothing) {
+    testing::TempFolder folder;
+    const std::string bug = (folder.path() / "bug.png").string();
+    const std::string walk = (folder.path() / "walk.gif").string();
+    DrawingShelf shelf;
+    shelf.drawings[bug] = {creature(20, 20, 2, 0)};
+    shelf.drawings[walk] = {creature(24, 24, 4, 1, 0), creature(24, 24, 4, 1, 1)};
+    shelf.drawings[(folder.path() / "empty.png").string()] = {RgbaPicture(8, 8)};
+    const KindFiles files = kindFilesFor(bug);
+
+    // Refused: no file is written.
+    for (const auto& pictures : {std::vector<std::string>{(folder.path() / "empty.png").string()},
+                                 std::vector<std::string>{(folder.path() / "missing.png").string()},
+                                 std::vector<std::string>{bug, walk}, std::vector<std::string>{}}) {
+        const KindFilesResult r = makeKindFiles(pictures, {}, files, shelf, false);
+        EXPECT_FALSE(r.problem.empty());
+        EXPECT_FALSE(std::filesystem::exists(files.nibblerFile) || std::filesystem::exists(files.strip)) << r.problem;
+    }
+    const KindFilesResult made = makeKindFiles({bug}, {}, files, shelf, false);
+    ASSERT_TRUE(made.problem.empty()) << made.problem;
+    testing::BmpLoader loader;
+    const NibblerKind kind = loadNibblerKind(files.nibblerFile, loader, testing::existsOnDisk, testing::kPathSeparator);
+    ASSERT_TRUE(kind.problem.empty()) << kind.problem;
+    EXPECT_TRUE(kind.image == made.kind.strip);
+    // Files that are there are kept, unless they may be replaced; a picture is never replaced.
+    const KindFilesResult again = makeKindFiles({walk}, {}, files, shelf, false);
+    EXPECT_NE(again.problem.find(files.nibblerFile + " is there already"), std::string::npos) << again.problem;
+    EXPECT_TRUE(loadNibblerKind(files.nibblerFile, loader, testing::existsOnDisk, testing::kPathSeparator).image == made.kind.strip);
+    EXPECT_TRUE(makeKindFiles({walk}, {}, files, shelf, true).problem.empty());
+    EXPECT_EQ(loadNibblerKind(files.nibblerFile, loader, testing::existsOnDisk, testing::kPathSeparator).frames, 2);
+    const KindFilesResult over = makeKindFiles({walk}, {}, {files.nibblerFile, walk}, shelf, true);
+    EXPECT_NE(over.problem.find("is one of the pictures"), std::string::npos) << over.problem;
 }
 
 // A made kind, beside the beetle, in seeded runs of the saver screen against the literal one.
