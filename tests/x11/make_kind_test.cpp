@@ -72,6 +72,8 @@ TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
         {drawing("missing.png"), kLimits, "No such file"},
         {drawing("big.png"), PictureLimits{1000, 1000000}, "2000"},
         {std::string(NIBBLERS_FIXTURES) + "/pictures/huge_truncated.png", kLimits, "pixels"},
+        // GdkPixbuf would compose this frame beyond its memory.
+        {drawing("frame_beyond_screen.gif"), kLimits, "its frame 1 (24 x 43288 at 137, 0) does not lie within its 24 x 24 picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -129,6 +129,23 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
         }
     }
 
+    // GdkPixbuf composes a GIF frame that reaches beyond the picture's logical screen by writing
+    // beyond its memory: such files are refused before it composes anything.
+    const std::optional<GifLayout> gif = gifLayout(bytes);
+    if (gif) {
+        for (std::size_t i = 0; i < gif->images.size(); ++i) {
+            const GifImage& image = gif->images[i];
+            if (image.width < 1 || image.height < 1 || image.left + image.width > gif->screenWidth ||
+                image.top + image.height > gif->screenHeight) {
+                return failure(path, "its frame " + std::to_string(i + 1) + " (" + std::to_string(image.width) + " x " +
+                                         std::to_string(image.height) + " at " + std::to_string(image.left) + ", " +
+                                         std::to_string(image.top) + ") does not lie within its " +
+                                         std::to_string(gif->screenWidth) + " x " + std::to_string(gif->screenHeight) +
+                                         " picture");
+            }
+        }
+    }
+
     LoaderPtr loader(gdk_pixbuf_loader_new());
     SizeCheck check{&limits, {}};
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
@@ -165,15 +182,16 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
     }
     // Frame by frame, each shown for its delay from a start at time 0; a GIF says how many
     // frames there are, anything else ends when it stops or shows its first frame again.
-    const std::optional<std::int32_t> imageCount = gifImageCount(bytes);
+    // Without a count, the frames end where they start over.
+    const int frameLimit = gif ? static_cast<int>(gif->images.size()) : kMaxUncountedFrames;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GTimeVal now{0, 0};
     IterPtr iter(gdk_pixbuf_animation_get_iter(animation, &now));
-    for (int frame = 0; frame < (imageCount ? *imageCount : kMaxUncountedFrames); ++frame) {
+    for (int frame = 0; frame < frameLimit; ++frame) {
         if (std::string why = take(gdk_pixbuf_animation_iter_get_pixbuf(iter.get())); !why.empty()) {
             return failure(path, why);
         }
-        if (!imageCount && frame > 0 && out.frames.back().pixels == out.frames.front().pixels) {
+        if (!gif && frame > 0 && out.frames.back().pixels == out.frames.front().pixels) {
             out.frames.pop_back();
             break;
         }
@@ -183,6 +201,8 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
         gdk_pixbuf_animation_iter_advance(iter.get(), &now);
     }
     G_GNUC_END_IGNORE_DEPRECATIONS
+    // A GIF whose blocks stop before its first image, though the decoder made something of it.
+    if (out.frames.empty()) return failure(path, "it holds no whole frame");
     return out;
 }
 
