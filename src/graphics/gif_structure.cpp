@@ -57,6 +57,21 @@ std::optional<GifLayout> gifLayout(std::string_view bytes) {
     return layout;
 }
 
+std::string misplacedImage(const GifLayout& layout) {
+    for (std::size_t i = 0; i < layout.images.size(); ++i) {
+        const GifImage& image = layout.images[i];
+        if (image.width >= 1 && image.height >= 1 && image.left + image.width <= layout.screenWidth &&
+            image.top + image.height <= layout.screenHeight) {
+            continue;
+        }
+        return "its frame " + std::to_string(i + 1) + " (" + std::to_string(image.width) + " x " +
+               std::to_string(image.height) + " at " + std::to_string(image.left) + ", " + std::to_string(image.top) +
+               ") does not lie within its " + std::to_string(layout.screenWidth) + " x " +
+               std::to_string(layout.screenHeight) + " picture";
+    }
+    return {};
+}
+
 std::optional<std::int32_t> gifImageCount(std::string_view bytes) {
     const auto layout = gifLayout(bytes);
     if (!layout) return std::nullopt;

@@ -5,6 +5,7 @@
 // the loop ends; some give no reliable disposal either. The file says.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct GifLayout {
 // The layout of a GIF file's bytes, up to the trailer or to where the bytes end or stop making
 // sense (an image cut short counts); nothing when the bytes are not a GIF.
 std::optional<GifLayout> gifLayout(std::string_view bytes);
+
+// Why a layout's images cannot be composed as an animation: one that has no pixels or reaches
+// beyond the logical screen (some decoders then write beyond their memory). Empty when every
+// image lies within the screen.
+std::string misplacedImage(const GifLayout& layout);
 
 // The number of images, as gifLayout finds them.
 std::optional<std::int32_t> gifImageCount(std::string_view bytes);

@@ -47,6 +47,25 @@ TEST(GifLayout, GivesTheScreenAndEachImagesPlaceAndDisposal) {
     }
 }
 
+TEST(GifLayout, ImagesBeyondTheScreenAreNamed) {
+    GifLayout layout{24, 20, {{0, 0, 24, 20, 0}, {4, 5, 20, 15, 2}}};
+    EXPECT_EQ(misplacedImage(layout), "");
+    const struct {
+        GifImage image;
+        const char* says;
+    } cases[] = {
+        {{5, 5, 20, 15, 0}, "its frame 2 (20 x 15 at 5, 5) does not lie within its 24 x 20 picture"},
+        {{4, 6, 20, 15, 0}, "its frame 2 (20 x 15 at 4, 6) does not lie"},
+        {{0, 0, 0, 15, 0}, "its frame 2 (0 x 15 at 0, 0)"},
+        {{0, 0, 3, 0, 0}, "its frame 2 (3 x 0 at 0, 0)"},
+        {{65535, 65535, 65535, 65535, 0}, "its frame 2 (65535 x 65535 at 65535, 65535)"},
+    };
+    for (const auto& c : cases) {
+        layout.images[1] = c.image;
+        EXPECT_NE(misplacedImage(layout).find(c.says), std::string::npos) << misplacedImage(layout);
+    }
+}
+
 TEST(GifLayout, ColourTablesAndExtensionsAreSkippedByTheirLengths) {
     // A 1 x 1 GIF89a: a global table of 2 colours, a graphic control extension, two images (the
     // second with a local table of 4 colours), a comment, the trailer.

@@ -133,17 +133,7 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
     // beyond its memory: such files are refused before it composes anything.
     const std::optional<GifLayout> gif = gifLayout(bytes);
     if (gif) {
-        for (std::size_t i = 0; i < gif->images.size(); ++i) {
-            const GifImage& image = gif->images[i];
-            if (image.width < 1 || image.height < 1 || image.left + image.width > gif->screenWidth ||
-                image.top + image.height > gif->screenHeight) {
-                return failure(path, "its frame " + std::to_string(i + 1) + " (" + std::to_string(image.width) + " x " +
-                                         std::to_string(image.height) + " at " + std::to_string(image.left) + ", " +
-                                         std::to_string(image.top) + ") does not lie within its " +
-                                         std::to_string(gif->screenWidth) + " x " + std::to_string(gif->screenHeight) +
-                                         " picture");
-            }
-        }
+        if (std::string why = misplacedImage(*gif); !why.empty()) return failure(path, why);
     }
 
     LoaderPtr loader(gdk_pixbuf_loader_new());

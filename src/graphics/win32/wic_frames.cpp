@@ -121,6 +121,11 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
         }
     }
 
+    // Refused as on Linux, where the decoder cannot compose such a frame safely.
+    if (const auto gifFile = gifLayout(bytes)) {
+        if (std::string why = misplacedImage(*gifFile); !why.empty()) return failure(why);
+    }
+
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
