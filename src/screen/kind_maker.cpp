@@ -292,9 +292,18 @@ MadeKind makeKind(const std::vector<RgbaPicture>& frames, const KindRecipe& reci
     if (std::string why = framesRefusal(frames); !why.empty()) return refused(std::move(why));
     const auto threshold = static_cast<std::uint32_t>(recipe.alphaThreshold);
 
+    // Turned between quarter turns, a frame grows to hold its corners: the limit holds for the
+    // turned frames too.
     std::vector<RgbaPicture> upright;
     upright.reserve(frames.size());
-    for (const RgbaPicture& f : frames) upright.push_back(turnToFaceUp(f, recipe.facing));
+    upright.push_back(turnToFaceUp(frames.front(), recipe.facing));
+    const std::int64_t turnedPixels =
+        std::int64_t{upright.front().width} * upright.front().height * static_cast<std::int64_t>(frames.size());
+    if (turnedPixels > kMaxMakerPixels) {
+        return refused("too large: turned to face up, the frames hold " + std::to_string(turnedPixels) +
+                       " pixels together, beyond " + std::to_string(kMaxMakerPixels / (1024 * 1024)) + " M");
+    }
+    for (std::size_t i = 1; i < frames.size(); ++i) upright.push_back(turnToFaceUp(frames[i], recipe.facing));
     const OpaqueRows rows = opaqueRows(upright, threshold);
     if (rows.empty()) {
         return refused("no opaque pixel: no pixel's alpha reaches " + std::to_string(recipe.alphaThreshold));
