@@ -272,6 +272,9 @@ KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const Ki
     if (std::string why = writeFile(nibblerFile, nibblerFileText(fromPath(strip.filename()), result.kind.mouthDist,
                                                                  result.kind.minDist));
         !why.empty()) {
+        // A strip without its nibbler file is no kind.
+        std::error_code ignored;
+        fs::remove(strip, ignored);
         result.problem = why;
     }
     return result;
