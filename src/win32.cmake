@@ -2,7 +2,7 @@
 # the system's). Every src/*/win32/*.cpp is shell code; main.cpp holds WinMain and stays out of
 # the library so that tests can link the rest.
 nibblers_platform_sources(win32_sources win32)
-list(FILTER win32_sources EXCLUDE REGEX "/app/win32/main\\.cpp$")
+list(FILTER win32_sources EXCLUDE REGEX "/app/win32/(make_kind_)?main\\.cpp$")
 # The core's own piece for Windows is built into the core.
 list(FILTER win32_sources EXCLUDE REGEX "/base/win32/ordinary_file\\.cpp$")
 
@@ -27,6 +27,13 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/nibblers.rc APPEND PROPERTY 
   ${PROJECT_SOURCE_DIR}/resources/nibblers.manifest ${PROJECT_SOURCE_DIR}/resources/nibblers.ico
   ${PROJECT_SOURCE_DIR}/resources/invisible.cur ${PROJECT_SOURCE_DIR}/resources/link_hand.cur
   ${CMAKE_CURRENT_SOURCE_DIR}/system/win32/resources.hpp)
+
+# nibblers-make-kind.exe: a console program that makes a nibbler kind from pictures.
+add_executable(nibblers_make_kind ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/make_kind_main.cpp)
+set_target_properties(nibblers_make_kind PROPERTIES OUTPUT_NAME nibblers-make-kind
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_compile_options(nibblers_make_kind PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_make_kind PRIVATE nibblers_win32)
 
 # The zip a Windows user downloads (cpack -G ZIP in a Windows build).
 include(${PROJECT_SOURCE_DIR}/install/win32/packaging.cmake)

@@ -24,6 +24,17 @@ add_executable(nibblers-render ${CMAKE_CURRENT_SOURCE_DIR}/app/render/render_mai
 target_compile_options(nibblers-render PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers-render PRIVATE nibblers_gdk_pictures nibblers_posix nibblers_core)
 
+# Drawings with their transparency, every frame of an animation: what kinds are made from.
+add_library(nibblers_gdk_frames STATIC ${CMAKE_CURRENT_SOURCE_DIR}/graphics/gdk/gdk_frames.cpp)
+target_include_directories(nibblers_gdk_frames PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(nibblers_gdk_frames PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_gdk_frames PUBLIC nibblers_graphics PkgConfig::GDK_PIXBUF)
+
+# nibblers-make-kind: a nibbler kind from pictures with transparency.
+add_executable(nibblers-make-kind ${CMAKE_CURRENT_SOURCE_DIR}/app/make_kind/make_kind_main.cpp)
+target_compile_options(nibblers-make-kind PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers-make-kind PRIVATE nibblers_gdk_frames nibblers_gdk_pictures nibblers_posix nibblers_core)
+
 # The saver's X11 shell (Xlib only): the connection, grabs, capture, the window's placement,
 # the frame buffer and its frame targets, and the window and loop of the saver.
 find_package(X11 REQUIRED)

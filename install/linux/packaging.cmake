@@ -17,6 +17,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/nibblers.6 DESTINATION share/man/man6)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/kinds/ DESTINATION share/nibblers/kinds
   FILES_MATCHING PATTERN "*.nibbler" PATTERN "*.bmp")
 install(TARGETS nibblers-settings RUNTIME DESTINATION bin)
+install(TARGETS nibblers-make-kind RUNTIME DESTINATION bin)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/icon-${size}.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME nibblers.png)

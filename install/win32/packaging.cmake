@@ -1,8 +1,9 @@
 # The Windows download, a zip made by cpack -G ZIP in a Windows build:
 #   nibblers.scr        the screen saver, one self-contained program
+#   nibblers-make-kind.exe  a console program that makes a nibbler kind from pictures
 #   kinds\              the gallery of nibbler kinds, ready to add in the settings dialog
 #   read-me.txt         how to install it
-install(TARGETS nibblers_scr RUNTIME DESTINATION .)
+install(TARGETS nibblers_scr nibblers_make_kind RUNTIME DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/kinds/ DESTINATION kinds
   FILES_MATCHING PATTERN "*.nibbler" PATTERN "*.bmp")
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/read-me.txt DESTINATION .)

@@ -1,5 +1,6 @@
-# Tests of the GdkPixbuf picture loader (also on the gallery of nibbler kinds), and of the render
-# tool built on it. Included from tests/CMakeLists.txt on non-Windows builds.
+# Tests of the GdkPixbuf picture loader (also on the gallery of nibbler kinds), of the drawings and
+# animation frames kinds are made from, and of the render tool built on it. Included from
+# tests/CMakeLists.txt on non-Windows builds.
 if(TARGET nibblers_gdk_pictures)
   file(GLOB gdk_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(test_gdk ${gdk_test_sources})
@@ -7,7 +8,7 @@ if(TARGET nibblers_gdk_pictures)
   target_compile_definitions(test_gdk PRIVATE NIBBLERS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures"
                                               NIBBLERS_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
   target_include_directories(test_gdk PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-  target_link_libraries(test_gdk PRIVATE nibblers_gdk_pictures nibblers_screen GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_gdk PRIVATE nibblers_gdk_pictures nibblers_gdk_frames nibblers_screen GTest::gmock GTest::gtest_main)
   add_test(NAME unit.gdk COMMAND test_gdk --gtest_brief=1)
   set_tests_properties(unit.gdk PROPERTIES LABELS unit TIMEOUT 120)
 endif()
@@ -24,4 +25,19 @@ if(TARGET nibblers-render)
             ${CMAKE_CURRENT_BINARY_DIR}/render-broken.png)
   set_tests_properties(tool.render.reports_a_broken_desktop PROPERTIES WILL_FAIL TRUE)
   set_tests_properties(tool.render.writes_a_frame tool.render.reports_a_broken_desktop PROPERTIES LABELS unit TIMEOUT 120)
+endif()
+
+if(TARGET nibblers-make-kind)
+  set(make_kind_out ${CMAKE_CURRENT_BINARY_DIR}/make-kind)
+  # The program itself: an animated GIF in, a kind and its preview out.
+  add_test(NAME tool.make_kind.writes_a_kind_and_its_preview
+    COMMAND nibblers-make-kind --force --output ${make_kind_out}/walker.nibbler --preview ${make_kind_out}/preview
+            ${CMAKE_CURRENT_LIST_DIR}/../fixtures/drawings/walker.gif)
+  # A picture without an opaque pixel is refused with a message, not a crash.
+  add_test(NAME tool.make_kind.refuses_an_empty_picture
+    COMMAND nibblers-make-kind --force --output ${make_kind_out}/empty.nibbler
+            ${CMAKE_CURRENT_LIST_DIR}/../fixtures/drawings/empty.png)
+  set_tests_properties(tool.make_kind.refuses_an_empty_picture PROPERTIES WILL_FAIL TRUE)
+  set_tests_properties(tool.make_kind.writes_a_kind_and_its_preview tool.make_kind.refuses_an_empty_picture
+    PROPERTIES LABELS unit TIMEOUT 120)
 endif()

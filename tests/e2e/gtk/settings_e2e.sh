@@ -611,7 +611,7 @@ layout_fits_at_double_scale() { layout_at_scale 2 "-scale2"; }
 installs_with_menu_entry_and_icons() {
   local build=${NIBBLERS_BUILD_DIR:?} prefix="$work/prefix" size path
   cmake --install "$build" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
-  local files=(bin/nibblers-settings share/applications/nibblers-settings.desktop)
+  local files=(bin/nibblers-settings bin/nibblers-make-kind share/applications/nibblers-settings.desktop)
   for size in 16 22 24 32 48 64 128 256; do files+=("share/icons/hicolor/${size}x${size}/apps/nibblers.png"); done
   for path in "${files[@]}"; do
     [ -e "$prefix/$path" ] || fail "cmake --install did not install $path"
@@ -622,6 +622,7 @@ installs_with_menu_entry_and_icons() {
     cmp -s "$prefix/share/icons/hicolor/${size}x${size}/apps/nibblers.png" "$root/resources/pictures/icon-$size.png" ||
       fail "the ${size}x${size} icon is not the artwork program's"
   done
+  "$prefix/bin/nibblers-make-kind" --help >make-kind.log 2>&1 || fail "the installed nibblers-make-kind does not start: $(cat make-kind.log)"
   local entry="$prefix/share/applications/nibblers-settings.desktop"
   desktop-file-validate "$entry" || fail "the menu entry is not a valid .desktop file"
   grep -qx "Exec=$prefix/bin/nibblers-settings" "$entry" || fail "the menu entry does not start the installed program"

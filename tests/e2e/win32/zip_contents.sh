@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows download: cpack -G ZIP in the Windows build makes a zip that holds nibblers.scr,
-# the gallery in kinds\ and the read-me, and nothing of the build or the tests.
+# nibblers-make-kind.exe, the gallery in kinds\ and the read-me, and nothing of the build or the tests.
 # Environment: NIBBLERS_E2E_WIN_DIR (the win64 build), NIBBLERS_E2E_WORK, NIBBLERS_SOURCE_DIR.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -13,7 +13,7 @@ rm -rf "$work" && mkdir -p "$work"
 zip=$(ls "$work"/nibblers-*-win64.zip 2>/dev/null | head -n 1)
 [ -n "$zip" ] || fail "no nibblers-<version>-win64.zip made ($(ls "$work"))"
 (cd "$work" && cmake -E tar tf "$zip") | sed 's#^\./##' | sort >"$work/contents.txt"
-expected=$( { echo nibblers.scr; echo read-me.txt
+expected=$( { echo nibblers.scr; echo nibblers-make-kind.exe; echo read-me.txt
   for f in "${NIBBLERS_SOURCE_DIR:?}"/resources/kinds/*.nibbler "$NIBBLERS_SOURCE_DIR"/resources/kinds/*.bmp; do
     echo "kinds/$(basename "$f")"; done; } | sort)
 actual=$(grep -v '/$' "$work/contents.txt")
