@@ -81,6 +81,13 @@ constexpr std::array kCaptions{
     Caption{I::linkFailed, K::message, I::helpWindow, "linkFailed", "The address {1} could not be opened:\n{2}"},
     Caption{I::noLinkHandler, K::message, I::helpWindow, "noLinkHandler", "no program opens it"},
     Caption{I::programStopped, K::message, I::settingsWindow, "programStopped", "{1} stopped: {2}"},
+    Caption{I::kindSourcesFilter, K::message, I::settingsWindow, "kindSourcesFilter", "Nibbler Files and Pictures"},
+    Caption{I::kindPicturesFilter, K::message, I::settingsWindow, "kindPicturesFilter", "Pictures to Make a Nibbler From"},
+    Caption{I::makeKindTitle, K::message, I::settingsWindow, "makeKindTitle", "Make a nibbler"},
+    Caption{I::makeKindQuestion, K::message, I::settingsWindow, "makeKindQuestion",
+            "Make a nibbler from the picture\n{1}?\n\nThis writes two files beside it:\n{2}\n{3}"},
+    Caption{I::makeKindRefused, K::message, I::settingsWindow, "makeKindRefused",
+            "No nibbler was made, and none was added:\n{1}"},
 };
 
 constexpr bool tableIsInItemOrder() {

@@ -79,6 +79,13 @@ enum class DialogItem {
     linkFailed,      // {1} the address, {2} why
     noLinkHandler,
     programStopped,  // {1} the program, {2} what failed
+    // "Add nibbler..." with a picture: its file filters, the question before a kind is made from
+    // it, and the refusal.
+    kindSourcesFilter,
+    kindPicturesFilter,
+    makeKindTitle,
+    makeKindQuestion,  // {1} the picture, {2} the nibbler file, {3} the strip
+    makeKindRefused,   // {1} why
 };
 
 enum class ItemKind {

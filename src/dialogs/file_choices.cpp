@@ -7,7 +7,16 @@ namespace {
 
 const FileFilter kAllFiles{"All Files", {"*.*"}};
 
-std::vector<FileFilter> nibblerFilters() { return {{"Nibbler Files", {"*.nibbler"}}, kAllFiles}; }
+const FileFilter kNibblerFiles{"Nibbler Files", {"*.nibbler"}};
+
+// The drawings a kind can be made from: what both platforms' frame readers take.
+const std::vector<std::string_view> kKindPicturePatterns{"*.png", "*.gif", "*.bmp", "*.jpg", "*.jpeg"};
+
+std::vector<std::string_view> kindSourcePatterns() {
+    std::vector<std::string_view> patterns{kNibblerFiles.patterns};
+    patterns.insert(patterns.end(), kKindPicturePatterns.begin(), kKindPicturePatterns.end());
+    return patterns;
+}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -33,13 +42,30 @@ const FileChoice& imageFileChoice() {
 }
 
 const FileChoice& addNibblerChoice() {
-    static const FileChoice choice{DialogItem::addNibblerDialog, nibblerFilters()};
+    static const FileChoice choice{
+        DialogItem::addNibblerDialog,
+        {
+            {captionText(DialogItem::kindSourcesFilter), kindSourcePatterns(), false},
+            kNibblerFiles,
+            {captionText(DialogItem::kindPicturesFilter), kKindPicturePatterns},
+            kAllFiles,
+        },
+    };
     return choice;
 }
 
 const FileChoice& nibblerFileChoice() {
-    static const FileChoice choice{DialogItem::nibblerFileDialog, nibblerFilters()};
+    static const FileChoice choice{DialogItem::nibblerFileDialog, {kNibblerFiles, kAllFiles}};
     return choice;
+}
+
+bool isKindPicture(std::string_view path) {
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || path.find_first_of("/\\", dot) != std::string_view::npos) return false;
+    std::string extension(path.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(), lower);
+    return std::any_of(kKindPicturePatterns.begin(), kKindPicturePatterns.end(),
+                       [&](std::string_view pattern) { return pattern.substr(2) == extension; });
 }
 
 std::string filterTitle(const FileFilter& filter) {

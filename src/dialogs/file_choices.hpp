@@ -27,9 +27,14 @@ struct FileChoice {
 
 // "~Browse..." beside the image file: every picture the saver's loaders read.
 const FileChoice& imageFileChoice();
-// "~Add nibbler...", and "Bro~wse..." beside a kind's file.
+// "~Add nibbler...": nibbler files, and pictures to make a kind from.
 const FileChoice& addNibblerChoice();
+// "Bro~wse..." beside a kind's file: nibbler files only.
 const FileChoice& nibblerFileChoice();
+
+// Whether "~Add nibbler..." makes a kind from the file `path` names: a picture by its extension
+// (any case). Every other file is added as a nibbler file, as it always was.
+bool isKindPicture(std::string_view path);
 
 // What a dialog shows for a filter: "Bitmap Files (*.bmp;*.dib)", or just its name.
 std::string filterTitle(const FileFilter& filter);

@@ -1,5 +1,10 @@
 #include "dialogs/settings_controller.hpp"
 
+#include <limits>
+
+#include "dialogs/file_choices.hpp"
+#include "screen/make_kind_command.hpp"
+
 namespace nib {
 namespace {
 
@@ -8,8 +13,9 @@ constexpr int kSettleRetryMilliseconds = 50;
 
 }  // namespace
 
-SettingsController::SettingsController(Settings& settings, SettingsWidgets& widgets, const FileExists& isPlainFile)
-    : settings_(settings), widgets_(widgets) {
+SettingsController::SettingsController(Settings& settings, SettingsWidgets& widgets, const FileExists& isPlainFile,
+                                       const FrameLoader& drawings)
+    : settings_(settings), widgets_(widgets), drawings_(drawings) {
     form_.fillFields(settings_, isPlainFile);
 }
 
@@ -55,6 +61,27 @@ void SettingsController::chooseColor() {
     if (const auto color = widgets_.chooseColor(form_.swatchColor)) apply([&] { form_.colorChosen(*color); });
 }
 
+// A picture becomes a kind beside it, with the maker's defaults, once the user has agreed to the
+// two files; the kind's nibbler file is then added as any other would be.
+void SettingsController::addNibbler(const std::string& path) {
+    if (!isKindPicture(path)) {
+        apply([&] { form_.nibblerAdded(path); });
+        return;
+    }
+    if (form_.kindCount() == std::numeric_limits<std::int16_t>::max()) return;
+    const KindFiles files = kindFilesFor(path);
+    if (!widgets_.askYesNo(DialogItem::makeKindTitle,
+                           captionWith(DialogItem::makeKindQuestion, {path, files.nibblerFile, files.strip}))) {
+        return;
+    }
+    const KindFilesResult made = makeKindFiles({path}, KindRecipe{}, files, drawings_, false);
+    if (!made.problem.empty()) {
+        widgets_.showError(DialogItem::errorTitle, captionWith(DialogItem::makeKindRefused, {made.problem}));
+        return;
+    }
+    apply([&] { form_.nibblerAdded(files.nibblerFile); });
+}
+
 void SettingsController::press(DialogItem button) {
     using I = DialogItem;
     switch (button) {
@@ -67,7 +94,7 @@ void SettingsController::press(DialogItem button) {
         if (const auto path = widgets_.chooseFile(FileRequest::image)) apply([&] { form_.imageChosen(*path); });
         break;
     case I::nibblerAdd:
-        if (const auto path = widgets_.chooseFile(FileRequest::addNibbler)) apply([&] { form_.nibblerAdded(*path); });
+        if (const auto path = widgets_.chooseFile(FileRequest::addNibbler)) addNibbler(*path);
         break;
     case I::nibblerRemove: apply([&] { form_.removeNibbler(); }); break;
     case I::nibblerPathBrowse:

@@ -11,6 +11,7 @@
 #include "dialogs/captions.hpp"
 #include "dialogs/key.hpp"
 #include "dialogs/settings_form.hpp"
+#include "graphics/rgba_picture.hpp"
 
 namespace nib {
 
@@ -33,6 +34,10 @@ public:
     virtual bool pointerButtonHeld() = 0;
     // A message box with one OK button; its text and title from the caption table.
     virtual void showWarning(DialogItem title, DialogItem text) = 0;
+    // A message box with one OK button telling of a failure.
+    virtual void showError(DialogItem title, const std::string& text) = 0;
+    // A question with Yes and No buttons; true for Yes.
+    virtual bool askYesNo(DialogItem title, const std::string& question) = 0;
     virtual void showHelp() = 0;
     // The system's colour dialog starting at `color`; nothing when it was cancelled.
     virtual std::optional<std::int32_t> chooseColor(std::int32_t color) = 0;
@@ -44,7 +49,9 @@ public:
 class SettingsController {
 public:
     // Fills the form from `settings`, which Ok writes to. `isPlainFile` as SettingsForm::fillFields.
-    SettingsController(Settings& settings, SettingsWidgets& widgets, const FileExists& isPlainFile);
+    // `drawings` reads the pictures "Add nibbler..." makes kinds from.
+    SettingsController(Settings& settings, SettingsWidgets& widgets, const FileExists& isPlainFile,
+                       const FrameLoader& drawings);
 
     const SettingsForm& form() const { return form_; }
 
@@ -70,9 +77,11 @@ private:
     void cancel();
     void showPendingWarning();
     void chooseColor();
+    void addNibbler(const std::string& path);
 
     Settings& settings_;
     SettingsWidgets& widgets_;
+    const FrameLoader& drawings_;
     SettingsForm form_;
     bool warningPending_ = false;
 };

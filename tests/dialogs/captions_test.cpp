@@ -161,7 +161,8 @@ TEST(FileChoices, HaveTheirOwnTitlesAndEndWithAllFiles) {
         }
     }
     EXPECT_NE(captionText(addNibblerChoice().title), captionText(nibblerFileChoice().title));
-    EXPECT_EQ(addNibblerChoice().filters.front().patterns, std::vector<std::string_view>{"*.nibbler"});
+    EXPECT_EQ(addNibblerChoice().filters.front().patterns.front(), "*.nibbler");
+    EXPECT_EQ(nibblerFileChoice().filters.front().patterns, std::vector<std::string_view>{"*.nibbler"});
 }
 
 TEST(FileChoices, PicturesAreEveryFormatTheLoadersRead) {

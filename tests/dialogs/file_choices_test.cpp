@@ -20,7 +20,34 @@ TEST(FilterTitle, ListsThePatternsWhereTheFilterSaysSo) {
               (std::vector<std::string>{"All Picture Files", "Bitmap Files (*.bmp;*.dib)", "GIF Images (*.gif)",
                                         "JPEG Images (*.jpg;*.jpeg)", "PNG Images (*.png)", "Metafiles (*.wmf;*.emf)",
                                         "Icons (*.ico;*.cur)", "All Files (*.*)"}));
-    EXPECT_EQ(titles(addNibblerChoice()), (std::vector<std::string>{"Nibbler Files (*.nibbler)", "All Files (*.*)"}));
+    EXPECT_EQ(titles(addNibblerChoice()),
+              (std::vector<std::string>{"Nibbler Files and Pictures", "Nibbler Files (*.nibbler)",
+                                        "Pictures to Make a Nibbler From (*.png;*.gif;*.bmp;*.jpg;*.jpeg)",
+                                        "All Files (*.*)"}));
+    EXPECT_EQ(titles(nibblerFileChoice()), (std::vector<std::string>{"Nibbler Files (*.nibbler)", "All Files (*.*)"}));
+}
+
+// "Add nibbler..." starts with nibbler files and pictures together; a loader that reads fewer
+// formats leaves the nibbler files and the pictures it reads.
+TEST(AddNibblerChoice, StartsWithNibblerFilesAndThePicturesTheLoaderReads) {
+    const std::set<std::string, std::less<>> readable{"png", "gif", "nibbler"};
+    const FileChoice choice = readableOnly(addNibblerChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
+    EXPECT_EQ(choice.filters.front().patterns, (std::vector<std::string_view>{"*.nibbler", "*.png", "*.gif"}));
+    EXPECT_EQ(titles(choice), (std::vector<std::string>{"Nibbler Files and Pictures", "Nibbler Files (*.nibbler)",
+                                                        "Pictures to Make a Nibbler From (*.png;*.gif)",
+                                                        "All Files (*.*)"}));
+}
+
+TEST(IsKindPicture, TakesThePicturesByTheirExtensionInAnyCase) {
+    const struct {
+        const char* path;
+        bool picture;
+    } cases[] = {
+        {"/k/ant.png", true},      {"C:\\k\\Ant.PNG", true}, {"walk.gif", true},     {"a.b/c.Jpeg", true},
+        {"strip.bmp", true},       {"/k/ant.nibbler", false},   {"/k/notes.txt", false}, {"/k.png/ant", false},
+        {"C:\\k.gif\\ant", false}, {"png", false},            {"/k/ant.", false},      {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isKindPicture(c.path), c.picture) << c.path;
 }
 
 // A loader that reads no metafiles and no .dib by name: those patterns go, and so does a filter
@@ -39,7 +66,7 @@ TEST(ReadableOnly, KeepsWhatTheLoaderReadsAndEveryFile) {
 
 TEST(ReadableOnly, AsksInLowerCaseAndKeepsAllFilesWhenNothingIsReadable) {
     std::vector<std::string> asked;
-    const FileChoice choice = readableOnly(addNibblerChoice(), [&](std::string_view e) {
+    const FileChoice choice = readableOnly(nibblerFileChoice(), [&](std::string_view e) {
         asked.emplace_back(e);
         return false;
     });

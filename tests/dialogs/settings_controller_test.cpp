@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.hpp"
 
 namespace nib {
 namespace {
@@ -32,6 +37,14 @@ public:
     void showWarning(DialogItem title, DialogItem text) override {
         log.push_back("warning " + std::string(captionText(title)) + " " + std::string(captionText(text)).substr(0, 9));
     }
+    void showError(DialogItem title, const std::string& text) override {
+        log.push_back("error " + std::string(captionText(title)) + " " + text);
+    }
+    bool askYesNo(DialogItem title, const std::string& question) override {
+        log.push_back("ask " + std::string(captionText(title)) + " " + question);
+        return yesAnswer;
+    }
+    bool yesAnswer = false;
     void showHelp() override { log.push_back("help"); }
     std::optional<std::int32_t> chooseColor(std::int32_t color) override {
         log.push_back("colour from " + std::to_string(color));
@@ -50,10 +63,23 @@ public:
 
 bool noFile(const std::string&) { return false; }
 
+// Drawings by name, as the platform's reader gives them.
+class DrawingShelf final : public FrameLoader {
+public:
+    LoadedFrames loadFrames(const std::string& path, const PictureLimits&) const override {
+        const auto it = drawings.find(path);
+        if (it == drawings.end()) return {{}, "test drawings: " + path + " is not a picture"};
+        return {it->second, {}};
+    }
+    std::map<std::string, std::vector<RgbaPicture>> drawings;
+};
+
+const DrawingShelf kNoDrawings;
+
 struct ControllerTest : ::testing::Test {
     Settings settings;
     RecordingWidgets widgets;
-    SettingsController controller{settings, widgets, noFile};
+    SettingsController controller{settings, widgets, noFile, kNoDrawings};
 };
 
 TEST_F(ControllerTest, OkStoresWhatTheControlsShowAndCloses) {
@@ -78,7 +104,7 @@ TEST_F(ControllerTest, TheHighCountWarningWaitsUntilTheDialogHasSettled) {
 
     RecordingWidgets again;
     Settings stored;
-    SettingsController other(stored, again, noFile);
+    SettingsController other(stored, again, noFile, kNoDrawings);
     again.countText = "600";
     other.fieldLostFocus(NumericField::NumberOfNibblers);
     other.press(I::ok);
@@ -107,7 +133,7 @@ TEST_F(ControllerTest, EnterAndEscapeDoWhatTheFormSays) {
         SCOPED_TRACE(static_cast<int>(c.key));
         Settings s;
         RecordingWidgets w;
-        SettingsController sc(s, w, noFile);
+        SettingsController sc(s, w, noFile, kNoDrawings);
         w.countText = "77";
         EXPECT_EQ(sc.keyDown(c.key, c.focused), c.handled);
         EXPECT_EQ(w.log, c.log);
@@ -133,6 +159,89 @@ TEST_F(ControllerTest, ButtonsAskForFilesAndColoursAndApplyWhatWasChosen) {
     controller.entrySelected(1);
     controller.press(I::nibblerRemove);
     EXPECT_EQ(widgets.shown.listEntries.size(), 1u);
+}
+
+// "Add nibbler..." with a picture: the question names the two files beside it; Yes makes them
+// and adds the kind, No writes nothing, and a refusal is shown with nothing written or added.
+TEST(AddNibblerPicture, AsksThenMakesTheKindBesideThePictureOrSaysWhyNot) {
+    namespace fs = std::filesystem;
+    testing::TempFolder folder;
+    const std::string dir = folder.path().string() + "/";
+    DrawingShelf shelf;
+    RgbaPicture bug(12, 10);
+    for (std::int32_t y = 2; y < 8; ++y) {
+        for (std::int32_t x = 3; x < 9; ++x) bug.set(x, y, 0xFF00A000u + static_cast<Rgba>(x * 16 + y));
+    }
+    shelf.drawings[dir + "bug.png"] = {bug};
+    shelf.drawings[dir + "Walk.GIF"] = {bug, bug};
+    shelf.drawings[dir + "empty.png"] = {RgbaPicture(8, 8)};
+    shelf.drawings[dir + "taken.png"] = {bug};
+    std::ofstream(dir + "taken.bmp") << "someone's strip";
+
+    const struct {
+        std::string picture;
+        bool yes;
+        std::string refusal;  // part of the message; empty when the kind is made
+        std::string entry;    // the new last entry of the list; empty when none is added
+    } cases[] = {
+        {"bug.png", true, "", "bug  R=100"},
+        {"Walk.GIF", true, "", "Walk  R=100"},
+        {"bug.png", false, "", ""},
+        {"empty.png", true, "no opaque pixel", ""},
+        {"notes.jpg", true, "is not a picture", ""},
+        {"taken.png", true, "taken.bmp is there already", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture + (c.yes ? " yes" : " no"));
+        const std::string picture = dir + c.picture;
+        const std::string stem = picture.substr(0, picture.rfind('.'));
+        Settings s;
+        RecordingWidgets w;
+        SettingsController sc(s, w, noFile, shelf);
+        w.fileAnswer = picture;
+        w.yesAnswer = c.yes;
+        sc.press(I::nibblerAdd);
+
+        ASSERT_GE(w.log.size(), 2u);
+        EXPECT_EQ(w.log[1], "ask Make a nibbler Make a nibbler from the picture\n" + picture +
+                                "?\n\nThis writes two files beside it:\n" + stem + ".nibbler\n" + stem + ".bmp");
+        const bool made = c.yes && c.refusal.empty();
+        if (c.refusal.empty()) {
+            EXPECT_EQ(w.log.size(), 2u);
+        } else {
+            ASSERT_EQ(w.log.size(), 3u);
+            EXPECT_EQ(w.log[2].rfind("error Error! No nibbler was made, and none was added:\n", 0), 0u) << w.log[2];
+            EXPECT_NE(w.log[2].find(c.refusal), std::string::npos) << w.log[2];
+        }
+        EXPECT_EQ(fs::exists(stem + ".nibbler"), made);
+        if (c.picture != "taken.png") {
+            EXPECT_EQ(fs::exists(stem + ".bmp"), made);
+        }
+        EXPECT_EQ(w.shown.listEntries.size(), made ? 2u : 0u);
+        if (made) {
+            EXPECT_EQ(w.shown.listEntries.back(), c.entry);
+            sc.press(I::ok);
+            EXPECT_EQ(s.nibblerKinds.back(), (KindEntry{stem + ".nibbler", 100}));
+            fs::remove(stem + ".nibbler");
+            fs::remove(stem + ".bmp");
+        }
+    }
+    std::ifstream strip(dir + "taken.bmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(strip), {}), "someone's strip");
+}
+
+// A nibbler file, or any file that is not a picture, is added as it always was: no question.
+TEST(AddNibblerPicture, OtherFilesAreAddedWithoutAQuestion) {
+    for (const std::string path : {"/k/Ant.nibbler", "/k/ant.txt"}) {
+        Settings s;
+        RecordingWidgets w;
+        SettingsController sc(s, w, noFile, kNoDrawings);
+        w.fileAnswer = path;
+        sc.press(I::nibblerAdd);
+        EXPECT_EQ(w.log, std::vector<std::string>{"file 1"});
+        sc.press(I::ok);
+        EXPECT_EQ(s.nibblerKinds.back().file, path);
+    }
 }
 
 }  // namespace
