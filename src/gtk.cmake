@@ -10,7 +10,7 @@ add_library(nibblers_gtk_dialogs STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/help_dialog.cpp)
 target_compile_options(nibblers_gtk_dialogs PRIVATE ${NIBBLERS_WARNINGS})
 target_compile_definitions(nibblers_gtk_dialogs PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
-target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_posix nibblers_gdk_pictures PkgConfig::GTKMM)
+target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_posix nibblers_gdk_pictures nibblers_gdk_frames PkgConfig::GTKMM)
 
 add_executable(nibblers-settings ${CMAKE_CURRENT_SOURCE_DIR}/app/gtk/main.cpp)
 target_compile_options(nibblers-settings PRIVATE ${NIBBLERS_WARNINGS})

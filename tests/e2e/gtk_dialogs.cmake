@@ -16,6 +16,7 @@ set(gtk_e2e_cases
   enter_stores_typed_values
   warns_once_about_a_high_count
   kinds_added_weighted_removed_and_repointed
+  a_picture_becomes_a_kind
   colour_and_image
   help_shows_the_linux_section_and_opens_links
   help_says_when_a_link_cannot_open

@@ -94,6 +94,14 @@ void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text,
     box.run();
 }
 
+bool askYesNo(Gtk::Window* parent, DialogItem title, const std::string& question) {
+    Gtk::MessageDialog box(question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+    box.set_title(plain(title));
+    box.set_default_response(Gtk::RESPONSE_NO);
+    if (parent) box.set_transient_for(*parent);
+    return box.run() == Gtk::RESPONSE_YES;
+}
+
 void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing, int border) {
     Gtk::Box* content = dialog.get_content_area();
     for (Gtk::Widget* own : content->get_children()) {

@@ -41,6 +41,8 @@ Glib::ustring plain(DialogItem item);
 
 // A modal message box with one OK button, titled as the caption table says.
 void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text, Gtk::MessageType type);
+// A question with Yes and No buttons, No the default; true for Yes.
+bool askYesNo(Gtk::Window* parent, DialogItem title, const std::string& question);
 
 // Packs `widgets` (each with whether it takes the room to spare) into a dialog's content area,
 // and hides the dialog's own

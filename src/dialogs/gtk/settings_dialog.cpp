@@ -18,6 +18,7 @@
 #include "dialogs/numeric_text.hpp"
 #include "dialogs/settings_controller.hpp"
 #include "dialogs/settings_form.hpp"
+#include "graphics/gdk/gdk_frames.hpp"
 #include "settings/process_location.hpp"
 
 namespace nib::gtk {
@@ -92,7 +93,7 @@ std::int32_t colorOf(const Gdk::RGBA& rgba) {
 
 class SettingsDialog final : public SettingsWidgets {
 public:
-    explicit SettingsDialog(Settings& settings) : controller_(settings, *this, isPlainFile) {
+    explicit SettingsDialog(Settings& settings) : controller_(settings, *this, isPlainFile, drawings_) {
         build();
         push(controller_.form());
     }
@@ -433,6 +434,14 @@ private:
         showMessage(&dialog_, title, std::string(captionText(text)), Gtk::MESSAGE_WARNING);
     }
 
+    void showError(DialogItem title, const std::string& text) override {
+        showMessage(&dialog_, title, text, Gtk::MESSAGE_ERROR);
+    }
+
+    bool askYesNo(DialogItem title, const std::string& question) override {
+        return gtk::askYesNo(&dialog_, title, question);
+    }
+
     void showHelp() override { runHelpDialog(dialog_); }
 
     void close() override {
@@ -538,12 +547,18 @@ private:
                 readableOnly(imageFileChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
             return openFile(choice, std::nullopt, imageFolder_);
         }
-        case FileRequest::addNibbler: return openFile(addNibblerChoice(), galleryStart(), nibblerFolder_);
+        case FileRequest::addNibbler: {
+            const auto readable = readableExtensions();
+            const FileChoice choice = readableOnly(
+                addNibblerChoice(), [&](std::string_view e) { return e == "nibbler" || readable.count(e) > 0; });
+            return openFile(choice, galleryStart(), nibblerFolder_);
+        }
         case FileRequest::nibblerFile: return openFile(nibblerFileChoice(), galleryStart(), nibblerFolder_);
         }
         return std::nullopt;
     }
 
+    GdkFrameLoader drawings_;  // before the controller, which reads through it
     SettingsController controller_;
     std::map<DialogItem, Gtk::Widget*> items_;
     Gtk::DrawingArea* swatchArea_ = nullptr;

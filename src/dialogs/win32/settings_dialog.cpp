@@ -21,6 +21,7 @@
 #include "dialogs/settings_form.hpp"
 #include "dialogs/win32/dialog_support.hpp"
 #include "dialogs/win32/help_dialog.hpp"
+#include "graphics/win32/wic_frames.hpp"
 #include "settings/process_location.hpp"
 #include "system/win32/text.hpp"
 
@@ -186,7 +187,7 @@ std::optional<std::string> clipboardText(HWND owner) {
 class SettingsDialog final : public DialogWindow, public SettingsWidgets {
 public:
     SettingsDialog(Settings& settings, UINT forcedDpi)
-        : DialogWindow(L"NibblersSettingsDialog", forcedDpi), controller_(settings, *this, isPlainFile) {
+        : DialogWindow(L"NibblersSettingsDialog", forcedDpi), controller_(settings, *this, isPlainFile, drawings_) {
         customColors_.fill(RGB(255, 255, 255));
     }
     ~SettingsDialog() override { destroy(); }
@@ -604,6 +605,16 @@ private:
         MessageBoxW(hwnd_, widen(captionText(text)).c_str(), widen(captionText(title)).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 
+    void showError(DialogItem title, const std::string& text) override {
+        MessageBoxW(hwnd_, widen(text).c_str(), widen(captionText(title)).c_str(), MB_OK | MB_ICONERROR);
+    }
+
+    // No is the default button: Enter alone writes nothing.
+    bool askYesNo(DialogItem title, const std::string& question) override {
+        return MessageBoxW(hwnd_, widen(question).c_str(), widen(captionText(title)).c_str(),
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    }
+
     void showHelp() override { showHelpDialog(hwnd_, forcedDpi_); }
 
     void close() override { done_ = true; }
@@ -672,6 +683,7 @@ private:
         return std::nullopt;
     }
 
+    win32::WicFrameLoader drawings_;  // before the controller, which reads through it
     SettingsController controller_;
     GdiObject<HFONT> font_;
     int numberBoxChrome_ = 0;

@@ -318,7 +318,7 @@ kinds_added_weighted_removed_and_repointed() {
   wait_window_gone 'Error!'
   window_shown 'Add a nibbler' || fail "the chooser closed after a file that does not exist"
   screenshot 'Add a nibbler' "$shots/file-chooser.png"
-  [ "$(probe field 'Add a nibbler' filters)" = '["Nibbler Files (*.nibbler)", "All Files (*.*)"]' ] ||
+  [ "$(probe field 'Add a nibbler' filters)" = '["Nibbler Files and Pictures", "Nibbler Files (*.nibbler)", "Pictures to Make a Nibbler From (*.png;*.gif;*.bmp;*.jpg;*.jpeg)", "All Files (*.*)"]' ] ||
     fail "the chooser's filters are $(probe field 'Add a nibbler' filters)"
   close_with_escape 'Add a nibbler'
   expect "$SETTINGS" nibblerList entries '["<default nibbler>  R=100"]'
@@ -356,6 +356,60 @@ kinds_added_weighted_removed_and_repointed() {
   check_line 15 "$work/kinds/Ant.nibbler"
   check_line 16 " 40 "
   [ "$(wc -l <"$NIBBLERS_CONFIG")" -eq 16 ] || fail "the settings file has $(wc -l <"$NIBBLERS_CONFIG") lines, not 16"
+}
+
+# A picture chosen with "Add nibbler...": the question names the two files the kind gets beside
+# it; No writes nothing, Yes writes both and adds the kind like a nibbler file; a picture without
+# an opaque pixel is refused in a message and adds nothing; Ok stores the made kind.
+a_picture_becomes_a_kind() {
+  mkdir -p "$work/drawings"
+  cp "$root/tests/fixtures/drawings/walker-1.png" "$root/tests/fixtures/drawings/empty.png" "$work/drawings/"
+  local made="$work/drawings/walker-1" question='Make a nibbler'
+  start_settings
+  add_picture() {
+    press "$SETTINGS" alt+a
+    wait_window 'Add a nibbler' 20
+    sleep 0.5
+    press 'Add a nibbler' ctrl+l
+    type_text 'Add a nibbler' "$1"
+    press 'Add a nibbler' Return
+    wait_window "$question" 10
+  }
+  no_files() { [ ! -e "$made.nibbler" ] && [ ! -e "$made.bmp" ] || fail "$1 left $(ls "$work/drawings")"; }
+
+  add_picture "$made.png"
+  for line in "$made.png?" "$made.nibbler" "$made.bmp"; do
+    shows_text "$question" "$line" || fail "the question does not name $line: $(cat "$work/texts.txt")"
+  done
+  screenshot "$question" "$shots/make-kind-question.png"
+  # No is the default.
+  press "$question" Return
+  wait_window_gone "$question"
+  no_files "No"
+  expect "$SETTINGS" nibblerList entries '["<default nibbler>  R=100"]'
+
+  add_picture "$made.png"
+  press "$question" alt+y
+  wait_window_gone "$question"
+  [ -s "$made.nibbler" ] && [ -s "$made.bmp" ] || fail "Yes did not write both files: $(ls "$work/drawings")"
+  [[ "$(identify -format '%m' "$made.bmp" 2>/dev/null)" == BMP* ]] || fail "the strip is no BMP"
+  expect "$SETTINGS" nibblerList entries '["<default nibbler>  R=100", "walker-1  R=100"]'
+  expect "$SETTINGS" nibblerPathBox text "$made.nibbler"
+
+  add_picture "$work/drawings/empty.png"
+  press "$question" alt+y
+  wait_window 'Error!' 10
+  shows_text 'Error!' "no opaque pixel" || fail "the refusal does not say why: $(cat "$work/texts.txt")"
+  screenshot 'Error!' "$shots/make-kind-refused.png"
+  press 'Error!' Return
+  wait_window_gone 'Error!'
+  [ ! -e "$work/drawings/empty.nibbler" ] && [ ! -e "$work/drawings/empty.bmp" ] || fail "the refusal left files"
+  expect "$SETTINGS" nibblerList entries '["<default nibbler>  R=100", "walker-1  R=100"]'
+
+  press "$SETTINGS" alt+o
+  wait_exit 0
+  check_line 12 " 2 "
+  check_line 15 "$made.nibbler"
 }
 
 # The colour chooser starts from the swatch's colour, and opening it selects "Use this color:"
@@ -662,7 +716,7 @@ installs_with_menu_entry_and_icons() {
 
 case "$case_name" in
   escape_writes_defaults | enter_stores_typed_values | warns_once_about_a_high_count | \
-    kinds_added_weighted_removed_and_repointed | help_shows_the_linux_section_and_opens_links | \
+    kinds_added_weighted_removed_and_repointed | a_picture_becomes_a_kind | help_shows_the_linux_section_and_opens_links | \
     help_says_when_a_link_cannot_open | names_the_file_it_could_not_write | saver_configure_starts_it | \
     a_failing_handler_ends_the_program | colour_and_image | \
     layout_fits_at_normal_scale | layout_fits_at_double_scale | installs_with_menu_entry_and_icons)
