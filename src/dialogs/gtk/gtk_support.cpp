@@ -95,7 +95,11 @@ void showMessage(Gtk::Window* parent, DialogItem title, const std::string& text,
 }
 
 bool askYesNo(Gtk::Window* parent, DialogItem title, const std::string& question) {
-    Gtk::MessageDialog box(question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+    // GTK shows the first text in bold: the question itself, up to the first empty line; the
+    // details after it in the plain secondary text.
+    const std::size_t gap = question.find("\n\n");
+    Gtk::MessageDialog box(question.substr(0, gap), false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+    if (gap != std::string::npos) box.set_secondary_text(question.substr(gap + 2));
     box.set_title(plain(title));
     box.set_default_response(Gtk::RESPONSE_NO);
     if (parent) box.set_transient_for(*parent);
