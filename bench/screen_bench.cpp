@@ -30,7 +30,6 @@
 #include "graphics/builtin_pictures.hpp"
 #include "reference/reference_screen.hpp"
 #include "screen/collisions.hpp"
-#include "screen/memory_frame.hpp"
 #include "screen/run_setup.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
@@ -65,26 +64,28 @@ Surface desktopPicture(std::int32_t width, std::int32_t height) {
     return s;
 }
 
-// A back buffer whose presented rectangles are copied into the shell's frame, `shown`.
-class CopiedFrame final : public FrameTarget {
+// The shell's memory the screen composes into. The fast tick presents nothing more; the copied
+// tick, the way the shells did it before, copies each presented rectangle on into a second
+// buffer, `shown`, as a shell would copy its back buffer to the frame it shows.
+class BenchFrame final : public FrameTarget {
 public:
-    CopiedFrame(std::int32_t width, std::int32_t height) : back(width, height), shown(width, height) {}
-    SurfaceView acquire() override { return back; }
+    BenchFrame(std::int32_t width, std::int32_t height) : memory(width, height) {}
+    SurfaceView acquire() override { return memory; }
     void present(std::span<const Rect> changed) override {
-        for (const Rect& c : changed) shown.copyFrom(back, c, c.x, c.y);
+        if (!copying) return;
+        for (const Rect& c : changed) shown.copyFrom(memory, c, c.x, c.y);
     }
-    Surface back;
+    Surface memory;
     Surface shown;
+    bool copying = false;
 };
 
 struct Run {
     FixedClock clock{30000.0f};
     SeededRandom random{clock, 42};
     NoPictures pictures;
-    std::unique_ptr<MemoryFrame> lent;    // the shell's frame memory, where the fast tick composes
-    std::unique_ptr<CopiedFrame> copied;  // the copied tick's
-    std::unique_ptr<SaverScreen> lentScreen;
-    std::unique_ptr<SaverScreen> copiedScreen;
+    std::unique_ptr<BenchFrame> frame;
+    std::unique_ptr<SaverScreen> screen;
 };
 
 Settings tickSettings(std::int16_t nibblers) {
@@ -96,10 +97,6 @@ Settings tickSettings(std::int16_t nibblers) {
 
 int warmUpTicks(std::int16_t) { return 300; }
 
-SaverEnvironment environment(Run& r) {
-    return {r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
-}
-
 // One warmed-up run per screen size and population, shared by the benchmarks of that setup.
 Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     static std::map<std::string, std::unique_ptr<Run>> runs;
@@ -108,59 +105,49 @@ Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     if (!slot) {
         slot = std::make_unique<Run>();
         Run& r = *slot;
-        r.lent = std::make_unique<MemoryFrame>(width, height);
-        r.lentScreen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height),
-                                                     environment(r), *r.lent);
-        for (int t = 0; t < warmUpTicks(nibblers); ++t) r.lentScreen->animate();
+        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
+        r.frame = std::make_unique<BenchFrame>(width, height);
+        r.screen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height), env, *r.frame);
+        for (int t = 0; t < warmUpTicks(nibblers); ++t) r.screen->animate();
+        r.frame->shown = r.frame->memory;
     }
     return *slot;
-}
-
-// The same setup composing into a CopiedFrame, warmed up the same way, on the first use. It
-// draws from the same clock and random source as the lent run: the same kind of run, shown
-// another way.
-SaverScreen& copiedScreen(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    Run& r = warmedRun(width, height, nibblers);
-    if (!r.copiedScreen) {
-        r.copied = std::make_unique<CopiedFrame>(width, height);
-        r.copiedScreen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height),
-                                                       environment(r), *r.copied);
-        for (int t = 0; t < warmUpTicks(nibblers); ++t) r.copiedScreen->animate();
-        r.copied->shown.copyFrom(r.copied->back, r.copied->back.bounds(), 0, 0);
-    }
-    return *r.copiedScreen;
 }
 
 // The frame is composed in the lent memory; the shell puts the rectangles on screen from there.
 void fastTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     Run& r = warmedRun(width, height, nibblers);
+    r.frame->copying = false;
     std::int64_t area = 0;
     for (auto _ : state) {
-        for (const Rect& c : r.lentScreen->animate()) area += std::int64_t{c.w} * c.h;
+        for (const Rect& c : r.screen->animate()) area += std::int64_t{c.w} * c.h;
     }
     state.counters["shown_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
 
-// The same tick, composed into a back buffer whose presented rectangles are copied into a second.
+// The same tick, and then the rectangles it presents copied into a second buffer.
 void copiedTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    SaverScreen& screen = copiedScreen(width, height, nibblers);
+    Run& r = warmedRun(width, height, nibblers);
+    r.frame->shown.copyFrom(r.frame->memory, r.frame->memory.bounds(), 0, 0);
+    r.frame->copying = true;
     std::int64_t area = 0;
     for (auto _ : state) {
-        for (const Rect& c : screen.animate()) area += std::int64_t{c.w} * c.h;
+        for (const Rect& c : r.screen->animate()) area += std::int64_t{c.w} * c.h;
     }
+    r.frame->copying = false;
     state.counters["shown_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
 
 void literalTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     Run& r = warmedRun(width, height, nibblers);
     SeededRandom random = r.random;  // the run's next draws
-    reference::ReferenceScreen literal(r.lentScreen->model(), r.lentScreen->frame(), random);
+    reference::ReferenceScreen literal(r.screen->model(), r.screen->frame(), random);
     for (auto _ : state) literal.animate();
 }
 
 // The collision pass alone, on the warmed-up positions.
 void fastCollisions(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    const std::vector<Sprite> start = warmedRun(width, height, nibblers).lentScreen->nibblers();
+    const std::vector<Sprite> start = warmedRun(width, height, nibblers).screen->nibblers();
     CollisionAvoider avoider;
     for (auto _ : state) {
         state.PauseTiming();
@@ -172,7 +159,7 @@ void fastCollisions(benchmark::State& state, std::int32_t width, std::int32_t he
 }
 
 void literalCollisions(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    const std::vector<Sprite> start = warmedRun(width, height, nibblers).lentScreen->nibblers();
+    const std::vector<Sprite> start = warmedRun(width, height, nibblers).screen->nibblers();
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Sprite> n = start;
