@@ -360,25 +360,33 @@ options() {
       continue
     fi
     grep -Eq -- "$pattern" "$stream.txt" || fail "\"$line\" did not say /$pattern/ on std$stream: $(cat "$stream.txt")"
+    # A usage error is one line that points to --help, never the whole usage.
+    if [ "$code" = 2 ]; then
+      [ "$(wc -l <err.txt)" -eq 1 ] || fail "\"$line\" printed more than one line: $(cat err.txt)"
+      grep -q -- "; try 'nibblers --help'$" err.txt || fail "\"$line\" did not point to --help: $(cat err.txt)"
+      [ ! -s out.txt ] || fail "\"$line\" printed on stdout: $(cat out.txt)"
+    fi
   done <<'EOF'
 --help|0|out|^usage: nibblers
 --version|0|out|^nibblers [0-9]+\.[0-9]+
 --count 5 --help|0|out|--eat-colour COLOUR
---frobnicate|2|err|^nibblers: unknown option --frobnicate$
---count|2|err|^nibblers: --count needs a value$
---count many|2|err|^nibblers: --count needs a whole number, not 'many'$
+--frobnicate|2|err|^nibblers: unknown option '--frobnicate'; try 'nibblers --help'$
+--count|2|err|^nibblers: --count needs a value; try
+--count many|2|err|^nibblers: --count needs a whole number, not 'many'; try
 --hunger 1e3|2|err|--hunger needs a whole number
 --eat-colour red|2|err|--eat-colour needs a colour as #RRGGBB
 --image-mode zoom|2|err|--image-mode needs centre, stretch or tile
---kind a.nibbler:9x|2|err|^nibblers: --kind needs FILE or FILE:RATIO
+--kind a.nibbler:9x|2|err|^nibblers: --kind needs a whole number as the ratio after the last ':', not '9x'
+--kind ant.nibbler:abc|2|err|not 'abc' in 'ant.nibbler:abc'
 --window-id 12abc|2|err|--window-id needs a window id
 --window=1|2|err|--window takes no value
 stray|2|err|unexpected argument 'stray'
---bogus|2|err|^usage: nibblers
+--bogus|2|err|^nibblers: unknown option '--bogus'; try 'nibblers --help'$
 --count 0|run|err|^nibblers: --count 0 is below 1; using 1$
 --angles 99|run|err|^nibblers: --angles 99 is above 32; using 32$
 --hunger -4 --interval 0|run|err|--interval 0 is below 1; using 1
 --kind nothing.nibbler:99999|run|err|--kind ratio 99999 is above 32767; using 32767
+--count 9 --kind nothing.nibbler:3 --kind builtin|run|err|^nibblers: nibbler kind 1, nothing.nibbler \(ratio 3\) gets no nibbler: its share of 9 is less than one$
 --count 40 --no-collisions --eat-colour #102030 --image-mode tile --seed 7|run|err|EMPTY
 -count 3 -root|run|err|EMPTY
 EOF
