@@ -130,6 +130,7 @@ private:
     std::unique_ptr<FrameTarget> target_;  // over frame_
     std::unique_ptr<SaverRun> run_;        // after the target it composes into: it goes first
     std::optional<Rect> pendingSize_;
+    std::optional<ScreenSize> hostScreen_;  // the screen a host's window lies on
     bool exposed_ = false;
     bool raisePending_ = false;
     SteadyClock::time_point lastRaise_{};
@@ -322,6 +323,9 @@ void SaverWindow::openHostWindow() {
         throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     }
     useVisualOf(attributes, "the window " + hex(window_));
+    XWindowAttributes root{};
+    XGetWindowAttributes(display_, x_.root(), &root);
+    hostScreen_ = ScreenSize{root.width, root.height};
     // Only what the host allows everyone: its input is its own business.
     XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);
     const auto where = placementOf(display_, window_);
@@ -352,8 +356,10 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
     if (run_) {
         run_->start(std::move(desktop), *target_);
     } else {
-        run_ = prepareRun(platform_, {options_.settings, options_.seed}, std::move(desktop), *target_);
+        run_ = prepareRun(platform_, {options_.settings, options_.seed, kRunMemoryBudget, hostScreen_},
+                          std::move(desktop), *target_);
     }
+    if (const auto note = run_->takePopulationNote()) std::fprintf(stderr, "nibblers: %s\n", note->c_str());
     // What the start-up gave up and why: a kind or the picture to eat to that fell back.
     for (const std::string& note : run_->screen().notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
 }
