@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -102,6 +103,8 @@ private:
     void useVisualOf(const XWindowAttributes& attributes, const std::string& what);
     // True when the picture is XScreenSaver's screenshot, false for our own of the root.
     bool takePhotograph();
+    // The picture of a window or pixmap of the window's depth, `width` x `height` from (0, 0).
+    std::optional<Surface> read(Drawable source, std::int32_t width, std::int32_t height);
     void start(std::int32_t width, std::int32_t height);
     void putWholeFrame();
     void tick();
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<SaverRun> run_;        // after the target it composes into: it goes first
     std::optional<Rect> pendingSize_;
     std::optional<ScreenSize> hostScreen_;  // the screen a host's window lies on
+    Rect windowSize_{};                     // the window's size when it was photographed
     bool exposed_ = false;
     bool raisePending_ = false;
     SteadyClock::time_point lastRaise_{};
@@ -199,20 +203,42 @@ void SaverWindow::openWindow() {
 
 bool SaverWindow::takePhotograph() {
     if (options_.placement == SaverPlacement::host) {
-        auto shot = savedScreenshot(display_, window_, x_.root(), *format_);
+        const auto saved = savedScreenshotPixmap(display_, window_, x_.root());
         x_.takeErrors();  // a property or pixmap that was not there is no fault
-        if (shot) {
-            photograph_ = std::move(*shot);
-            return true;
+        if (saved && saved->depth == depth_) {
+            auto shot = read(saved->pixmap, saved->width, saved->height);
+            x_.takeErrors();
+            if (shot) {
+                photograph_ = std::move(*shot);
+                return true;
+            }
         }
     }
     XWindowAttributes root;
     XGetWindowAttributes(display_, x_.root(), &root);
-    auto shot = capture(display_, x_.root(), {0, 0, root.width, root.height}, *format_);
+    auto shot = root.depth == depth_ ? read(x_.root(), root.width, root.height) : std::nullopt;
+    if (!shot) shot = capture(display_, x_.root(), {0, 0, root.width, root.height}, *format_);
     x_.takeErrors();
     if (!shot) throw std::runtime_error("X11: the picture of the screen could not be read");
     photograph_ = std::move(*shot);
     return false;
+}
+
+// Through shared memory where the server offers it, as the saver by itself reads the screen: the
+// picture does not cross the connection. An image the window's size becomes the frame's; any
+// other goes once read.
+std::optional<Surface> SaverWindow::read(Drawable source, std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    std::optional<Surface> shot;
+    if (frame_ && frame_->width() == width && frame_->height() == height) {
+        shot = frame_->grab(source);
+    } else if (std::getenv("NIBBLERS_NO_SHM") == nullptr) {
+        auto image = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
+        shot = image->grab(source);
+        if (image->sharedMemory() && windowSize_.w == width && windowSize_.h == height) frame_ = std::move(image);
+    }
+    if (!shot) shot = capture(display_, source, {0, 0, width, height}, *format_);
+    return shot;
 }
 
 void SaverWindow::useVisualOf(const XWindowAttributes& attributes, const std::string& what) {
@@ -331,6 +357,7 @@ void SaverWindow::openHostWindow() {
     const auto where = placementOf(display_, window_);
     if (!where) throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     placement_ = *where;
+    windowSize_ = {0, 0, attributes.width, attributes.height};
     // Only a screenshot taken before the host covered the screen shows what lies under a
     // top-level window; our own photograph of the root would show the host's window there.
     if (!takePhotograph()) placement_.topLevel = false;
