@@ -269,7 +269,8 @@ constexpr SaverOptionRow kOptions[] = {
     {"--no-collisions", "", "", "collisionDetection", std::nullopt, Group::setting, "nibblers crawl over each other",
      [](Parse& p, const Row&, std::string_view) { p.settings().collisionDetection = 0; }},
     {"--eat-colour", "--eat-color", "COLOUR", "eatMode, colorMode, backgroundColor", std::nullopt, Group::setting,
-     "eat the desktop away to a colour, #RRGGBB, or 'desktop'",
+     "eat the desktop away to a colour, #RRGGBB, or 'desktop': the\ndesktop's background colour "
+     "(GNOME's, MATE's or Cinnamon's setting,\nor a root picture of one colour), else #3A6EA5",
      [](Parse& p, const Row&, std::string_view v) { p.eatColour(v); }},
     {"--eat-image", "", "FILE", "eatMode, imageFilename", std::nullopt, Group::setting,
      "eat the desktop away to a picture", [](Parse& p, const Row&, std::string_view v) { p.eatImage(v); }},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,7 +22,9 @@
 #include "screen/ending_rules.hpp"
 #include "screen/run_setup.hpp"
 #include "screen/x11/frame_buffer.hpp"
+#include "system/gio/desktop_settings.hpp"
 #include "system/posix/signals.hpp"
+#include "system/x11/desktop_colour.hpp"
 #include "system/x11/display.hpp"
 #include "system/x11/input_grabs.hpp"
 #include "system/x11/placement.hpp"
@@ -89,6 +92,32 @@ private:
     Window window_;
 };
 
+// The system's hooks, with the desktop colour this shell reads where the system's has none.
+class ShellHooks final : public PlatformHooks {
+public:
+    ShellHooks(const PlatformHooks& system, std::function<std::optional<Pixel>()> desktopColour)
+        : system_(system), desktopColour_(std::move(desktopColour)) {}
+    double localSecondOfDay(long long secondsSinceEpoch) const override {
+        return system_.localSecondOfDay(secondsSinceEpoch);
+    }
+    std::uint64_t freshSeed() const override { return system_.freshSeed(); }
+    Platform conventions() const override { return system_.conventions(); }
+    std::filesystem::path executableFolder() const override { return system_.executableFolder(); }
+    std::optional<std::filesystem::path> environmentVariable(std::string_view name) const override {
+        return system_.environmentVariable(name);
+    }
+    bool fileExists(const std::string& path) const override { return system_.fileExists(path); }
+    const PictureLoader& pictures() const override { return system_.pictures(); }
+    std::optional<Pixel> desktopColor() const override {
+        if (auto colour = system_.desktopColor()) return colour;
+        return desktopColour_();
+    }
+
+private:
+    const PlatformHooks& system_;
+    std::function<std::optional<Pixel>()> desktopColour_;
+};
+
 class SaverWindow {
 public:
     SaverWindow(const SaverOptions& options, const PlatformHooks& platform);
@@ -113,11 +142,14 @@ private:
     void handleEvents();
     void checkErrors();
     void end() { ended_ = true; }
+    // The desktop's own background colour: its settings' colour, else a root picture of a single
+    // colour; nothing when it names none.
+    std::optional<Pixel> desktopColour();
 
     SaverOptions options_;
     Connection x_;
     posix::EndingSignals signals_;
-    const PlatformHooks& platform_;
+    ShellHooks platform_;
     Display* display_ = x_.get();
 
     Window window_ = None;
@@ -146,7 +178,16 @@ private:
 };
 
 SaverWindow::SaverWindow(const SaverOptions& options, const PlatformHooks& platform)
-    : options_(options), platform_(platform) {}
+    : options_(options), platform_(platform, [this] { return desktopColour(); }) {}
+
+std::optional<Pixel> SaverWindow::desktopColour() {
+    const auto current = platform_.environmentVariable("XDG_CURRENT_DESKTOP");
+    if (auto colour = gio::desktopSettingsColour(current ? current->string() : std::string())) return colour;
+    if (!format_) return std::nullopt;
+    auto colour = rootPictureColour(display_, x_.root(), depth_, *format_);
+    x_.takeErrors();  // a named picture that has gone is no fault
+    return colour;
+}
 
 int SaverWindow::run() {
     openWindow();
