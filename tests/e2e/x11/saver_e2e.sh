@@ -228,6 +228,11 @@ ends_on_signals() {
   [ ! -s saver.log ] || fail "the saver printed: $(cat saver.log)"
 }
 
+# screen_size: the root window's width and height.
+screen_size() {
+  xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
+
 # host_window W H [DEPTH]: a window of the test's own, in $host_window (its owner's pid in $host_pid).
 host_window() {
   rm -f host.out
@@ -269,6 +274,13 @@ draws_in_a_given_window() {
     wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its window went away (interval $interval)"
     say "interval $interval: ended $((($(date +%s%N) - t0) / 1000000)) ms after the window went away, exit code $exit_code"
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code when the window went away ($(cat saver.log))"
+    # A window smaller than the screen runs the population's share of the screen's area, once said.
+    local width height share
+    read -r width height < <(screen_size)
+    share=$(awk -v w="$width" -v h="$height" 'BEGIN { n = int(50 * 400 * 300 / (w * h) + 0.5); print (n < 1 ? 1 : n) }')
+    say "interval $interval: $(cat saver.log)"
+    [ "$(grep -c "^nibblers: $share of 50 nibblers in this 400 x 300 window, its share of the $width x $height screen" saver.log)" = 1 ] ||
+      fail "the saver did not say once that $share of 50 nibblers run in the window: $(cat saver.log)"
   done
   # A window of depth 32 (an alpha channel beside the colours) is drawn directly, opaque.
   host_window 320 240 32
@@ -334,7 +346,10 @@ covers_two_monitors() {
 # Good and bad command lines: exit codes and messages. Lines that run are placed in a window of
 # the test's own and ended with SIGTERM.
 options() {
-  host_window 200 150
+  # The screen's size: the population is as asked, and a good line says nothing.
+  local width height
+  read -r width height < <(screen_size)
+  host_window "$width" "$height"
   local line code pattern stream
   while IFS='|' read -r line code stream pattern; do
     [ -n "$line" ] || continue
