@@ -156,6 +156,35 @@ eats_the_chosen_colour() {
   expect_end "a key"
 }
 
+# --eat-colour desktop: the running desktop's own background colour, from its settings (GIO's
+# key-file store stands in for the desktop's); with no desktop that names one, the classic colour.
+eats_the_desktops_colour() {
+  show_desktop
+  mkdir -p config/glib-2.0/settings
+  printf '[org/gnome/desktop/background]\nprimary-color='"'"'#ff00ff'"'"'\n' >config/glib-2.0/settings/keyfile
+  local desktop colour classic
+  for desktop in GNOME none; do
+    if [ "$desktop" = none ]; then
+      unset XDG_CURRENT_DESKTOP
+    else
+      export XDG_CURRENT_DESKTOP=$desktop GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$work/config
+    fi
+    start_saver --eat-colour desktop --count 30 --hunger 100 --interval 20
+    sleep 3
+    import -window root "eaten-$desktop.png"
+    colour=$(count_colour "eaten-$desktop.png" '#ff00ff')
+    classic=$(($(count_colour "eaten-$desktop.png" '#3a6ea5') - $(count_colour desktop.png '#3a6ea5')))
+    say "desktop $desktop: $colour pixels of its colour #ff00ff, $classic more of the classic #3a6ea5"
+    if [ "$desktop" = none ]; then
+      [ "$colour" = 0 ] && [ "$classic" -gt 0 ] || fail "without a desktop's colour it did not eat to the classic one"
+    else
+      [ "$colour" -gt 0 ] && [ "$classic" -le 0 ] || fail "it did not eat to the desktop's colour (see $work/eaten-$desktop.png)"
+    fi
+    xdotool key space
+    expect_end "a key"
+  done
+}
+
 ends_on_key() {
   show_desktop  # also a client that stays, so that the server keeps its pointer between programs
   local key
@@ -614,7 +643,7 @@ installs_and_packages() {
 }
 
 case "$case_name" in
-  first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
+  first_frame_is_the_desktop | eats_the_chosen_colour | eats_the_desktops_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_in_a_given_window | runs_in_a_window_of_its_own | \
     covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it | \
     installs_and_packages)
