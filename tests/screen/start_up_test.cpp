@@ -380,8 +380,9 @@ TEST(StartUp, NotesNameEachKindThatGetsNoNibbler) {
         {9, {100, 3}, {"nibbler kind 1, k1 (ratio 3) gets no nibbler: its share of 9 is less than one"}},
         {9, {0, 3}, {}},
         {9, {100, 0}, {}},
+        // The one nibbler goes to the kind whose running total passes half the share: the middle one.
         {1, {1, 1, 1},
-         {"nibbler kind 1, k1 (ratio 1) gets no nibbler: its share of 1 is less than one",
+         {"nibbler kind 0, k0 (ratio 1) gets no nibbler: its share of 1 is less than one",
           "nibbler kind 2, k2 (ratio 1) gets no nibbler: its share of 1 is less than one"}},
         {2, {-5, 1, 1}, {}},
         {1, {1, 0, 2}, {"nibbler kind 0, k0 (ratio 1) gets no nibbler: its share of 1 is less than one"}},
