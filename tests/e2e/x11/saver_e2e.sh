@@ -257,11 +257,6 @@ ends_on_signals() {
   [ ! -s saver.log ] || fail "the saver printed: $(cat saver.log)"
 }
 
-# screen_size: the root window's width and height.
-screen_size() {
-  xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
-}
-
 # host_window W H [DEPTH]: a window of the test's own, in $host_window (its owner's pid in $host_pid).
 host_window() {
   rm -f host.out
@@ -305,7 +300,7 @@ draws_in_a_given_window() {
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code when the window went away ($(cat saver.log))"
     # A window smaller than the screen runs the population's share of the screen's area, once said.
     local width height share
-    read -r width height < <(screen_size)
+    IFS=x read -r width height < <(screen_size)
     share=$(awk -v w="$width" -v h="$height" 'BEGIN { n = int(50 * 400 * 300 / (w * h) + 0.5); print (n < 1 ? 1 : n) }')
     say "interval $interval: $(cat saver.log)"
     [ "$(grep -c "^nibblers: $share of 50 nibblers in this 400 x 300 window, its share of the $width x $height screen" saver.log)" = 1 ] ||
@@ -377,7 +372,7 @@ covers_two_monitors() {
 options() {
   # The screen's size: the population is as asked, and a good line says nothing.
   local width height
-  read -r width height < <(screen_size)
+  IFS=x read -r width height < <(screen_size)
   host_window "$width" "$height"
   local line code pattern stream
   while IFS='|' read -r line code stream pattern; do
