@@ -274,7 +274,9 @@ std::optional<Surface> SaverWindow::read(Drawable source, std::int32_t width, st
     if (frame_ && frame_->width() == width && frame_->height() == height) {
         shot = frame_->grab(source);
     } else if (std::getenv("NIBBLERS_NO_SHM") == nullptr) {
-        auto image = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
+        // Before the try-out window exists, the root (of the same depth there) lends its drawable.
+        const Window owner = window_ != None ? window_ : x_.root();
+        auto image = std::make_unique<FrameBuffer>(x_, owner, visual_, depth_, *format_, width, height);
         shot = image->grab(source);
         if (image->sharedMemory() && windowSize_.w == width && windowSize_.h == height) frame_ = std::move(image);
     }
