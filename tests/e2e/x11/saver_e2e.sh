@@ -437,7 +437,7 @@ xml_options_are_accepted() {
   local xml="$root/install/linux/nibblers.xml"
   command -v xmllint >/dev/null || fail "missing the tool xmllint (scripts/setup.sh installs it)"
   xmllint --noout "$xml" || fail "nibblers.xml is not well-formed"
-  touch picture.png kind.nibbler
+  touch picture.png kind.nibbler 'odd:name.nibbler'
   # Each widget's argument with a value it can give: number ends and defaults, a file, a colour.
   xmllint --xpath '//number' "$xml" | grep -o '<number[^>]*>' | while read -r widget; do
     local arg low high default id
@@ -450,8 +450,9 @@ xml_options_are_accepted() {
     for value in "$low" "$high" "$default"; do echo "${arg//%/$value}"; done >>arguments.txt
   done >numbers.txt
   xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed -E 's/ *arg-(un)?set="([^"]*)"/\2\n/g' | sed '/^$/d' >>arguments.txt
+  # A file whose name holds ':' is one file, as a file chooser may give it.
   xmllint --xpath '//file/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
-    sed -e "s|%|$work/picture.png|" >>arguments.txt
+    while read -r a; do echo "${a//%/$work/picture.png}"; echo "${a//%/$work/odd:name.nibbler}"; done >>arguments.txt
   xmllint --xpath '//string/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
     while read -r a; do echo "${a//%/#80ff00}"; echo "${a//%/desktop}"; done >>arguments.txt
   xmllint --xpath '//command/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' >>arguments.txt
