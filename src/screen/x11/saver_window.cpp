@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -246,8 +246,12 @@ bool SaverWindow::takePhotograph() {
     if (options_.placement == SaverPlacement::host) {
         const auto saved = savedScreenshotPixmap(display_, window_, x_.root());
         x_.takeErrors();  // a property or pixmap that was not there is no fault
-        if (saved && saved->depth == depth_) {
-            auto shot = read(saved->pixmap, saved->width, saved->height);
+        if (saved) {
+            // A window of another depth than the screenshot's (a depth-32 host) reads it the
+            // ordinary way.
+            auto shot = saved->depth == depth_
+                            ? read(saved->pixmap, saved->width, saved->height)
+                            : capture(display_, saved->pixmap, {0, 0, saved->width, saved->height}, *format_);
             x_.takeErrors();
             if (shot) {
                 photograph_ = std::move(*shot);
