@@ -32,6 +32,9 @@ find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xext)
   message(FATAL_ERROR "X11: the Xext library (MIT-SHM) is missing; install libxext-dev")
 endif()
+if(NOT TARGET X11::Xinerama)
+  message(FATAL_ERROR "X11: the Xinerama library (the monitors of a screen) is missing; install libxinerama-dev")
+endif()
 add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/display.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/input_grabs.cpp
@@ -43,7 +46,7 @@ add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/saver_window.cpp)
 target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_x11_shell PUBLIC nibblers_gdk_pictures nibblers_posix nibblers_core X11::X11 X11::Xext
-                      PkgConfig::GIO)
+                      X11::Xinerama PkgConfig::GIO)
 
 # nibblers: the saver by itself, in a window, or as a display mode of XScreenSaver.
 add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)

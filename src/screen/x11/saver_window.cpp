@@ -165,7 +165,7 @@ private:
     std::unique_ptr<FrameTarget> target_;  // over frame_
     std::unique_ptr<SaverRun> run_;        // after the target it composes into: it goes first
     std::optional<Rect> pendingSize_;
-    std::optional<ScreenSize> hostScreen_;  // the screen a host's window lies on
+    std::optional<ScreenSize> hostScreen_;  // the monitor a host's window lies on
     Rect windowSize_{};                     // the window's size when it was photographed
     bool exposed_ = false;
     bool raisePending_ = false;
@@ -396,15 +396,15 @@ void SaverWindow::openHostWindow() {
         throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     }
     useVisualOf(attributes, "the window " + hex(window_));
-    XWindowAttributes root{};
-    XGetWindowAttributes(display_, x_.root(), &root);
-    hostScreen_ = ScreenSize{root.width, root.height};
     // Only what the host allows everyone: its input is its own business.
     XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);
     const auto where = placementOf(display_, window_);
     if (!where) throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     placement_ = *where;
     windowSize_ = {0, 0, attributes.width, attributes.height};
+    // The monitor it lies on: XScreenSaver's window on each monitor keeps the whole population.
+    const Rect monitor = monitorAround(display_, x_.root(), placement_.onRoot);
+    hostScreen_ = ScreenSize{monitor.w, monitor.h};
     // Only a screenshot taken before the host covered the screen shows what lies under a
     // top-level window; our own photograph of the root would show the host's window there.
     if (!takePhotograph()) placement_.topLevel = false;

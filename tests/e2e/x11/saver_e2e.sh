@@ -365,6 +365,27 @@ covers_two_monitors() {
   expect_desktop_on_both_monitors
   xdotool mousemove 900 300 key space
   expect_end "a key"
+  # A host's window of a whole monitor (XScreenSaver's on each) runs the whole population; a
+  # smaller one, its share of that monitor.
+  local size
+  for size in "640 480" "320 240"; do
+    # shellcheck disable=SC2086
+    host_window $size
+    "$bin" --window-id "$host_window" --count 40 --interval 10000 >saver.log 2>&1 &
+    saver_pid=$!
+    started_pids+=("$saver_pid")
+    sleep 1
+    kill "$host_pid"
+    wait "$host_pid" 2>/dev/null
+    wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its window went away"
+    say "a ${size/ / x } window: $(cat saver.log)"
+    if [ "$size" = "640 480" ]; then
+      [ ! -s saver.log ] || fail "the saver in a whole monitor's window printed: $(cat saver.log)"
+    else
+      grep -qx "nibblers: 10 of 40 nibblers in this 320 x 240 window, its share of the 640 x 480 screen, so that it looks as the whole screen would" saver.log ||
+        fail "the saver in a quarter of a monitor did not run a quarter of the population: $(cat saver.log)"
+    fi
+  done
 }
 
 # Good and bad command lines: exit codes and messages. Lines that run are placed in a window of
