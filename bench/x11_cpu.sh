@@ -3,7 +3,8 @@
 # XScreenSaver's own desktop-grabbing display modes run the same way:
 #   bash bench/x11_cpu.sh                  (builds nothing: needs build/linux from the linux preset)
 #   NIBBLERS_BENCH_SECONDS=10 bash bench/x11_cpu.sh
-# Each program runs alone on a fresh Xvfb that shows the same desktop picture; the figure is the
+# The saver runs by itself and as XScreenSaver runs it (--root, a host's window of the screen's
+# size), beside slidescreen --root in the same run. Each program runs alone on a fresh Xvfb that shows the same desktop picture; the figure is the
 # user + system CPU time of the whole process and the children it waited for. Figures, never a
 # pass or fail.
 set -euo pipefail
@@ -39,6 +40,8 @@ convert -size "$size" gradient:'#203050-#90b0d0' -fill '#e0c020' -draw 'circle 6
   -depth 8 PNG24:"$work/desktop.png"
 
 # measure NAME COMMAND...: runs COMMAND for $seconds on a fresh display and prints its CPU time.
+# An argument @WINDOW@ becomes the id of a window of the screen's size made for the run, as
+# XScreenSaver's own window is.
 measure() {
   local name=$1
   shift
@@ -53,6 +56,19 @@ measure() {
   local desktop=$!
   pids+=("$desktop")
   for _ in $(seq 100); do [ -s "$work/root.out" ] && break; sleep 0.05; done
+  local window="" arguments=() argument
+  for argument in "$@"; do
+    if [ "$argument" = @WINDOW@ ]; then
+      : >"$work/window.out"
+      "$helper" window "${size%x*}" "${size#*x}" >"$work/window.out" 2>&1 &
+      window=$!
+      pids+=("$window")
+      for _ in $(seq 100); do [ -s "$work/window.out" ] && break; sleep 0.05; done
+      argument=$(head -n 1 "$work/window.out")
+    fi
+    arguments+=("$argument")
+  done
+  set -- "${arguments[@]}"
   /usr/bin/time -f 'cpu %U %S' -o "$work/time" "$@" >"$work/$name.log" 2>&1 &
   local timer=$!
   sleep "$seconds"
@@ -60,6 +76,10 @@ measure() {
   program=$(pgrep -P "$timer" | head -n 1)
   [ -n "$program" ] && kill "$program"
   wait "$timer" || true
+  if [ -n "$window" ]; then
+    kill "$window"
+    wait "$window" 2>/dev/null || true
+  fi
   kill "$desktop"
   wait "$desktop" 2>/dev/null || true
   kill "$server"
@@ -73,5 +93,8 @@ measure() {
 echo "CPU time over $seconds s at $size on Xvfb (the whole process and its children):"
 measure "nibblers (defaults)" "$nibblers"
 measure "nibblers --count 1000" "$nibblers" --count 1000
+# As XScreenSaver runs it: on the root (or its virtual root), and in a window of the screen's size.
+measure "nibblers --root" "$nibblers" --root
+measure "nibblers --window-id (full size)" "$nibblers" --window-id @WINDOW@
 measure "decayscreen --root" "$hacks/decayscreen" --root
 measure "slidescreen --root" "$hacks/slidescreen" --root

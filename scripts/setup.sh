@@ -10,6 +10,8 @@ packages=(
   wine wine64 fonts-wine
   xvfb xserver-xephyr xdotool x11-utils x11-xserver-utils imagemagick
   libx11-dev libxext-dev libxinerama-dev libgdk-pixbuf-2.0-dev
+  # The desktop colour through GIO (libglib2.0-dev); the GNOME schema its whole-program test reads.
+  libglib2.0-dev gsettings-desktop-schemas
   # The Linux saver's whole-program tests and benchmark: XScreenSaver itself, its desktop-grabbing
   # display modes (slidescreen; decayscreen is in -extra), xmllint, and dpkg-shlibdeps for cpack.
   xscreensaver xscreensaver-data xscreensaver-data-extra libxml2-utils dpkg-dev util-linux passwd

@@ -2,6 +2,7 @@
 # saver program can be added here beside the render tool without picking up its main().
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 # The platform hooks of a POSIX system (platform/platform.hpp): local time, /proc and the
 # environment, file checks; and the signals that end a saver. Shared by every Linux shell.
@@ -36,20 +37,27 @@ target_compile_options(nibblers-make-kind PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers-make-kind PRIVATE nibblers_gdk_frames nibblers_gdk_pictures nibblers_posix nibblers_core)
 
 # The saver's X11 shell (Xlib only): the connection, grabs, capture, the window's placement,
-# the frame buffer and its frame targets, and the window and loop of the saver.
+# the frame buffer and its frame targets, and the window and loop of the saver; the desktop's
+# background colour from the root's picture or the desktop's settings (GIO, not GTK).
 find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xext)
   message(FATAL_ERROR "X11: the Xext library (MIT-SHM) is missing; install libxext-dev")
+endif()
+if(NOT TARGET X11::Xinerama)
+  message(FATAL_ERROR "X11: the Xinerama library (the monitors of a screen) is missing; install libxinerama-dev")
 endif()
 add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/display.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/input_grabs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/placement.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/desktop_colour.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/system/gio/desktop_settings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/capture.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/frame_buffer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/saver_window.cpp)
 target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_x11_shell PUBLIC nibblers_gdk_pictures nibblers_posix nibblers_core X11::X11 X11::Xext)
+target_link_libraries(nibblers_x11_shell PUBLIC nibblers_gdk_pictures nibblers_posix nibblers_core X11::X11 X11::Xext
+                      X11::Xinerama PkgConfig::GIO)
 
 # nibblers: the saver by itself, in a window, or as a display mode of XScreenSaver.
 add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)

@@ -70,8 +70,11 @@ PlatformSection linuxSection() {
          "the settings of Nibblers!; \"nibblers\" by itself runs the screen saver at once, and "
          "\"nibblers --window\" runs it in a window."},
         "bmp, dib, jpg, jpeg, png, gif, ico and cur (and wmf where the system has a picture loader for it)",
-        "X has no desktop color of its own, so this is the classic Windows desktop color, a dark "
-        "steel blue (red 58, green 110, blue 165).",
+        "The desktop's own background color: the background color of GNOME, MATE or Cinnamon when "
+        "one of them is running, else the color of a background picture of a single color that the "
+        "desktop left on the root window. Where the desktop names none (X itself keeps no readable "
+        "background color), it is the classic Windows desktop color, a dark steel blue (red 58, "
+        "green 110, blue 165).",
     };
 }
 

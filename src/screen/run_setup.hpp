@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/random.hpp"
 #include "graphics/surface.hpp"
@@ -25,10 +26,26 @@ inline constexpr Pixel kClassicDesktopColor = 0x3A6EA5;
 // The clock reading of a repeatable run: noon.
 inline constexpr float kRepeatableRunSecond = 43200.0f;
 
+// The whole screen's size, for a run in a window that may be only part of it.
+struct ScreenSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The population of a run in a window that covers only part of the screen (a host's preview
+// pane): `count` scaled by the window's share of the screen's area, rounded to the nearest, and
+// at least one, so that the window looks as crowded as the whole screen would. A window as large
+// as the screen or larger, or sizes that are not positive, keep `count`.
+std::int16_t populationForWindow(std::int16_t count, std::int32_t windowWidth, std::int32_t windowHeight,
+                                 ScreenSize screen);
+
 struct RunRequest {
     Settings settings;                  // the settings file's, with this run's overrides applied
     std::optional<std::uint64_t> seed;  // a repeatable run: this seed, and a clock that stands still
     std::uint64_t memoryBudget = kRunMemoryBudget;
+    // For a run in a host's window: the screen that window lies on. The population then follows
+    // the window's share of it (populationForWindow) at every start. Nothing for a run by itself.
+    std::optional<ScreenSize> screen = std::nullopt;
 };
 
 class SaverRun {
@@ -50,9 +67,15 @@ public:
     const SaverScreen& screen() const { return *screen_; }
     const Settings& settings() const { return settings_; }
     const SaverEnvironment& environment() const { return environment_; }
+    // The line that says the population was scaled to the window, the first time it was and
+    // only once in the run; nothing otherwise.
+    std::optional<std::string> takePopulationNote();
 
 private:
     Settings settings_;
+    std::optional<ScreenSize> wholeScreen_;
+    std::optional<std::string> populationNote_;
+    bool populationSaid_ = false;
     std::unique_ptr<Clock> clock_;
     SeededRandom random_;
     SaverEnvironment environment_;

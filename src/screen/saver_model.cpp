@@ -140,6 +140,22 @@ public:
         if (unnamed > 0) {
             notes.push_back("and " + std::to_string(unnamed) + " more nibbler kinds show the built-in nibbler");
         }
+        // A kind given a share that the population is too small to honour; a share of 0 asks
+        // for none and goes unsaid.
+        // Both kinds of kind notes together stay within the one limit.
+        std::size_t starved = 0, starvedNamed = 0;
+        for (std::size_t i = 0; i < model_.kinds.size(); ++i) {
+            if (model_.division.count(i) != 0 || kinds[i].ratio <= 0) continue;
+            ++starved;
+            if (notes.size() >= kMostKindNotes) continue;
+            ++starvedNamed;
+            notes.push_back("nibbler kind " + std::to_string(i) + ", " + kinds[i].file + " (ratio " +
+                            std::to_string(kinds[i].ratio) + ") gets no nibbler: its share of " +
+                            std::to_string(std::max<int>(model_.settings.numberOfNibblers, 0)) + " is less than one");
+        }
+        if (starved > starvedNamed) {
+            notes.push_back("and " + std::to_string(starved - starvedNamed) + " more nibbler kinds get no nibbler");
+        }
         notes.insert(notes.end(), budgetNotes_.begin(), budgetNotes_.end());
         return notes;
     }

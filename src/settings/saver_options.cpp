@@ -12,6 +12,9 @@ namespace nib {
 namespace {
 
 constexpr std::int16_t kMaxKinds = std::numeric_limits<std::int16_t>::max();
+constexpr std::int64_t kDefaultKindRatio = 100;
+// How --kind names the built-in nibbler; a nibbler file of that name is written ./builtin.
+constexpr std::string_view kBuiltInKindName = "builtin";
 
 // A whole number as written: an optional sign and decimal digits. Numbers too long for 64 bits
 // saturate, so that a range still corrects them to its nearer end.
@@ -165,27 +168,35 @@ public:
         }
     }
 
-    // FILE or FILE:RATIO. A colon followed by something that is not a number belongs to the path.
+    // FILE or FILE:RATIO. The ratio follows the last ':' whatever it holds, so a mistyped ratio
+    // is an error rather than a file that is not there; a file whose own name holds ':' is given
+    // with its ratio written out. "builtin" is the built-in kind, which takes part only when named.
     void kind(std::string_view text) {
         std::string_view file = text;
-        std::int64_t ratio = 100;
+        std::int64_t ratio = kDefaultKindRatio;
         if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
             const std::string_view after = text.substr(colon + 1);
-            const bool looksNumeric = after.empty() || (after[0] >= '0' && after[0] <= '9') || after[0] == '-' ||
-                                      after[0] == '+';
-            if (looksNumeric) {
-                const auto value = parseWhole(after);
-                if (!value) return fail("--kind needs FILE or FILE:RATIO with a whole number, not " + quoted(text));
-                file = text.substr(0, colon);
-                ratio = corrected(after, *value, kNibblerRatioRange, "--kind ratio");
+            const auto value = parseWhole(after);
+            if (!value) {
+                return fail("--kind needs a whole number as the ratio after the last ':', not " + quoted(after) +
+                            " in " + quoted(text) + " (a file whose name holds ':' is given with its ratio, FILE:" +
+                            std::to_string(kDefaultKindRatio) + ")");
             }
+            file = text.substr(0, colon);
+            ratio = corrected(after, *value, kNibblerRatioRange, "--kind ratio");
         }
-        if (file.empty()) return fail("--kind needs a nibbler file, not " + quoted(text));
+        if (file.empty()) return fail("--kind needs a nibbler file or 'builtin', not " + quoted(text));
         Settings& s = out_.settings;
         if (!kindsReplaced_) {
-            // The first --kind replaces the file's extra kinds; the built-in kind keeps its ratio.
+            // The kinds of the command line are the run's kinds: the file's list goes, and the
+            // built-in kind (always the first) gets nothing unless it is named too.
             s.nibblerKinds.resize(1);
+            s.nibblerKinds[0].ratio = 0;
             kindsReplaced_ = true;
+        }
+        if (file == kBuiltInKindName) {
+            s.nibblerKinds[0].ratio = static_cast<std::int16_t>(ratio);
+            return;
         }
         if (s.nibblerKinds.size() >= static_cast<std::size_t>(kMaxKinds)) return fail("--kind: at most " + std::to_string(kMaxKinds - 1) + " kinds");
         s.nibblerKinds.push_back({std::string(file), static_cast<std::int16_t>(ratio)});
@@ -208,7 +219,7 @@ private:
             return name == r.name || (!r.alias.empty() && name == r.alias);
         });
         if (row == rows.end()) {
-            return fail(name.rfind('-', 0) == 0 ? "unknown option " + name : "unexpected argument " + quoted(name));
+            return fail(name.rfind('-', 0) == 0 ? "unknown option " + quoted(name) : "unexpected argument " + quoted(name));
         }
         if (row->value.empty()) {
             if (attached) return fail(name + " takes no value");
@@ -258,7 +269,8 @@ constexpr SaverOptionRow kOptions[] = {
     {"--no-collisions", "", "", "collisionDetection", std::nullopt, Group::setting, "nibblers crawl over each other",
      [](Parse& p, const Row&, std::string_view) { p.settings().collisionDetection = 0; }},
     {"--eat-colour", "--eat-color", "COLOUR", "eatMode, colorMode, backgroundColor", std::nullopt, Group::setting,
-     "eat the desktop away to a colour, #RRGGBB, or 'desktop'",
+     "eat the desktop away to a colour, #RRGGBB, or 'desktop': the\ndesktop's background colour "
+     "(GNOME's, MATE's or Cinnamon's setting,\nor a root picture of one colour), else #3A6EA5",
      [](Parse& p, const Row&, std::string_view v) { p.eatColour(v); }},
     {"--eat-image", "", "FILE", "eatMode, imageFilename", std::nullopt, Group::setting,
      "eat the desktop away to a picture", [](Parse& p, const Row&, std::string_view v) { p.eatImage(v); }},
@@ -269,8 +281,10 @@ constexpr SaverOptionRow kOptions[] = {
      "how the picture lies: centre, stretch or tile",
      [](Parse& p, const Row&, std::string_view v) { p.imageMode(v); }},
     {"--kind", "", "FILE[:RATIO]", "nibblerKinds", kNibblerRatioRange, Group::setting,
-     "a kind of nibbler from a .nibbler file, with its share (0 to 32767,\n100 when left out); repeat it for more "
-     "kinds; replaces the file's list",
+     "a kind of nibbler from a .nibbler file, with its share (0 to 32767,\n100 when left out), or 'builtin' for "
+     "the built-in one; repeat it for\nmore kinds. The kinds given are the run's only kinds: the built-in\n"
+     "one takes part only when named (--kind builtin:50). The share\nfollows the last ':', so a file whose name "
+     "holds ':' is given with\nits share (a:b.nibbler:100)",
      [](Parse& p, const Row&, std::string_view v) { p.kind(v); }},
     {"--seed", "", "N", "", std::nullopt, Group::setting, "a repeatable run: the same N gives the same nibblers",
      [](Parse& p, const Row&, std::string_view v) { p.seed(v); }},

@@ -119,12 +119,14 @@ TEST(HelpText, TellsThePlatformsOwnWay) {
          {"\"nibblers.scr\" into your Windows directory", "remove \"nibblers.scr\"", "%APPDATA%\\Nibblers",
           "display properties", "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur.",
           "*Use desktop background color - The background color of your Windows desktop."},
-         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config", "X has no desktop color"}},
+         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config", "GNOME, MATE or Cinnamon"}},
         {Platform::posix,
          {"Debian package", "cmake --install", "programs:", "~/.xscreensaver", "\"nibblers --root\"",
           "nibblers-settings", "~/.config/nibblers", "$XDG_CONFIG_HOME/nibblers", "png, gif, ico and cur",
-          "*Use desktop background color - X has no desktop color of its own, so this is the classic Windows "
-          "desktop color"},
+          "*Use desktop background color - The desktop's own background color: the background color of GNOME, "
+          "MATE or Cinnamon when one of them is running",
+          "Where the desktop names none (X itself keeps no readable background color), it is the classic Windows "
+          "desktop color, a dark steel blue (red 58, green 110, blue 165)."},
          {"nibblers.scr", "%APPDATA%", "Windows directory", "emf", "your Windows desktop"}},
     };
     for (const auto& c : cases) {

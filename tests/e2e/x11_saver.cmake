@@ -10,6 +10,7 @@ target_link_libraries(nibblers-e2e-x11 PRIVATE nibblers_x11_shell)
 set(x11_e2e_cases
   first_frame_is_the_desktop
   eats_the_chosen_colour
+  eats_the_desktops_colour
   ends_on_key
   ends_on_click
   ends_on_sixth_pointer_movement

@@ -156,3 +156,76 @@ TEST(RunSetUp, ARestartComposesIntoTheNewTargetAndCarriesTheDrawsOn) {
 
 }  // namespace
 }  // namespace nib
+
+namespace nib {
+namespace {
+
+TEST(RunSetUp, APartOfTheScreenGetsItsShareOfThePopulation) {
+    const struct {
+        std::int16_t count;
+        std::int32_t width, height;
+        ScreenSize screen;
+        std::int16_t expected;
+    } cases[] = {
+        {32767, 320, 240, {1920, 1080}, 1214},   // 32767 x 76800 / 2073600 = 1213.6
+        {2000, 320, 240, {1920, 1080}, 74},      // 74.07
+        {100, 960, 1080, {1920, 1080}, 50},      // half: one of two monitors
+        {3, 200, 150, {1920, 1080}, 1},          // under one: at least one
+        {1, 10, 10, {1920, 1080}, 1},
+        {32767, 1, 1, {1920, 1080}, 1},
+        {100, 1920, 1080, {1920, 1080}, 100},    // the whole screen
+        {100, 2000, 1200, {1920, 1080}, 100},    // larger than the screen
+        {100, 3840, 10, {1920, 1080}, 2},        // wider, yet a smaller area: 1.85
+        {7, 100, 100, {200, 200}, 2},            // 1.75
+        {6, 100, 100, {200, 200}, 2},            // 1.5 rounds up
+        {100, 0, 240, {1920, 1080}, 100},        // sizes that say nothing keep the count
+        {100, 320, 240, {0, 1080}, 100},
+        {100, 320, -5, {1920, 1080}, 100},
+        {0, 320, 240, {1920, 1080}, 0},
+        {-4, 320, 240, {1920, 1080}, -4},
+        {32767, 65535, 65535, {65535, 65536}, 32767},  // 32766.5 rounds up; no overflow at X's largest
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     " of " + std::to_string(c.screen.width) + " x " + std::to_string(c.screen.height));
+        EXPECT_EQ(populationForWindow(c.count, c.width, c.height, c.screen), c.expected);
+    }
+}
+
+// In a host's window the run scales its population at every start, and says so once.
+TEST(RunSetUp, AHostsSmallWindowRunsItsShareAndSaysSoOnce) {
+    Files files;
+    const TestPlatform platform(files.loader, files.exists());
+    RunRequest request{crowd(400), 3};
+    request.screen = ScreenSize{400, 300};
+    MemoryFrame small(100, 75);
+    const auto run = prepareRun(platform, request, patterned(100, 75), small);
+    EXPECT_EQ(run->screen().nibblers().size(), 25u);
+    EXPECT_EQ(run->settings().numberOfNibblers, 400);
+    const auto note = run->takePopulationNote();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(*note, "25 of 400 nibblers in this 100 x 75 window, its share of the 400 x 300 screen, so that it "
+                     "looks as the whole screen would");
+    EXPECT_FALSE(run->takePopulationNote());
+
+    // The window grows: the share follows it, without a second note.
+    run->release();
+    MemoryFrame larger(200, 150);
+    run->start(patterned(200, 150), larger);
+    EXPECT_EQ(run->screen().nibblers().size(), 100u);
+    EXPECT_FALSE(run->takePopulationNote());
+
+    // The whole screen, or a run by itself: the count as asked, and nothing said.
+    for (const std::optional<ScreenSize> screen : {std::optional<ScreenSize>(ScreenSize{200, 150}),
+                                                    std::optional<ScreenSize>()}) {
+        RunRequest whole{crowd(40), 3};
+        whole.screen = screen;
+        MemoryFrame frame(200, 150);
+        const auto full = prepareRun(platform, whole, patterned(200, 150), frame);
+        EXPECT_EQ(full->screen().nibblers().size(), 40u);
+        EXPECT_FALSE(full->takePopulationNote());
+    }
+}
+
+}  // namespace
+}  // namespace nib

@@ -370,6 +370,49 @@ TEST(StartUp, NotesNameEachKindThatFellBackAndTheImageToEatTo) {
     EXPECT_EQ(notes.size(), 3u);
 }
 
+// A kind given a share too small for the population is named; one given none goes unsaid.
+TEST(StartUp, NotesNameEachKindThatGetsNoNibbler) {
+    const struct {
+        std::int16_t nibblers;
+        std::vector<std::int16_t> ratios;
+        std::vector<std::string> said;  // one note each, in order
+    } cases[] = {
+        {9, {100, 3}, {"nibbler kind 1, k1 (ratio 3) gets no nibbler: its share of 9 is less than one"}},
+        {9, {0, 3}, {}},
+        {9, {100, 0}, {}},
+        // The one nibbler goes to the kind whose running total passes half the share: the middle one.
+        {1, {1, 1, 1},
+         {"nibbler kind 0, k0 (ratio 1) gets no nibbler: its share of 1 is less than one",
+          "nibbler kind 2, k2 (ratio 1) gets no nibbler: its share of 1 is less than one"}},
+        {2, {-5, 1, 1}, {}},
+        {1, {1, 0, 2}, {"nibbler kind 0, k0 (ratio 1) gets no nibbler: its share of 1 is less than one"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ratios) + " of " + std::to_string(c.nibblers));
+        FixedWorld world;
+        std::vector<std::string> files;
+        for (std::size_t i = 0; i < c.ratios.size(); ++i) files.push_back("k" + std::to_string(i));
+        world.files.insert(files.begin(), files.end());
+        Settings s = withKinds(c.nibblers, files, c.ratios);
+        SaverScreen screen(s, patterned(50, 40), world.environment());
+        std::vector<std::string> said;
+        for (const std::string& note : screen.notes()) {
+            if (note.find("gets no nibbler") != std::string::npos) said.push_back(note);
+        }
+        EXPECT_EQ(said, c.said);
+    }
+}
+
+// Thousands of kinds without a nibbler: a bounded list, the rest counted.
+TEST(StartUp, KindsWithoutNibblersAreNamedUpToALimit) {
+    FixedWorld world;
+    std::vector<std::string> files(500, kDefaultNibblerName);
+    SaverScreen screen(withKinds(10, files, std::vector<std::int16_t>(500, 1)), patterned(50, 40),
+                       world.environment());
+    EXPECT_LE(screen.notes().size(), 22u);
+    EXPECT_TRUE(anyNoteHas(screen.notes(), "and 470 more nibbler kinds get no nibbler"));
+}
+
 TEST(StartUp, AnOverflowNamesTheDesktopAndWhy) {
     FixedWorld world;
     Settings s;

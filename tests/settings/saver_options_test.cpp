@@ -68,15 +68,24 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
         {"--image-mode center", [](Settings& s) { s.imageMode = 0; }},
         {"--image-mode stretch", [](Settings& s) { s.imageMode = 1; }},
         {"--image-mode tile", [](Settings& s) { s.imageMode = 2; }},
+        // The kinds given are the run's only kinds; the built-in one takes part when named.
         {"--kind a.nibbler",
-         [](Settings& s) { s.nibblerKinds.push_back({"a.nibbler", 100}); }},
-        {"--kind a.nibbler:7 --kind /x:y/b.nibbler",
+         [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 100}}; }},
+        {"--kind a.nibbler:7 --kind /x:y/b.nibbler:100",
          [](Settings& s) {
-             s.nibblerKinds = {{kDefaultNibblerName, 100}, {"a.nibbler", 7}, {"/x:y/b.nibbler", 100}};
+             s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 7}, {"/x:y/b.nibbler", 100}};
          }},
         {"--kind c:\\n\\a.nibbler:0", [](Settings& s) {
-             s.nibblerKinds.push_back({"c:\\n\\a.nibbler", 0});
+             s.nibblerKinds = {{kDefaultNibblerName, 0}, {"c:\\n\\a.nibbler", 0}};
          }},
+        {"--kind a.nibbler:3 --kind builtin:1",
+         [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 1}, {"a.nibbler", 3}}; }},
+        {"--kind builtin:0 --kind a.nibbler:3",
+         [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 3}}; }},
+        {"--kind builtin", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 100}}; }},
+        {"--kind builtin:5 --kind builtin:9", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 9}}; }},
+        {"--kind ./builtin:4", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"./builtin", 4}}; }},
+        {"--kind=a:b.nibbler:+2", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a:b.nibbler", 2}}; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -89,12 +98,24 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
     }
 }
 
-TEST(SaverOptions, KindsReplaceTheFilesExtraKindsButKeepTheBuiltInRatio) {
+TEST(SaverOptions, KindsReplaceTheFilesWholeList) {
     Settings file;
     file.nibblerKinds = {{kDefaultNibblerName, 40}, {"old1.nibbler", 50}, {"old2.nibbler", 60}};
-    const SaverOptions o = parse("--kind new.nibbler:5", file);
-    ASSERT_EQ(o.action, SaverAction::run);
-    EXPECT_EQ(o.settings.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 40}, {"new.nibbler", 5}}));
+    const struct {
+        const char* line;
+        std::vector<KindEntry> kinds;
+    } cases[] = {
+        {"", file.nibblerKinds},
+        {"--kind new.nibbler:5", {{kDefaultNibblerName, 0}, {"new.nibbler", 5}}},
+        {"--kind builtin:40 --kind new.nibbler:5", {{kDefaultNibblerName, 40}, {"new.nibbler", 5}}},
+        {"--kind builtin:7", {{kDefaultNibblerName, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SaverOptions o = parse(c.line, file);
+        ASSERT_EQ(o.action, SaverAction::run) << o.error;
+        EXPECT_EQ(o.settings.nibblerKinds, c.kinds);
+    }
 }
 
 // Out of range: corrected as the settings dialog corrects, one line each.
@@ -122,6 +143,8 @@ TEST(SaverOptions, OutOfRangeValuesAreCorrectedWithOneLineEach) {
          "--kind ratio 40000 is above 32767; using 32767"},
         {"--kind a.nibbler:-3", [](const Settings& s) { return s.nibblerKinds.at(1).ratio; }, 0,
          "--kind ratio -3 is below 0; using 0"},
+        {"--kind builtin:99999", [](const Settings& s) { return s.nibblerKinds.at(0).ratio; }, 32767,
+         "--kind ratio 99999 is above 32767; using 32767"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -148,8 +171,8 @@ TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"--frobnicate", "unknown option --frobnicate"},
-        {"-x", "unknown option -x"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"-x", "unknown option '-x'"},
         {"stray", "unexpected argument 'stray'"},
         {"--count", "--count needs a value"},
         {"--count abc", "--count needs a whole number, not 'abc'"},
@@ -166,10 +189,18 @@ TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
         {"--eat-image=", "--eat-image needs a file name"},
         {"--eat-to picture", "--eat-to needs colour or image, not 'picture'"},
         {"--image-mode zoom", "--image-mode needs centre, stretch or tile, not 'zoom'"},
-        {"--kind a.nibbler:", "--kind needs FILE or FILE:RATIO with a whole number, not 'a.nibbler:'"},
-        {"--kind a.nibbler:-", "--kind needs FILE or FILE:RATIO with a whole number, not 'a.nibbler:-'"},
-        {"--kind a.nibbler:5x", "--kind needs FILE or FILE:RATIO with a whole number, not 'a.nibbler:5x'"},
-        {"--kind :5", "--kind needs a nibbler file, not ':5'"},
+        {"--kind a.nibbler:", "--kind needs a whole number as the ratio after the last ':', not '' in 'a.nibbler:' "
+                              "(a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind a.nibbler:-", "--kind needs a whole number as the ratio after the last ':', not '-' in "
+                               "'a.nibbler:-' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind a.nibbler:5x", "--kind needs a whole number as the ratio after the last ':', not '5x' in "
+                                "'a.nibbler:5x' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind ant.nibbler:abc", "--kind needs a whole number as the ratio after the last ':', not 'abc' in "
+                                   "'ant.nibbler:abc' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind /x:y/b.nibbler", "--kind needs a whole number as the ratio after the last ':', not 'y/b.nibbler' in "
+                                  "'/x:y/b.nibbler' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind :5", "--kind needs a nibbler file or 'builtin', not ':5'"},
+        {"--kind=", "--kind needs a nibbler file or 'builtin', not ''"},
         {"--seed -1", "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {"--seed 18446744073709551616", "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
         {"--window-id", "--window-id needs a value"},
@@ -179,7 +210,7 @@ TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
         {"--window-id 4294967296", "--window-id needs a window id (decimal, or hexadecimal as 0x...), not '4294967296'"},
         {"--window=yes", "--window takes no value"},
         {"--no-collisions=1", "--no-collisions takes no value"},
-        {"--count 5 --bogus --help", "unknown option --bogus"},
+        {"--count 5 --bogus --help", "unknown option '--bogus'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -66,7 +66,7 @@ int run(int argc, char** argv) {
     case nib::SaverAction::configure:
         return configure(platform, argc > 0 ? argv[0] : nullptr);
     case nib::SaverAction::usageError:
-        std::fprintf(stderr, "nibblers: %s\n\n%s", options.error.c_str(), nib::saverUsage().c_str());
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", options.error.c_str());
         return kExitUsage;
     case nib::SaverAction::run:
         break;

@@ -59,7 +59,7 @@ std::optional<Surface> capture(Display* display, Drawable drawable, const Rect& 
     return picture;
 }
 
-std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format) {
+std::optional<SavedScreenshot> savedScreenshotPixmap(Display* display, Window window, Window root) {
     const Atom property = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
     for (const Window holder : {window, root}) {
         Atom type = None;
@@ -78,12 +78,16 @@ std::optional<Surface> savedScreenshot(Display* display, Window window, Window r
         int x = 0, y = 0;
         unsigned w = 0, h = 0, border = 0, depth = 0;
         if (!XGetGeometry(display, pixmap, &pixmapRoot, &x, &y, &w, &h, &border, &depth)) continue;
-        if (auto picture = capture(display, pixmap, {0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)},
-                                   format)) {
-            return picture;
-        }
+        return SavedScreenshot{pixmap, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h),
+                               static_cast<int>(depth)};
     }
     return std::nullopt;
+}
+
+std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format) {
+    const auto shot = savedScreenshotPixmap(display, window, root);
+    if (!shot) return std::nullopt;
+    return capture(display, shot->pixmap, {0, 0, shot->width, shot->height}, format);
 }
 
 }  // namespace nib::x11

@@ -17,8 +17,18 @@ std::optional<PixelFormat> pixelFormatOf(Display* display, const Visual* visual,
 // The rectangle `area` of a window or pixmap of `format`'s depth; nothing when the server refuses.
 std::optional<Surface> capture(Display* display, Drawable drawable, const Rect& area, const PixelFormat& format);
 
-// XScreenSaver's screenshot for `window`: the property on the window, else on the root. Nothing
-// when neither holds one, or its pixmap cannot be read in `format`.
+// XScreenSaver's screenshot for `window`: the pixmap named by the property on the window, else on
+// the root, with its size and depth. Nothing when neither names a pixmap that exists.
+struct SavedScreenshot {
+    Pixmap pixmap = None;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int depth = 0;
+};
+std::optional<SavedScreenshot> savedScreenshotPixmap(Display* display, Window window, Window root);
+
+// The picture of that screenshot read over the connection. Nothing when there is none, or its
+// pixmap cannot be read in `format`.
 std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format);
 
 }  // namespace nib::x11

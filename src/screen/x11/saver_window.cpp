@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,7 +22,9 @@
 #include "screen/ending_rules.hpp"
 #include "screen/run_setup.hpp"
 #include "screen/x11/frame_buffer.hpp"
+#include "system/gio/desktop_settings.hpp"
 #include "system/posix/signals.hpp"
+#include "system/x11/desktop_colour.hpp"
 #include "system/x11/display.hpp"
 #include "system/x11/input_grabs.hpp"
 #include "system/x11/placement.hpp"
@@ -88,6 +92,32 @@ private:
     Window window_;
 };
 
+// The system's hooks, with the desktop colour this shell reads where the system's has none.
+class ShellHooks final : public PlatformHooks {
+public:
+    ShellHooks(const PlatformHooks& system, std::function<std::optional<Pixel>()> desktopColour)
+        : system_(system), desktopColour_(std::move(desktopColour)) {}
+    double localSecondOfDay(long long secondsSinceEpoch) const override {
+        return system_.localSecondOfDay(secondsSinceEpoch);
+    }
+    std::uint64_t freshSeed() const override { return system_.freshSeed(); }
+    Platform conventions() const override { return system_.conventions(); }
+    std::filesystem::path executableFolder() const override { return system_.executableFolder(); }
+    std::optional<std::filesystem::path> environmentVariable(std::string_view name) const override {
+        return system_.environmentVariable(name);
+    }
+    bool fileExists(const std::string& path) const override { return system_.fileExists(path); }
+    const PictureLoader& pictures() const override { return system_.pictures(); }
+    std::optional<Pixel> desktopColor() const override {
+        if (auto colour = system_.desktopColor()) return colour;
+        return desktopColour_();
+    }
+
+private:
+    const PlatformHooks& system_;
+    std::function<std::optional<Pixel>()> desktopColour_;
+};
+
 class SaverWindow {
 public:
     SaverWindow(const SaverOptions& options, const PlatformHooks& platform);
@@ -102,6 +132,8 @@ private:
     void useVisualOf(const XWindowAttributes& attributes, const std::string& what);
     // True when the picture is XScreenSaver's screenshot, false for our own of the root.
     bool takePhotograph();
+    // The picture of a window or pixmap of the window's depth, `width` x `height` from (0, 0).
+    std::optional<Surface> read(Drawable source, std::int32_t width, std::int32_t height);
     void start(std::int32_t width, std::int32_t height);
     void putWholeFrame();
     void tick();
@@ -110,11 +142,14 @@ private:
     void handleEvents();
     void checkErrors();
     void end() { ended_ = true; }
+    // The desktop's own background colour: its settings' colour, else a root picture of a single
+    // colour; nothing when it names none.
+    std::optional<Pixel> desktopColour();
 
     SaverOptions options_;
     Connection x_;
     posix::EndingSignals signals_;
-    const PlatformHooks& platform_;
+    ShellHooks platform_;
     Display* display_ = x_.get();
 
     Window window_ = None;
@@ -130,6 +165,8 @@ private:
     std::unique_ptr<FrameTarget> target_;  // over frame_
     std::unique_ptr<SaverRun> run_;        // after the target it composes into: it goes first
     std::optional<Rect> pendingSize_;
+    std::optional<ScreenSize> hostScreen_;  // the monitor a host's window lies on
+    Rect windowSize_{};                     // the window's size when it was photographed
     bool exposed_ = false;
     bool raisePending_ = false;
     SteadyClock::time_point lastRaise_{};
@@ -141,7 +178,16 @@ private:
 };
 
 SaverWindow::SaverWindow(const SaverOptions& options, const PlatformHooks& platform)
-    : options_(options), platform_(platform) {}
+    : options_(options), platform_(platform, [this] { return desktopColour(); }) {}
+
+std::optional<Pixel> SaverWindow::desktopColour() {
+    const auto current = platform_.environmentVariable("XDG_CURRENT_DESKTOP");
+    if (auto colour = gio::desktopSettingsColour(current ? current->string() : std::string())) return colour;
+    if (!format_) return std::nullopt;
+    auto colour = rootPictureColour(display_, x_.root(), depth_, *format_);
+    x_.takeErrors();  // a named picture that has gone is no fault
+    return colour;
+}
 
 int SaverWindow::run() {
     openWindow();
@@ -198,20 +244,48 @@ void SaverWindow::openWindow() {
 
 bool SaverWindow::takePhotograph() {
     if (options_.placement == SaverPlacement::host) {
-        auto shot = savedScreenshot(display_, window_, x_.root(), *format_);
+        const auto saved = savedScreenshotPixmap(display_, window_, x_.root());
         x_.takeErrors();  // a property or pixmap that was not there is no fault
-        if (shot) {
-            photograph_ = std::move(*shot);
-            return true;
+        if (saved) {
+            // A window of another depth than the screenshot's (a depth-32 host) reads it the
+            // ordinary way.
+            auto shot = saved->depth == depth_
+                            ? read(saved->pixmap, saved->width, saved->height)
+                            : capture(display_, saved->pixmap, {0, 0, saved->width, saved->height}, *format_);
+            x_.takeErrors();
+            if (shot) {
+                photograph_ = std::move(*shot);
+                return true;
+            }
         }
     }
     XWindowAttributes root;
     XGetWindowAttributes(display_, x_.root(), &root);
-    auto shot = capture(display_, x_.root(), {0, 0, root.width, root.height}, *format_);
+    auto shot = root.depth == depth_ ? read(x_.root(), root.width, root.height) : std::nullopt;
+    if (!shot) shot = capture(display_, x_.root(), {0, 0, root.width, root.height}, *format_);
     x_.takeErrors();
     if (!shot) throw std::runtime_error("X11: the picture of the screen could not be read");
     photograph_ = std::move(*shot);
     return false;
+}
+
+// Through shared memory where the server offers it, as the saver by itself reads the screen: the
+// picture does not cross the connection. An image the window's size becomes the frame's; any
+// other goes once read.
+std::optional<Surface> SaverWindow::read(Drawable source, std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    std::optional<Surface> shot;
+    if (frame_ && frame_->width() == width && frame_->height() == height) {
+        shot = frame_->grab(source);
+    } else if (std::getenv("NIBBLERS_NO_SHM") == nullptr) {
+        // Before the try-out window exists, the root (of the same depth there) lends its drawable.
+        const Window owner = window_ != None ? window_ : x_.root();
+        auto image = std::make_unique<FrameBuffer>(x_, owner, visual_, depth_, *format_, width, height);
+        shot = image->grab(source);
+        if (image->sharedMemory() && windowSize_.w == width && windowSize_.h == height) frame_ = std::move(image);
+    }
+    if (!shot) shot = capture(display_, source, {0, 0, width, height}, *format_);
+    return shot;
 }
 
 void SaverWindow::useVisualOf(const XWindowAttributes& attributes, const std::string& what) {
@@ -327,6 +401,10 @@ void SaverWindow::openHostWindow() {
     const auto where = placementOf(display_, window_);
     if (!where) throw std::runtime_error("X11: the window " + hex(window_) + " does not exist");
     placement_ = *where;
+    windowSize_ = {0, 0, attributes.width, attributes.height};
+    // The monitor it lies on: XScreenSaver's window on each monitor keeps the whole population.
+    const Rect monitor = monitorAround(display_, x_.root(), placement_.onRoot);
+    hostScreen_ = ScreenSize{monitor.w, monitor.h};
     // Only a screenshot taken before the host covered the screen shows what lies under a
     // top-level window; our own photograph of the root would show the host's window there.
     if (!takePhotograph()) placement_.topLevel = false;
@@ -352,8 +430,10 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
     if (run_) {
         run_->start(std::move(desktop), *target_);
     } else {
-        run_ = prepareRun(platform_, {options_.settings, options_.seed}, std::move(desktop), *target_);
+        run_ = prepareRun(platform_, {options_.settings, options_.seed, kRunMemoryBudget, hostScreen_},
+                          std::move(desktop), *target_);
     }
+    if (const auto note = run_->takePopulationNote()) std::fprintf(stderr, "nibblers: %s\n", note->c_str());
     // What the start-up gave up and why: a kind or the picture to eat to that fell back.
     for (const std::string& note : run_->screen().notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
 }

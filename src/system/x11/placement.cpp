@@ -1,5 +1,7 @@
 #include "system/x11/placement.hpp"
 
+#include <X11/extensions/Xinerama.h>
+
 namespace nib::x11 {
 
 std::optional<Placement> placementOf(Display* display, Window window) {
@@ -13,6 +15,26 @@ std::optional<Placement> placementOf(Display* display, Window window) {
     Window child = None;
     XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
     return Placement{{x, y, attributes.width, attributes.height}, window == root || parent == root};
+}
+
+Rect monitorAround(Display* display, Window root, const Rect& onRoot) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    Rect found{0, 0, attributes.width, attributes.height};
+    int events = 0, errors = 0;
+    if (!XineramaQueryExtension(display, &events, &errors) || !XineramaIsActive(display)) return found;
+    int count = 0;
+    XineramaScreenInfo* monitors = XineramaQueryScreens(display, &count);
+    const std::int64_t cx = std::int64_t{onRoot.x} + onRoot.w / 2, cy = std::int64_t{onRoot.y} + onRoot.h / 2;
+    for (int i = 0; i < count; ++i) {
+        const XineramaScreenInfo& m = monitors[i];
+        if (cx >= m.x_org && cx < m.x_org + m.width && cy >= m.y_org && cy < m.y_org + m.height) {
+            found = {m.x_org, m.y_org, m.width, m.height};
+            break;
+        }
+    }
+    if (monitors) XFree(monitors);
+    return found;
 }
 
 }  // namespace nib::x11

@@ -488,7 +488,7 @@ help_shows_the_linux_section_and_opens_links() {
   [ "$(probe field "$HELP" transientFor)" = "$SETTINGS" ] || fail "the help dialog does not stand over the settings dialog"
   [ "$(probe field "$HELP" modal)" = true ] || fail "the help dialog is not modal"
   probe get "$HELP" helpText text >"$work/help.txt"
-  for part in '~/.xscreensaver' 'nibblers-settings' '~/.config/nibblers' 'X has no desktop color of its own' \
+  for part in '~/.xscreensaver' 'nibblers-settings' '~/.config/nibblers' 'background color of GNOME, MATE or Cinnamon' \
     'How to create your own nibblers'; do
     grep -qF -- "$part" "$work/help.txt" || fail "the help text does not say: $part"
   done

@@ -156,6 +156,35 @@ eats_the_chosen_colour() {
   expect_end "a key"
 }
 
+# --eat-colour desktop: the running desktop's own background colour, from its settings (GIO's
+# key-file store stands in for the desktop's); with no desktop that names one, the classic colour.
+eats_the_desktops_colour() {
+  show_desktop
+  mkdir -p config/glib-2.0/settings
+  printf '[org/gnome/desktop/background]\nprimary-color='"'"'#ff00ff'"'"'\n' >config/glib-2.0/settings/keyfile
+  local desktop colour classic
+  for desktop in GNOME none; do
+    if [ "$desktop" = none ]; then
+      unset XDG_CURRENT_DESKTOP
+    else
+      export XDG_CURRENT_DESKTOP=$desktop GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$work/config
+    fi
+    start_saver --eat-colour desktop --count 30 --hunger 100 --interval 20
+    sleep 3
+    import -window root "eaten-$desktop.png"
+    colour=$(count_colour "eaten-$desktop.png" '#ff00ff')
+    classic=$(($(count_colour "eaten-$desktop.png" '#3a6ea5') - $(count_colour desktop.png '#3a6ea5')))
+    say "desktop $desktop: $colour pixels of its colour #ff00ff, $classic more of the classic #3a6ea5"
+    if [ "$desktop" = none ]; then
+      [ "$colour" = 0 ] && [ "$classic" -gt 0 ] || fail "without a desktop's colour it did not eat to the classic one"
+    else
+      [ "$colour" -gt 0 ] && [ "$classic" -le 0 ] || fail "it did not eat to the desktop's colour (see $work/eaten-$desktop.png)"
+    fi
+    xdotool key space
+    expect_end "a key"
+  done
+}
+
 ends_on_key() {
   show_desktop  # also a client that stays, so that the server keeps its pointer between programs
   local key
@@ -269,6 +298,13 @@ draws_in_a_given_window() {
     wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its window went away (interval $interval)"
     say "interval $interval: ended $((($(date +%s%N) - t0) / 1000000)) ms after the window went away, exit code $exit_code"
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code when the window went away ($(cat saver.log))"
+    # A window smaller than the screen runs the population's share of the screen's area, once said.
+    local width height share
+    IFS=x read -r width height < <(screen_size)
+    share=$(awk -v w="$width" -v h="$height" 'BEGIN { n = int(50 * 400 * 300 / (w * h) + 0.5); print (n < 1 ? 1 : n) }')
+    say "interval $interval: $(cat saver.log)"
+    [ "$(grep -c "^nibblers: $share of 50 nibblers in this 400 x 300 window, its share of the $width x $height screen" saver.log)" = 1 ] ||
+      fail "the saver did not say once that $share of 50 nibblers run in the window: $(cat saver.log)"
   done
   # A window of depth 32 (an alpha channel beside the colours) is drawn directly, opaque.
   host_window 320 240 32
@@ -329,12 +365,36 @@ covers_two_monitors() {
   expect_desktop_on_both_monitors
   xdotool mousemove 900 300 key space
   expect_end "a key"
+  # A host's window of a whole monitor (XScreenSaver's on each) runs the whole population; a
+  # smaller one, its share of that monitor.
+  local size
+  for size in "640 480" "320 240"; do
+    # shellcheck disable=SC2086
+    host_window $size
+    "$bin" --window-id "$host_window" --count 40 --interval 10000 >saver.log 2>&1 &
+    saver_pid=$!
+    started_pids+=("$saver_pid")
+    sleep 1
+    kill "$host_pid"
+    wait "$host_pid" 2>/dev/null
+    wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after its window went away"
+    say "a ${size/ / x } window: $(cat saver.log)"
+    if [ "$size" = "640 480" ]; then
+      [ ! -s saver.log ] || fail "the saver in a whole monitor's window printed: $(cat saver.log)"
+    else
+      grep -qx "nibblers: 10 of 40 nibblers in this 320 x 240 window, its share of the 640 x 480 screen, so that it looks as the whole screen would" saver.log ||
+        fail "the saver in a quarter of a monitor did not run a quarter of the population: $(cat saver.log)"
+    fi
+  done
 }
 
 # Good and bad command lines: exit codes and messages. Lines that run are placed in a window of
 # the test's own and ended with SIGTERM.
 options() {
-  host_window 200 150
+  # The screen's size: the population is as asked, and a good line says nothing.
+  local width height
+  IFS=x read -r width height < <(screen_size)
+  host_window "$width" "$height"
   local line code pattern stream
   while IFS='|' read -r line code stream pattern; do
     [ -n "$line" ] || continue
@@ -360,25 +420,33 @@ options() {
       continue
     fi
     grep -Eq -- "$pattern" "$stream.txt" || fail "\"$line\" did not say /$pattern/ on std$stream: $(cat "$stream.txt")"
+    # A usage error is one line that points to --help, never the whole usage.
+    if [ "$code" = 2 ]; then
+      [ "$(wc -l <err.txt)" -eq 1 ] || fail "\"$line\" printed more than one line: $(cat err.txt)"
+      grep -q -- "; try 'nibblers --help'$" err.txt || fail "\"$line\" did not point to --help: $(cat err.txt)"
+      [ ! -s out.txt ] || fail "\"$line\" printed on stdout: $(cat out.txt)"
+    fi
   done <<'EOF'
 --help|0|out|^usage: nibblers
 --version|0|out|^nibblers [0-9]+\.[0-9]+
 --count 5 --help|0|out|--eat-colour COLOUR
---frobnicate|2|err|^nibblers: unknown option --frobnicate$
---count|2|err|^nibblers: --count needs a value$
---count many|2|err|^nibblers: --count needs a whole number, not 'many'$
+--frobnicate|2|err|^nibblers: unknown option '--frobnicate'; try 'nibblers --help'$
+--count|2|err|^nibblers: --count needs a value; try
+--count many|2|err|^nibblers: --count needs a whole number, not 'many'; try
 --hunger 1e3|2|err|--hunger needs a whole number
 --eat-colour red|2|err|--eat-colour needs a colour as #RRGGBB
 --image-mode zoom|2|err|--image-mode needs centre, stretch or tile
---kind a.nibbler:9x|2|err|^nibblers: --kind needs FILE or FILE:RATIO
+--kind a.nibbler:9x|2|err|^nibblers: --kind needs a whole number as the ratio after the last ':', not '9x'
+--kind ant.nibbler:abc|2|err|not 'abc' in 'ant.nibbler:abc'
 --window-id 12abc|2|err|--window-id needs a window id
 --window=1|2|err|--window takes no value
 stray|2|err|unexpected argument 'stray'
---bogus|2|err|^usage: nibblers
+--bogus|2|err|^nibblers: unknown option '--bogus'; try 'nibblers --help'$
 --count 0|run|err|^nibblers: --count 0 is below 1; using 1$
 --angles 99|run|err|^nibblers: --angles 99 is above 32; using 32$
 --hunger -4 --interval 0|run|err|--interval 0 is below 1; using 1
 --kind nothing.nibbler:99999|run|err|--kind ratio 99999 is above 32767; using 32767
+--count 9 --kind nothing.nibbler:3 --kind builtin|run|err|^nibblers: nibbler kind 1, nothing.nibbler \(ratio 3\) gets no nibbler: its share of 9 is less than one$
 --count 40 --no-collisions --eat-colour #102030 --image-mode tile --seed 7|run|err|EMPTY
 -count 3 -root|run|err|EMPTY
 EOF
@@ -390,7 +458,7 @@ xml_options_are_accepted() {
   local xml="$root/install/linux/nibblers.xml"
   command -v xmllint >/dev/null || fail "missing the tool xmllint (scripts/setup.sh installs it)"
   xmllint --noout "$xml" || fail "nibblers.xml is not well-formed"
-  touch picture.png kind.nibbler
+  touch picture.png kind.nibbler 'odd:name.nibbler'
   # Each widget's argument with a value it can give: number ends and defaults, a file, a colour.
   xmllint --xpath '//number' "$xml" | grep -o '<number[^>]*>' | while read -r widget; do
     local arg low high default id
@@ -403,8 +471,9 @@ xml_options_are_accepted() {
     for value in "$low" "$high" "$default"; do echo "${arg//%/$value}"; done >>arguments.txt
   done >numbers.txt
   xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed -E 's/ *arg-(un)?set="([^"]*)"/\2\n/g' | sed '/^$/d' >>arguments.txt
+  # A file whose name holds ':' is one file, as a file chooser may give it.
   xmllint --xpath '//file/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
-    sed -e "s|%|$work/picture.png|" >>arguments.txt
+    while read -r a; do echo "${a//%/$work/picture.png}"; echo "${a//%/$work/odd:name.nibbler}"; done >>arguments.txt
   xmllint --xpath '//string/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
     while read -r a; do echo "${a//%/#80ff00}"; echo "${a//%/desktop}"; done >>arguments.txt
   xmllint --xpath '//command/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' >>arguments.txt
@@ -591,7 +660,7 @@ installs_and_packages() {
 }
 
 case "$case_name" in
-  first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
+  first_frame_is_the_desktop | eats_the_chosen_colour | eats_the_desktops_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_in_a_given_window | runs_in_a_window_of_its_own | \
     covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it | \
     installs_and_packages)
