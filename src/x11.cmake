@@ -26,9 +26,13 @@ find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xext)
   message(FATAL_ERROR "X11: the Xext library (MIT-SHM) is missing; install libxext-dev")
 endif()
+# The signals that end a saver, as a file descriptor its loop polls: shared by both displays.
+add_library(nibblers_ending_signals STATIC ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/signals.cpp)
+target_compile_options(nibblers_ending_signals PRIVATE ${NIBBLERS_WARNINGS})
+target_include_directories(nibblers_ending_signals PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
 add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/display.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/signals.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system/x11/input_grabs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/pixel_format.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics/x11/capture.cpp
@@ -36,13 +40,17 @@ add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/frame_buffer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/x11/saver_window.cpp)
 target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_x11_shell PUBLIC nibblers_x11_pictures nibblers_x11_system nibblers_core X11::X11 X11::Xext)
+target_link_libraries(nibblers_x11_shell PUBLIC nibblers_x11_pictures nibblers_x11_system nibblers_ending_signals nibblers_core
+  X11::X11 X11::Xext)
 
-# nibblers: the saver by itself, in a window, or as a display mode of XScreenSaver.
+# The saver's Wayland shell.
+include(${CMAKE_CURRENT_LIST_DIR}/wayland.cmake)
+
+# nibblers: the saver by itself (on X11 or Wayland), in a window, or as a display mode of XScreenSaver.
 add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
 target_compile_definitions(nibblers PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
-target_link_libraries(nibblers PRIVATE nibblers_x11_shell)
+target_link_libraries(nibblers PRIVATE nibblers_x11_shell nibblers_wayland_shell)
 
 # nibblers-settings, the GTK settings program that `nibblers --configure` starts.
 include(${CMAKE_CURRENT_LIST_DIR}/gtk.cmake)

@@ -83,6 +83,11 @@ private:
             windowGiven_ = false;
             return;
         }
+        if (name == "--x11" || name == "--wayland") {
+            takesNoValue_ = true;
+            out_.display = name == "--x11" ? SaverDisplay::x11 : SaverDisplay::wayland;  // the last one holds
+            return;
+        }
         if (name == "--collisions" || name == "--no-collisions") {
             takesNoValue_ = true;
             out_.settings.collisionDetection = name == "--collisions" ? 1 : 0;
@@ -307,6 +312,20 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     return out;
 }
 
+std::optional<SaverDisplay> chooseDisplay(const SaverOptions& options, bool waylandDisplaySet, std::string& error) {
+    if (options.display == SaverDisplay::wayland && options.placement == SaverPlacement::host) {
+        error = "--wayland covers whole outputs; --root, --window-id and XSCREENSAVER_WINDOW name an X11 window";
+        return std::nullopt;
+    }
+    if (options.display == SaverDisplay::wayland && options.placement == SaverPlacement::window) {
+        error = "--wayland covers whole outputs; --window opens its window on X11 (XWayland)";
+        return std::nullopt;
+    }
+    if (options.display) return options.display;
+    if (options.placement != SaverPlacement::fullScreen) return SaverDisplay::x11;
+    return waylandDisplaySet ? SaverDisplay::wayland : SaverDisplay::x11;
+}
+
 std::string saverUsage() {
     return "usage: nibblers [OPTION]...\n"
            "Nibblers eat the desktop. By itself it covers the whole screen; a key, a click or moving\n"
@@ -316,6 +335,9 @@ std::string saverUsage() {
            "  --window              in a window of its own (1024 x 768 or smaller); closing it ends it\n"
            "  --root                in the window XScreenSaver gives it (XSCREENSAVER_WINDOW), or the root\n"
            "  --window-id ID        in the window ID (decimal or 0x-hexadecimal); ends when it goes away\n"
+           "  --wayland             on the Wayland compositor of WAYLAND_DISPLAY, every output covered\n"
+           "                        (the default when WAYLAND_DISPLAY is set, except for the three above)\n"
+           "  --x11                 on the X display of DISPLAY (the default otherwise)\n"
            "\n"
            "Settings for this run (the settings file is not changed):\n"
            "  --count N             number of nibblers (at least 1)\n"
