@@ -26,10 +26,11 @@ set(wayland_shared_cases
   ends_on_sixth_pointer_movement
   ends_on_signals
   draws_scale_two_one_to_one)
-# Cases with a compositor of their own: it goes away, or gains an output.
+# Cases with a compositor of their own: it goes away, gains an output, or is Weston.
 set(wayland_own_cases
   ends_when_the_compositor_goes
-  covers_an_output_added_while_it_runs)
+  covers_an_output_added_while_it_runs
+  covers_with_a_full_screen_window_on_weston)
 
 foreach(case start stop ${wayland_shared_cases} ${wayland_own_cases})
   set(name e2e.wayland.${case})

@@ -409,12 +409,55 @@ covers_an_output_added_while_it_runs() {
   expect_end SIGTERM
 }
 
+# Without a layer shell (Weston's has none) each output is covered by a full-screen xdg_toplevel,
+# and without screencopy the saver starts from its eat colour; it says both. The cover is read
+# from Weston's own description of its scene: our window, full-screen, opaque, on top. (Weston's
+# screenshots take the unused top byte of an XRGB8888 surface for alpha: they show it empty.)
+covers_with_a_full_screen_window_on_weston() {
+  command -v weston >/dev/null && command -v weston-debug >/dev/null ||
+    fail "missing weston (scripts/setup.sh installs it)"
+  local run i
+  run=$(mktemp -d /tmp/nibblers-weston.XXXXXX)
+  cleanup_steps+=("rm -rf '$run'")
+  XDG_RUNTIME_DIR=$run weston --backend=headless-backend.so --use-pixman --width=640 --height=480 \
+    --socket=wayland-1 --debug --idle-time=600 >weston.log 2>&1 &
+  local weston_pid=$!
+  cleanup_steps+=("kill $weston_pid 2>/dev/null; wait $weston_pid 2>/dev/null")
+  for ((i = 0; i < 100; i++)); do
+    [ -S "$run/wayland-1" ] && break
+    sleep 0.05
+  done
+  [ -S "$run/wayland-1" ] || fail "weston did not start: $(tail -n 5 weston.log)"
+  export WAYLAND_DISPLAY=$run/wayland-1
+  covers=1 start_saver --eat-colour '#ff00ff' --interval 20
+  # Until Weston's fade-in at start is over: then the first view of the first layer with any is
+  # ours, over the whole output.
+  local top=''
+  for ((i = 0; i < 100; i++)); do
+    XDG_RUNTIME_DIR=$run timeout 5 weston-debug scene-graph >scene-graph.txt 2>&1
+    top=$(awk '/^\tView 0/ {print; getline; print; getline; print; exit}' scene-graph.txt)
+    grep -q "top-level window 'Nibblers!'" <<<"$top" && break
+    sleep 0.1
+  done
+  say "top view: $(tr -s '\t\n' '  ' <<<"$top")"
+  grep -q "top-level window 'Nibblers!'" <<<"$top" || fail "the saver's window is not on top (see $work/scene-graph.txt)"
+  grep -q 'position: (0, 0) -> (640, 480)' <<<"$top" || fail "the saver's window does not cover the output"
+  grep -q 'fully opaque' <<<"$top" || fail "the saver's window is not opaque"
+  grep -q 'no layer shell' saver.log || fail "the saver did not say it has no layer shell ($(cat saver.log))"
+  grep -q 'no screencopy' saver.log || fail "the saver did not say it has no photograph ($(cat saver.log))"
+  sleep 0.5
+  running "$saver_pid" || fail "the saver ended on Weston ($(cat saver.log))"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
+}
+
 case "$case_name" in
   start-shared) start_shared ;;
   stop-shared) stop_shared ;;
   first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | \
-    ends_when_the_compositor_goes | covers_an_output_added_while_it_runs)
+    ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
+    covers_with_a_full_screen_window_on_weston)
     rm -rf "$work"
     mkdir -p "$work"
     cd "$work" || fail "cannot enter $work"
