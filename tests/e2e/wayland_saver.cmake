@@ -25,7 +25,8 @@ set(wayland_shared_cases
   ends_on_click
   ends_on_sixth_pointer_movement
   ends_on_signals
-  draws_scale_two_one_to_one)
+  draws_scale_two_one_to_one
+  started_by_swayidle)
 # Cases with a compositor of their own: it goes away, gains an output, or is Weston.
 set(wayland_own_cases
   ends_when_the_compositor_goes

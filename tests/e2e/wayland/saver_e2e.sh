@@ -369,6 +369,36 @@ draws_scale_two_one_to_one() {
   expect_end SIGTERM
 }
 
+# The compositor's idle tool starts it: `swayidle -w timeout 2 nibblers`, as the README says.
+started_by_swayidle() {
+  use_shared
+  command -v swayidle >/dev/null || fail "missing swayidle (scripts/setup.sh installs it)"
+  swayidle -w timeout 2 "echo \$\$ >saver.pid; exec '$bin' --interval 50 >saver.log 2>&1" >swayidle.log 2>&1 &
+  local idle_pid=$! i
+  started_pids+=("$idle_pid")
+  local t0
+  t0=$(date +%s%N)
+  for ((i = 0; i < 200; i++)); do
+    [ -s saver.pid ] && break
+    sleep 0.05
+  done
+  [ -s saver.pid ] || fail "swayidle did not start the saver within 10 s ($(cat swayidle.log))"
+  saver_pid=$(cat saver.pid)
+  say "swayidle started the saver $((($(date +%s%N) - t0) / 1000000)) ms after it began to watch"
+  for ((i = 0; i < 200; i++)); do
+    [ "$(grep -c 'memfd:nibblers' "/proc/$saver_pid/maps" 2>/dev/null)" -ge 4 ] && break
+    sleep 0.05
+  done
+  [ "$i" -lt 200 ] || fail "the saver did not cover both outputs ($(cat saver.log))"
+  wtype -s 100 -k Escape || fail "wtype could not type"
+  for ((i = 0; i < 100; i++)); do
+    running "$saver_pid" || break
+    sleep 0.01
+  done
+  running "$saver_pid" && fail "the saver still runs 1 s after a key"
+  say "a key ended it"
+}
+
 # A compositor that goes away ends the saver with a message, never a hang.
 ends_when_the_compositor_goes() {
   outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color"
@@ -455,7 +485,7 @@ case "$case_name" in
   start-shared) start_shared ;;
   stop-shared) stop_shared ;;
   first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
-    ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | \
+    ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | started_by_swayidle | \
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
     covers_with_a_full_screen_window_on_weston)
     rm -rf "$work"
