@@ -47,5 +47,4 @@ add_library(nibblers_wayland_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/wayland/saver_client.cpp)
 target_compile_options(nibblers_wayland_shell PRIVATE ${NIBBLERS_WARNINGS})
 target_include_directories(nibblers_wayland_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_wayland_protocols nibblers_x11_pictures
-  nibblers_x11_system nibblers_ending_signals nibblers_core)
+target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_wayland_protocols nibblers_posix nibblers_core)

@@ -54,8 +54,6 @@ ShmBuffer::~ShmBuffer() {
     if (memory_) munmap(memory_, size_);
 }
 
-Surface ShmBuffer::pixels() {
-    return Surface::view(static_cast<Pixel*>(memory_), width_, height_, stride_ / 4);
-}
+SurfaceView ShmBuffer::pixels() const { return {static_cast<Pixel*>(memory_), width_, height_, stride_ / 4}; }
 
 }  // namespace nib::wayland

@@ -19,8 +19,8 @@ public:
 
     wl_buffer* get() const { return buffer_; }
     const void* memory() const { return memory_; }
-    // The pixels as a surface over this memory (stride a whole number of pixels).
-    Surface pixels();
+    // The pixels (stride a whole number of pixels).
+    SurfaceView pixels() const;
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
     std::int32_t stride() const { return stride_; }

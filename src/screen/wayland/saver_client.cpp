@@ -17,16 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "base/random.hpp"
 #include "graphics/wayland/screencopy.hpp"
-#include "graphics/x11/gdk_pictures.hpp"
 #include "screen/eaten_layer.hpp"
 #include "screen/ending_rules.hpp"
-#include "screen/saver_environment.hpp"
+#include "screen/run_setup.hpp"
 #include "screen/saver_screen.hpp"
 #include "screen/wayland/shm_frames.hpp"
+#include "system/posix/signals.hpp"
 #include "system/wayland/connection_lost.hpp"
-#include "system/x11/signals.hpp"
 #include "wlr-layer-shell-client.h"
 #include "wlr-screencopy-client.h"
 #include "xdg-shell-client.h"
@@ -35,26 +33,6 @@ namespace nib::wayland {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// The classic Windows desktop colour, as on X11: colour mode 0 looks the same everywhere.
-constexpr Pixel kDesktopColor = 0x3A6EA5;
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-std::uint64_t freshSeed() {
-    std::random_device device;
-    const auto ticks = static_cast<std::uint64_t>(SteadyClock::now().time_since_epoch().count());
-    return (static_cast<std::uint64_t>(device()) << 32) ^ ticks ^ static_cast<std::uint64_t>(getpid());
-}
-
-std::unique_ptr<Clock> clockFor(const SaverOptions& options) {
-    // A seeded run reads a clock that stands still, so every draw follows from the seed alone.
-    if (options.seed) return std::make_unique<FixedClock>(43200.0f);
-    return std::make_unique<SystemClock>();
-}
 
 void note(const std::string& line) { std::fprintf(stderr, "nibblers: %s\n", line.c_str()); }
 
@@ -103,7 +81,7 @@ struct Output {
 
 class Saver {
 public:
-    explicit Saver(const SaverOptions& options);
+    Saver(const SaverOptions& options, const PlatformHooks& platform);
     ~Saver();
     Saver(const Saver&) = delete;
     Saver& operator=(const Saver&) = delete;
@@ -128,12 +106,9 @@ private:
     Surface desktopFor(const Output& output, std::int32_t width, std::int32_t height);
     void tick();
 
-    SaverOptions options_;
-    x11::EndingSignals signals_;
-    GdkPictureLoader pictures_;
-    std::unique_ptr<Clock> clock_;
-    SeededRandom random_;
-    SaverEnvironment environment_;
+    posix::EndingSignals signals_;
+    // The settings, clock, random draws and the rest of the run, shared by every output's screen.
+    SaverRun run_;
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -267,11 +242,8 @@ Cover::~Cover() {
     if (surface) wl_surface_destroy(surface);
 }
 
-Saver::Saver(const SaverOptions& options)
-    : options_(options),
-      clock_(clockFor(options)),
-      random_(*clock_, options.seed.value_or(freshSeed())),
-      environment_{pictures_, *clock_, random_, fileExists, kDesktopColor, '/'} {
+Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
+    : run_(platform, RunRequest{options.settings, options.seed}) {
     display_ = wl_display_connect(nullptr);
     if (!display_) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -458,7 +430,9 @@ Surface Saver::desktopFor(const Output& output, std::int32_t width, std::int32_t
         fitted.stretchFrom(picture, picture.bounds(), fitted.bounds());
         return fitted;
     }
-    EatenLayer eaten = prepareEatenLayer(options_.settings, width, height, pictures_, fileExists, kDesktopColor);
+    const SaverEnvironment& env = run_.environment();
+    EatenLayer eaten =
+        prepareEatenLayer(run_.settings(), width, height, env.pictures, env.fileExists, env.desktopColor);
     if (eaten.eatMode == kEatToImage && !eaten.layer.empty()) return std::move(eaten.layer);
     return Surface(width, height, eaten.eatColor);
 }
@@ -471,14 +445,14 @@ void Saver::start(Cover& cover) {
     cover.screen.reset();  // it may compose into the old frames' memory
     cover.frames.reset();
     if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(cover.surface, scale);
-    cover.frames =
-        std::make_unique<ShmFrames>(shm_, cover.surface, width, height, scale, compositorVersion_ >= 4);
-    cover.screen = std::make_unique<SaverScreen>(options_.settings, desktopFor(cover.output, width, height),
-                                                 environment_);
+    cover.frames = std::make_unique<ShmFrames>(display_, shm_, cover.surface, width, height, scale,
+                                               compositorVersion_ >= 4);
+    // One screen per output, all on the one run: its clock and random draws go on across them.
+    cover.screen = std::make_unique<SaverScreen>(run_.settings(), desktopFor(cover.output, width, height),
+                                                 run_.environment(), *cover.frames);
     for (const std::string& line : cover.screen->notes()) note(line);
-    Surface memory = cover.frames->acquire();
-    memory.copyFrom(cover.screen->frame(), cover.screen->frame().bounds(), 0, 0);
-    const Rect whole = memory.bounds();
+    // The screen put the desktop, its first frame, in the buffer; showing it is ours.
+    const Rect whole{0, 0, width, height};
     cover.frames->present({&whole, 1});
 }
 
@@ -487,11 +461,7 @@ void Saver::tick() {
         Cover* cover = output->cover.get();
         // No frame is drawn while the compositor has not shown the last one.
         if (!cover || !cover->screen || !cover->frames->ready()) continue;
-        const std::vector<Rect>& changed = cover->screen->animate();
-        if (changed.empty()) continue;
-        Surface memory = cover->frames->acquire();
-        for (const Rect& r : changed) memory.copyFrom(cover->screen->frame(), r, r.x, r.y);
-        cover->frames->present(changed);
+        cover->screen->animate();  // composed in a free buffer, the changed rectangles shown
     }
 }
 
@@ -522,7 +492,7 @@ void Saver::coverNewOutputs() {
 }
 
 int Saver::run() {
-    const auto interval = std::chrono::milliseconds(std::max<std::int32_t>(options_.settings.interval, 1));
+    const auto interval = std::chrono::milliseconds(std::max<std::int32_t>(run_.settings().interval, 1));
     auto next = SteadyClock::now() + interval;
     while (!ended_) {
         coverNewOutputs();
@@ -555,8 +525,8 @@ int Saver::run() {
 
 }  // namespace
 
-int runSaver(const SaverOptions& options) {
-    Saver saver(options);
+int runSaver(const SaverOptions& options, const PlatformHooks& platform) {
+    Saver saver(options, platform);
     return saver.run();
 }
 

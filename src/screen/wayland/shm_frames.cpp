@@ -1,6 +1,6 @@
 #include "screen/wayland/shm_frames.hpp"
 
-#include <stdexcept>
+#include "system/wayland/connection_lost.hpp"
 
 namespace nib::wayland {
 namespace {
@@ -15,9 +15,10 @@ const wl_callback_listener kFrameListener = {.done = frameDone};
 
 }  // namespace
 
-ShmFrames::ShmFrames(wl_shm* shm, wl_surface* surface, std::int32_t width, std::int32_t height, std::int32_t scale,
-                     bool damageInBuffer)
-    : surface_(surface),
+ShmFrames::ShmFrames(wl_display* display, wl_shm* shm, wl_surface* surface, std::int32_t width, std::int32_t height,
+                     std::int32_t scale, bool damageInBuffer)
+    : display_(display),
+      surface_(surface),
       width_(width),
       height_(height),
       scale_(scale < 1 ? 1 : scale),
@@ -40,13 +41,14 @@ int ShmFrames::freeBuffer() const {
 
 bool ShmFrames::ready() const { return frameCallback_ == nullptr && (drawing_ >= 0 || freeBuffer() >= 0); }
 
-Surface ShmFrames::acquire() {
+SurfaceView ShmFrames::acquire() {
     if (drawing_ < 0) {
-        drawing_ = freeBuffer();
-        if (drawing_ < 0) throw std::logic_error("ShmFrames::acquire while both buffers are held");
+        while ((drawing_ = freeBuffer()) < 0) {
+            if (wl_display_dispatch(display_) < 0) throwConnectionLost(display_);
+        }
         if (shown_ >= 0 && drawing_ != shown_) {
-            const Surface from = buffers_[shown_]->pixels();
-            Surface to = buffers_[drawing_]->pixels();
+            const SurfaceView from = buffers_[shown_]->pixels();
+            const SurfaceView to = buffers_[drawing_]->pixels();
             for (const Rect& r : stale_.take(drawing_)) to.copyFrom(from, r, r.x, r.y);
         }
     }
@@ -54,6 +56,7 @@ Surface ShmFrames::acquire() {
 }
 
 void ShmFrames::present(std::span<const Rect> changed) {
+    if (changed.empty()) return;  // the acquired buffer stays ours for the next frame
     if (drawing_ < 0) acquire();
     ShmBuffer& buffer = *buffers_[drawing_];
     wl_surface_attach(surface_, buffer.get(), 0, 0);

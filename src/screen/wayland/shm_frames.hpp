@@ -12,27 +12,29 @@
 
 #include "graphics/surface.hpp"
 #include "graphics/wayland/shm_buffer.hpp"
+#include "platform/platform.hpp"
 #include "screen/wayland/stale_areas.hpp"
 
 namespace nib::wayland {
 
-class ShmFrames {
+class ShmFrames final : public FrameTarget {
 public:
     // Buffers of width x height pixels for `surface`. `damageInBuffer`: the compositor takes
     // damage in buffer pixels (wl_surface version 4); otherwise in surface units of 1/scale.
-    ShmFrames(wl_shm* shm, wl_surface* surface, std::int32_t width, std::int32_t height, std::int32_t scale,
-              bool damageInBuffer);
-    ~ShmFrames();
+    ShmFrames(wl_display* display, wl_shm* shm, wl_surface* surface, std::int32_t width, std::int32_t height,
+              std::int32_t scale, bool damageInBuffer);
+    ~ShmFrames() override;
     ShmFrames(const ShmFrames&) = delete;
     ShmFrames& operator=(const ShmFrames&) = delete;
 
     // True when a frame may be drawn now: the last one is on screen and a buffer is free.
     bool ready() const;
-    // The memory of the next frame, holding the last frame shown. Only when ready().
-    Surface acquire();
+    // The memory of the next frame, holding the last frame shown. Waits for the compositor to let
+    // go of a buffer when it holds both (the shell asks only when ready(), so that it never waits).
+    SurfaceView acquire() override;
     // Shows the frame drawn into the acquired memory; `changed` are its rectangles that differ
-    // from the last frame shown (the whole frame the first time).
-    void present(std::span<const Rect> changed);
+    // from the last frame shown (the whole frame the first time). Nothing changed, nothing shown.
+    void present(std::span<const Rect> changed) override;
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -40,6 +42,7 @@ public:
 private:
     int freeBuffer() const;
 
+    wl_display* display_;
     wl_surface* surface_;
     std::int32_t width_;
     std::int32_t height_;

@@ -411,13 +411,12 @@ ends_when_the_compositor_goes() {
   grep -q 'nibblers: Wayland: ' saver.log || fail "the saver did not say why it ended ($(cat saver.log))"
 }
 
-# An output that appears while it runs is photographed and covered too.
+# An output that appears while it runs is photographed and covered too. What it shows as it
+# appears is the compositor's empty output (no background of its own: swaybg would race the
+# photograph), so the saver's cover there shows that, eaten, not the other output's desktop.
 covers_an_output_added_while_it_runs() {
-  draw_desktop own-desktop.png 640x480 '#402020-#c0a0a0'
-  chmod 644 own-desktop.png
-  chmod o+x "$work"
   outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color" \
-    "output HEADLESS-2 resolution 640x480 position 640 0 bg $work/own-desktop.png stretch"
+    "output HEADLESS-2 resolution 640x480 position 640 0"
   cleanup_steps+=("stop_compositor '$work/own'")
   covers=1 start_saver --eat-colour '#ff00ff' --count 20 --hunger 100 --interval 20
   swaymsg create_output >/dev/null || fail "sway could not add an output"
@@ -430,13 +429,13 @@ covers_an_output_added_while_it_runs() {
   done
   say "the added output: $eaten pixels eaten"
   [ "$eaten" -gt 500 ] || fail "the added output is not eaten (see $work/added.png)"
-  # What is not eaten or under a nibbler is the new output's own desktop, not another's.
-  local desktop total
-  desktop=$(differing_pixels own-desktop.png added.png)
-  total=$((640 * 480))
-  [ $((desktop * 2)) -lt "$total" ] || fail "the added output does not show its own desktop (see $work/added.png)"
   kill -TERM "$saver_pid"
   expect_end SIGTERM
+  grim -o HEADLESS-2 bare.png
+  local differ total=$((640 * 480))
+  differ=$(differing_pixels bare.png added.png)
+  say "$differ pixels of the cover differ from the bare output"
+  [ $((differ * 4)) -lt "$total" ] || fail "the added output's cover does not show that output (see $work/added.png)"
 }
 
 # Without a layer shell (Weston's has none) each output is covered by a full-screen xdg_toplevel,
