@@ -20,7 +20,7 @@ target_compile_options(nibblers_gdk_pictures PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_gdk_pictures PUBLIC nibblers_graphics PkgConfig::GDK_PIXBUF)
 
 # nibblers-render: the core run headless on a picture of a desktop, frames written as PNG.
-add_executable(nibblers-render ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/render_main.cpp)
+add_executable(nibblers-render ${CMAKE_CURRENT_SOURCE_DIR}/app/render/render_main.cpp)
 target_compile_options(nibblers-render PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers-render PRIVATE nibblers_gdk_pictures nibblers_posix nibblers_core)
 

@@ -35,8 +35,7 @@ int configure(const nib::PlatformHooks& platform, const char* invokedAs) {
     const auto candidates = nib::settingsProgramCandidates(invokedAs ? invokedAs : "", platform.executableFolder());
     std::string looked;
     for (const std::filesystem::path& candidate : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(candidate, ec) || access(candidate.c_str(), X_OK) != 0) {
+        if (!platform.fileExists(candidate.string()) || access(candidate.c_str(), X_OK) != 0) {
             looked += "\n  " + candidate.string();
             continue;
         }
