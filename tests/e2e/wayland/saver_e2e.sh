@@ -116,16 +116,19 @@ compositor_of() {
   [ -S "$WAYLAND_DISPLAY" ] || fail "no compositor in $1: the shared one starts with e2e.wayland.start (a fixture)"
 }
 
-# stop_compositor DIR: ends the compositor started there (by its process id).
+# stop_compositor DIR: ends the compositor started there (by its process id) and removes its
+# runtime folder.
 stop_compositor() {
-  local pid
-  pid=$(cat "$1/sway.pid" 2>/dev/null) || return 0
-  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = sway ] || { rm -f "$1/sway.pid"; return 0; }
-  kill "$pid" 2>/dev/null
-  for ((i = 0; i < 100; i++)); do running "$pid" || break; sleep 0.05; done
-  running "$pid" && kill -KILL "$pid" 2>/dev/null
+  local pid i
+  pid=$(cat "$1/sway.pid" 2>/dev/null)
+  if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = sway ]; then
+    kill "$pid" 2>/dev/null
+    for ((i = 0; i < 100; i++)); do running "$pid" || break; sleep 0.05; done
+    running "$pid" && kill -KILL "$pid" 2>/dev/null
+  fi
   rm -f "$1/sway.pid"
   [ -L "$1/run" ] && rm -rf "$(readlink -f "$1/run")" "$1/run"
+  return 0
 }
 
 # set_backgrounds NAME=PICTURE...: each output's background, shown once swaybg has drawn it.
