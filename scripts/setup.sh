@@ -20,6 +20,11 @@ packages=(
   libgtkmm-3.0-dev python3 desktop-file-utils
   # bench/special_inputs.sh: the peak memory of each start-up.
   time
+  # The Wayland shell (libwayland-client, wayland-scanner and the standard protocols) and its
+  # whole-program tests: a headless sway, grim to photograph it, wtype to type, swayidle, the
+  # desktop portal with its wlr back-end on a session bus, and Weston (no layer shell).
+  libwayland-dev libwayland-bin wayland-protocols
+  sway grim wtype swayidle xdg-desktop-portal xdg-desktop-portal-wlr dbus dbus-user-session weston
 )
 
 missing=()

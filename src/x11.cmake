@@ -59,11 +59,14 @@ target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_x11_shell PUBLIC nibblers_gdk_pictures nibblers_posix nibblers_core X11::X11 X11::Xext
                       X11::Xinerama PkgConfig::GIO)
 
-# nibblers: the saver by itself, in a window, or as a display mode of XScreenSaver.
+# The saver's Wayland shell.
+include(${CMAKE_CURRENT_LIST_DIR}/wayland.cmake)
+
+# nibblers: the saver by itself (on X11 or Wayland), in a window, or as a display mode of XScreenSaver.
 add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
 target_compile_definitions(nibblers PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
-target_link_libraries(nibblers PRIVATE nibblers_x11_shell)
+target_link_libraries(nibblers PRIVATE nibblers_x11_shell nibblers_wayland_shell)
 
 # nibblers-settings, the GTK settings program that `nibblers --configure` starts.
 include(${CMAKE_CURRENT_LIST_DIR}/gtk.cmake)

@@ -66,13 +66,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Nibblers <https://github.com/nibblers-saver/nibblers/issues>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver whose creatures eat the desktop")
 set(CPACK_PACKAGE_DESCRIPTION "Nibblers photographs the screen and lets small creatures loose on the picture; \
-they crawl about and eat it away to a colour or a picture. It runs by itself or as a display mode of \
-XScreenSaver; its settings dialog, nibblers-settings, is in the applications menu.")
+they crawl about and eat it away to a colour or a picture. It runs by itself on X11 or on a Wayland \
+compositor (every output covered; started by the compositor's idle tool such as swayidle), or as a display \
+mode of XScreenSaver; its settings dialog, nibblers-settings, is in the applications menu.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/nibblers-saver/nibblers")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # nibblers_<version>_<arch>.deb
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # dependencies from the program's libraries
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # dependencies from the program's libraries (libwayland-client0 too)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, swayidle")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -84,6 +84,9 @@ public:
         windowGiven_ = false;
     }
 
+    // The last of --x11 and --wayland holds.
+    void display(SaverDisplay which) { out_.display = which; }
+
     Settings& settings() { return out_.settings; }
 
     template <typename Int>
@@ -255,6 +258,12 @@ constexpr SaverOptionRow kOptions[] = {
     {"--window-id", "", "ID", "", std::nullopt, Group::placement,
      "in the window ID (decimal or 0x-hexadecimal); ends when it goes away",
      [](Parse& p, const Row&, std::string_view v) { p.windowId(v); }},
+    {"--wayland", "", "", "", std::nullopt, Group::placement,
+     "on the Wayland compositor of WAYLAND_DISPLAY, every output covered\n(the default when WAYLAND_DISPLAY is set, "
+     "except for the three above)",
+     [](Parse& p, const Row&, std::string_view) { p.display(SaverDisplay::wayland); }},
+    {"--x11", "", "", "", std::nullopt, Group::placement, "on the X display of DISPLAY (the default otherwise)",
+     [](Parse& p, const Row&, std::string_view) { p.display(SaverDisplay::x11); }},
     {"--count", "", "N", "numberOfNibblers", kNibblerCountRange, Group::setting, "number of nibblers (at least 1)",
      [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().numberOfNibblers); }},
     {"--angles", "", "N", "numberOfAngles", kAnglesRange, Group::setting, "headings a nibbler can take (4 to 32)",
@@ -350,6 +359,20 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
         out.hostWindow = *id;
     }
     return out;
+}
+
+std::optional<SaverDisplay> chooseDisplay(const SaverOptions& options, bool waylandDisplaySet, std::string& error) {
+    if (options.display == SaverDisplay::wayland && options.placement == SaverPlacement::host) {
+        error = "--wayland covers whole outputs; --root, --window-id and XSCREENSAVER_WINDOW name an X11 window";
+        return std::nullopt;
+    }
+    if (options.display == SaverDisplay::wayland && options.placement == SaverPlacement::window) {
+        error = "--wayland covers whole outputs; --window opens its window on X11 (XWayland)";
+        return std::nullopt;
+    }
+    if (options.display) return options.display;
+    if (options.placement != SaverPlacement::fullScreen) return SaverDisplay::x11;
+    return waylandDisplaySet ? SaverDisplay::wayland : SaverDisplay::x11;
 }
 
 std::span<const SaverOptionRow> saverOptionTable() { return kOptions; }

@@ -30,6 +30,12 @@ enum class SaverPlacement {
     host,        // in a window someone else owns (XScreenSaver, a screen saver's preview)
 };
 
+// Which display system the saver speaks.
+enum class SaverDisplay {
+    x11,
+    wayland,
+};
+
 struct SaverOptions {
     SaverAction action = SaverAction::run;
     SaverPlacement placement = SaverPlacement::fullScreen;
@@ -37,6 +43,7 @@ struct SaverOptions {
     // --root without either (the virtual root, or the root itself).
     std::optional<std::uint32_t> hostWindow;
     std::optional<std::uint64_t> seed;  // a repeatable run
+    std::optional<SaverDisplay> display;  // --x11 or --wayland; otherwise chooseDisplay decides
     Settings settings;                  // the file's settings with the options applied
     std::vector<std::string> corrections;  // one line each for values put back into their range
     std::string error;                     // for usageError: what was wrong, naming the option
@@ -77,6 +84,12 @@ std::optional<std::uint32_t> parseWindowId(std::string_view text);
 
 // A colour as #RRGGBB; the settings' form of it (red in the low byte).
 std::optional<std::int32_t> parseHexColour(std::string_view text);
+
+// The display system of a run: the one --x11 or --wayland asks for; X11 for a host's window
+// (--root, --window-id, XSCREENSAVER_WINDOW) and for --window; otherwise Wayland when the
+// environment names a compositor (WAYLAND_DISPLAY set and not empty), X11 when it does not.
+// Nothing, with `error` set, for --wayland with a host's window or --window.
+std::optional<SaverDisplay> chooseDisplay(const SaverOptions& options, bool waylandDisplaySet, std::string& error);
 
 // The usage text for --help and after a usage error.
 std::string saverUsage();

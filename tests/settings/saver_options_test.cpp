@@ -242,7 +242,7 @@ TEST(SaverOptions, UsageNamesEveryOption) {
     const std::string usage = saverUsage();
     for (const char* option : {"--window", "--root", "--window-id", "--count", "--angles", "--hunger", "--interval",
                                "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode",
-                               "--kind", "--seed", "--configure", "--help", "--version"}) {
+                               "--kind", "--seed", "--wayland", "--x11", "--configure", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -340,6 +340,41 @@ TEST(SaverOptions, PlacementFromTheOptionsAndTheHostsEnvironment) {
         EXPECT_EQ(o.placement, c.placement);
         EXPECT_EQ(o.hostWindow, c.window);
     }
+}
+
+TEST(SaverOptions, DisplayFromTheOptionsThePlacementAndTheEnvironment) {
+    using D = SaverDisplay;
+    const struct {
+        const char* line;
+        std::optional<std::string_view> xscreensaverWindow;
+        bool waylandDisplaySet;
+        std::optional<SaverDisplay> display;  // nothing: a usage error
+    } cases[] = {
+        {"", std::nullopt, true, D::wayland},
+        {"", std::nullopt, false, D::x11},
+        {"--x11", std::nullopt, true, D::x11},
+        {"--wayland", std::nullopt, false, D::wayland},
+        {"--wayland --x11", std::nullopt, true, D::x11},
+        {"--x11 --wayland", std::nullopt, false, D::wayland},
+        // An X11 window to draw in means X11, whatever the environment says.
+        {"--root", std::nullopt, true, D::x11},
+        {"--window-id 0x600002", std::nullopt, true, D::x11},
+        {"", "0x600002", true, D::x11},
+        {"--window", std::nullopt, true, D::x11},
+        {"--x11 --root", std::nullopt, true, D::x11},
+        {"--wayland --root", std::nullopt, true, std::nullopt},
+        {"--wayland", "0x600002", true, std::nullopt},
+        {"--wayland --window", std::nullopt, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.waylandDisplaySet ? " with" : " without") + " WAYLAND_DISPLAY");
+        const SaverOptions o = parse(c.line, Settings{}, c.xscreensaverWindow);
+        ASSERT_EQ(o.action, SaverAction::run) << o.error;
+        std::string error;
+        EXPECT_EQ(chooseDisplay(o, c.waylandDisplaySet, error), c.display);
+        EXPECT_EQ(error.empty(), c.display.has_value()) << error;
+    }
+    EXPECT_EQ(parse("--wayland=yes").action, SaverAction::usageError);
 }
 
 TEST(SaverOptions, AMalformedHostWindowInTheEnvironmentIsAUsageError) {

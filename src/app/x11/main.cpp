@@ -1,6 +1,7 @@
-// nibblers: the saver on Linux and other X11 systems. By itself it covers the whole screen;
-// --window shows it in a window; --root, --window-id or XSCREENSAVER_WINDOW put it in a host's
-// window, as XScreenSaver runs its display modes. `nibblers --help` lists the options.
+// nibblers: the saver on Linux, on Wayland or X11. By itself it covers the whole screen (every
+// output of a Wayland compositor); --window shows it in a window; --root, --window-id or
+// XSCREENSAVER_WINDOW put it in a host's X11 window, as XScreenSaver runs its display modes.
+// `nibblers --help` lists the options.
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 
 #include "graphics/gdk/gdk_pictures.hpp"
 #include "platform/posix/posix_platform.hpp"
+#include "screen/wayland/saver_client.hpp"
 #include "screen/x11/saver_window.hpp"
 #include "settings/saver_options.hpp"
 #include "settings/settings_program.hpp"
@@ -71,8 +73,16 @@ int run(int argc, char** argv) {
     case nib::SaverAction::run:
         break;
     }
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    std::string error;
+    const auto display = nib::chooseDisplay(options, waylandDisplay && *waylandDisplay, error);
+    if (!display) {
+        std::fprintf(stderr, "nibblers: %s\n\n%s", error.c_str(), nib::saverUsage().c_str());
+        return kExitUsage;
+    }
     if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
     for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
+    if (*display == nib::SaverDisplay::wayland) return nib::wayland::runSaver(options, platform);
     return nib::x11::runSaver(options, platform);
 }
 

@@ -29,6 +29,8 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || fail "cannot enter $work"
+# These cases are X11's even when run from a Wayland session, where nibblers would speak Wayland.
+unset WAYLAND_DISPLAY
 export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
 
 started_pids=()     # ended first, by id
@@ -648,6 +650,7 @@ installs_and_packages() {
   say "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
   [[ "$(basename "$deb")" =~ ^nibblers_[0-9][0-9.]*_amd64\.deb$ ]] || fail "the package is called $(basename "$deb")"
   dpkg-deb -f "$deb" Depends | grep -q 'libx11-6' || fail "the package's dependencies were not read from the program"
+  dpkg-deb -f "$deb" Depends | grep -q 'libwayland-client0' || fail "the package does not depend on libwayland-client0"
   dpkg-deb -c "$deb" >contents.txt
   for path in usr/libexec/xscreensaver/nibblers usr/bin/nibblers usr/share/xscreensaver/config/nibblers.xml \
     usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6 \
