@@ -1,7 +1,7 @@
 #include "base/random.hpp"
 
-#include <bit>
 #include <chrono>
+#include <cstring>
 
 namespace nib {
 namespace {
@@ -35,7 +35,10 @@ float SystemClock::secondsSinceMidnight() const {
 SeededRandom::SeededRandom(const Clock& clock, std::uint64_t seed) : clock_(clock), state_(seed) {}
 
 double SeededRandom::draw() {
-    const auto reading = std::bit_cast<std::uint32_t>(clock_.secondsSinceMidnight());
+    // The float's bits (memcpy rather than std::bit_cast, which some standard libraries lack).
+    const float seconds = clock_.secondsSinceMidnight();
+    std::uint32_t reading = 0;
+    std::memcpy(&reading, &seconds, sizeof reading);
     state_ ^= std::uint64_t{reading} * 0xD6E8FEB86659FD93ull;
     const std::uint64_t bits = splitmix(state_);
     return static_cast<double>(bits >> (64 - kDrawBits)) * kDrawUnit;

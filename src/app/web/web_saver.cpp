@@ -1,0 +1,190 @@
+// The browser shell: the saver's core behind a few C functions that the page's script calls.
+//
+// The page decodes every picture itself (createImageBitmap) and hands the pixels in as RGBA
+// under the path the settings name; nibbler files and the settings file lie in the module's
+// in-memory file system. Frames are composed into the core's pixel format and converted to the
+// canvas' RGBA only inside the rectangles that changed; the page puts exactly those back.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/random.hpp"
+#include "engine/sprite.hpp"
+#include "graphics/picture_loader.hpp"
+#include "graphics/surface.hpp"
+#include "screen/saver_screen.hpp"
+#include "settings/settings_file.hpp"
+
+#define NIB_EXPORT extern "C" __attribute__((used, visibility("default")))
+
+namespace {
+
+// The Windows default desktop colour, for colour mode 0, as the other shells use.
+constexpr nib::Pixel kDesktopColor = 0x3A6EA5;
+
+std::uint32_t overBlack(std::uint32_t c, std::uint32_t a) { return (c * a + 127) / 255; }
+
+nib::Surface fromRgba(const std::uint8_t* rgba, std::int32_t width, std::int32_t height) {
+    nib::Surface picture(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        nib::Pixel* out = picture.row(y);
+        for (std::int32_t x = 0; x < width; ++x, in += 4) {
+            out[x] = (overBlack(in[0], in[3]) << 16) | (overBlack(in[1], in[3]) << 8) | overBlack(in[2], in[3]);
+        }
+    }
+    return picture;
+}
+
+// Pictures the page decoded, by the path the settings give them.
+class DecodedPictures final : public nib::PictureLoader {
+public:
+    nib::LoadedPicture load(const std::string& path, const nib::PictureLimits& limits) const override {
+        const auto found = pictures_.find(path);
+        if (found == pictures_.end()) return {{}, "browser: no picture was given for " + path};
+        const nib::Surface& picture = found->second;
+        if (std::string refusal = nib::sizeRefusal(picture.width(), picture.height(), limits); !refusal.empty()) {
+            return {{}, "browser: " + path + ": " + refusal};
+        }
+        return {picture, {}};
+    }
+    bool has(const std::string& path) const { return pictures_.count(path) != 0; }
+    void add(const std::string& path, nib::Surface picture) { pictures_[path] = std::move(picture); }
+    void clear() { pictures_.clear(); }
+
+private:
+    std::map<std::string, nib::Surface> pictures_;
+};
+
+// The clock of the run: the browser's local time of day, or a fixed reading for a repeatable run.
+class PageClock final : public nib::Clock {
+public:
+    float secondsSinceMidnight() const override { return fixed_ ? reading_ : live_; }
+    void setLive(float seconds) { live_ = seconds; }
+    void fix(float seconds) {
+        fixed_ = true;
+        reading_ = seconds;
+    }
+    void unfix() { fixed_ = false; }
+
+private:
+    bool fixed_ = false;
+    float reading_ = 0;
+    float live_ = 0;
+};
+
+struct Run {
+    nib::Surface frame;               // the core's pixels, composed in place
+    std::vector<std::uint8_t> rgba;   // the canvas' copy, brought up to date rectangle by rectangle
+    std::vector<std::int32_t> rects;  // x, y, w, h of each rectangle changed by the last tick
+    std::unique_ptr<nib::SeededRandom> random;
+    std::unique_ptr<nib::SaverScreen> screen;
+    std::string notes;
+};
+
+DecodedPictures gPictures;
+PageClock gClock;
+std::unique_ptr<Run> gRun;
+std::string gError;
+std::string gText;  // the last text handed to the page
+
+void toRgba(Run& run, const nib::Rect& r) {
+    const std::size_t width = static_cast<std::size_t>(run.frame.width());
+    for (std::int32_t y = r.y; y < r.bottom(); ++y) {
+        const nib::Pixel* in = run.frame.row(y) + r.x;
+        std::uint8_t* out = run.rgba.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x)) * 4;
+        for (std::int32_t x = 0; x < r.w; ++x, out += 4) {
+            const nib::Pixel p = in[x];
+            out[0] = static_cast<std::uint8_t>(p >> 16);
+            out[1] = static_cast<std::uint8_t>(p >> 8);
+            out[2] = static_cast<std::uint8_t>(p);
+            out[3] = 255;
+        }
+    }
+}
+
+void keepRects(Run& run, const std::vector<nib::Rect>& changed) {
+    run.rects.clear();
+    for (const nib::Rect& r : changed) {
+        toRgba(run, r);
+        run.rects.insert(run.rects.end(), {r.x, r.y, r.w, r.h});
+    }
+}
+
+}  // namespace
+
+// Memory for the page to fill (pictures, text); freed with nib_free.
+NIB_EXPORT void* nib_alloc(std::size_t bytes) { return ::operator new(bytes, std::nothrow); }
+NIB_EXPORT void nib_free(void* memory) { ::operator delete(memory); }
+
+// Hands in a picture decoded by the page as width x height RGBA pixels, under `path`.
+NIB_EXPORT void nib_add_picture(const char* path, const std::uint8_t* rgba, std::int32_t width, std::int32_t height) {
+    gPictures.add(path, fromRgba(rgba, width, height));
+}
+NIB_EXPORT void nib_clear_pictures() { gPictures.clear(); }
+
+// The local time of day, in seconds since midnight, as the page reads it before each tick.
+NIB_EXPORT void nib_set_time(float seconds) { gClock.setLive(seconds); }
+// A fixed clock reading for a repeatable run (what the native render tool uses); negative: live.
+NIB_EXPORT void nib_fix_clock(float seconds) {
+    if (seconds < 0) gClock.unfix();
+    else gClock.fix(seconds);
+}
+
+// Starts a run on the desktop given as RGBA pixels, with the settings file at `settingsPath` of
+// the module's file system (missing or broken: the defaults). 1 when it started; otherwise
+// nib_error() says why.
+NIB_EXPORT int nib_start(const std::uint8_t* desktopRgba, std::int32_t width, std::int32_t height,
+                         const char* settingsPath, std::uint32_t seedLow, std::uint32_t seedHigh) {
+    gRun.reset();
+    gError.clear();
+    try {
+        auto run = std::make_unique<Run>();
+        const nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);
+        if (!loaded.problem.empty()) run->notes += loaded.problem + "\n";
+        run->random = std::make_unique<nib::SeededRandom>(gClock, (std::uint64_t{seedHigh} << 32) | seedLow);
+        const nib::SaverEnvironment env{gPictures, gClock, *run->random,
+                                        [](const std::string& name) {
+                                            std::error_code ec;
+                                            return gPictures.has(name) || std::filesystem::is_regular_file(name, ec);
+                                        },
+                                        kDesktopColor, '/'};
+        run->frame = nib::Surface(width, height);
+        run->rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+        run->screen = std::make_unique<nib::SaverScreen>(loaded.settings, fromRgba(desktopRgba, width, height), env,
+                                                         nib::Surface::view(run->frame.data(), width, height, width));
+        for (const std::string& note : run->screen->notes()) run->notes += note + "\n";
+        keepRects(*run, {run->frame.bounds()});
+        gRun = std::move(run);
+        return 1;
+    } catch (const std::exception& e) {
+        gError = e.what();
+        return 0;
+    }
+}
+
+// One tick; the number of changed rectangles (nib_rects), or -1 when the run failed (nib_error).
+NIB_EXPORT int nib_tick() {
+    if (!gRun) return -1;
+    try {
+        keepRects(*gRun, gRun->screen->animate());
+        return static_cast<int>(gRun->rects.size() / 4);
+    } catch (const std::exception& e) {
+        gError = e.what();
+        gRun.reset();
+        return -1;
+    }
+}
+
+NIB_EXPORT void nib_stop() { gRun.reset(); }
+NIB_EXPORT const std::int32_t* nib_rects() { return gRun ? gRun->rects.data() : nullptr; }
+NIB_EXPORT const std::uint8_t* nib_rgba() { return gRun ? gRun->rgba.data() : nullptr; }
+NIB_EXPORT int nib_nibbler_count() { return gRun ? static_cast<int>(gRun->screen->nibblers().size()) : 0; }
+NIB_EXPORT const char* nib_error() { return gError.c_str(); }
+NIB_EXPORT const char* nib_notes() { return gRun ? gRun->notes.c_str() : ""; }
