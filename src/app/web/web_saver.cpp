@@ -18,6 +18,7 @@
 #include "engine/sprite.hpp"
 #include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
+#include "screen/ending_rules.hpp"
 #include "screen/saver_screen.hpp"
 #include "settings/settings_file.hpp"
 
@@ -91,6 +92,7 @@ struct Run {
 DecodedPictures gPictures;
 PageClock gClock;
 std::unique_ptr<Run> gRun;
+nib::EndingRules gEnding;
 std::string gError;
 std::string gText;  // the last text handed to the page
 
@@ -162,6 +164,7 @@ NIB_EXPORT int nib_start(const std::uint8_t* desktopRgba, std::int32_t width, st
         for (const std::string& note : run->screen->notes()) run->notes += note + "\n";
         keepRects(*run, {run->frame.bounds()});
         gRun = std::move(run);
+        gEnding = {};
         return 1;
     } catch (const std::exception& e) {
         gError = e.what();
@@ -188,3 +191,8 @@ NIB_EXPORT const std::uint8_t* nib_rgba() { return gRun ? gRun->rgba.data() : nu
 NIB_EXPORT int nib_nibbler_count() { return gRun ? static_cast<int>(gRun->screen->nibblers().size()) : 0; }
 NIB_EXPORT const char* nib_error() { return gError.c_str(); }
 NIB_EXPORT const char* nib_notes() { return gRun ? gRun->notes.c_str() : ""; }
+
+// The real saver's ending rules for the full-screen run: 1 when this input ends it.
+NIB_EXPORT int nib_end_on_key() { return gEnding.keyDown() ? 1 : 0; }
+NIB_EXPORT int nib_end_on_click() { return gEnding.click() ? 1 : 0; }
+NIB_EXPORT int nib_end_on_move(float x, float y) { return gEnding.mouseMove(x, y) ? 1 : 0; }
