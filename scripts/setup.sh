@@ -18,7 +18,12 @@ packages=(
   libgtkmm-3.0-dev python3 desktop-file-utils
   # bench/special_inputs.sh: the peak memory of each start-up.
   time
+  # The page (the web preset): the core in WebAssembly, run by node and in chromium.
+  emscripten nodejs chromium
 )
+# npm installs the pinned puppeteer-core that drives chromium in the page's tests. Some builds of
+# nodejs carry npm themselves (and conflict with Debian's npm package).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
