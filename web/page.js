@@ -248,8 +248,7 @@ function startRun({ seed = Math.floor(Math.random() * 2 ** 32), fixedClock = -1 
   const ok = withBytes(desktop.rgba, (px) => withString(settingsFile, (p) =>
     core._nib_start(px, desktop.width, desktop.height, p, seed >>> 0, 0)));
   if (!ok) { status(text(core._nib_error())); return false; }
-  const notes = text(core._nib_notes());
-  if (notes) status(notes);
+  status(text(core._nib_notes()));
   frameImage = null;
   present();
   return true;
