@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 #include "base/random.hpp"
 #include "engine/sprite.hpp"
 #include "graphics/picture_loader.hpp"
@@ -101,7 +105,16 @@ void toRgba(Run& run, const nib::Rect& r) {
     for (std::int32_t y = r.y; y < r.bottom(); ++y) {
         const nib::Pixel* in = run.frame.row(y) + r.x;
         std::uint8_t* out = run.rgba.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x)) * 4;
-        for (std::int32_t x = 0; x < r.w; ++x, out += 4) {
+        std::int32_t x = 0;
+#if defined(__wasm_simd128__)
+        // Four pixels at a time: 0x00RRGGBB is B, G, R, 0 in memory; the canvas wants R, G, B, 255.
+        const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+        for (; x + 4 <= r.w; x += 4, out += 16) {
+            const v128_t p = wasm_v128_load(in + x);
+            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque));
+        }
+#endif
+        for (; x < r.w; ++x, out += 4) {
             const nib::Pixel p = in[x];
             out[0] = static_cast<std::uint8_t>(p >> 16);
             out[1] = static_cast<std::uint8_t>(p >> 8);
