@@ -9,7 +9,7 @@ const { spawn, execFileSync } = require('child_process');
 const { makeDesktop, encodePng, decodePng, hashRgba } = require('./pictures.js');
 
 const [siteDir, renderTool, workDir, nodeModules, sourceDir] = process.argv.slice(2);
-const puppeteer = require(path.join(nodeModules, 'puppeteer-core'));
+const puppeteer = require(path.resolve(nodeModules, 'puppeteer-core'));
 const kindsDir = path.join(sourceDir, 'resources', 'kinds');
 const seed = 4242;
 const ticks = 25;
@@ -186,7 +186,9 @@ const tests = {
     await page.close();
   },
 
-  async '"Use my screen" photographs the screen'(browser, base) {
+  // Headless chromium has no screen of its own: with the two fake-capture flags alone the video
+  // source does not start; with a fake device as well, the capture is chromium's test picture.
+  async '"Use my screen" takes the (fake) capture as the desktop and runs full screen'(browser, base) {
     const page = await openPage(browser, base);
     await page.click('#capture');
     await waitFor(async () => {
@@ -195,7 +197,11 @@ const tests = {
       if (said.startsWith('The screen was not shared')) throw new Error(said);
       return size[0] !== 1280 || size[1] !== 800;
     }, 'the photograph of the screen');
-    assert.ok(await page.evaluate(() => globalThis.nibblers.running()));
+    assert.ok(await page.evaluate(() => globalThis.nibblers.running() && document.fullscreenElement !== null));
+    if (process.env.NIBBLERS_WEB_SHOT) {
+      await page.evaluate(() => globalThis.nibblers.endRun());
+      fs.writeFileSync(process.env.NIBBLERS_WEB_SHOT, await page.screenshot());
+    }
     await page.close();
   },
 };
