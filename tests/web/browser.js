@@ -198,10 +198,6 @@ const tests = {
       return size[0] !== 1280 || size[1] !== 800;
     }, 'the photograph of the screen');
     assert.ok(await page.evaluate(() => globalThis.nibblers.running() && document.fullscreenElement !== null));
-    if (process.env.NIBBLERS_WEB_SHOT) {
-      await page.evaluate(() => globalThis.nibblers.endRun());
-      fs.writeFileSync(process.env.NIBBLERS_WEB_SHOT, await page.screenshot());
-    }
     await page.close();
   },
 };
