@@ -230,7 +230,7 @@ async function addOwnKind(nibbler, pictures) {
 let desktop = null;
 let timer = 0;
 let frameImage = null;
-const stats = { on: params.has('stats'), ticks: 0, ms: 0, last: 0 };
+const stats = { on: params.has('stats'), ticks: 0, ms: 0, core: 0, last: 0 };
 $('stats').hidden = !stats.on;
 $('stats').textContent = 'no tick yet';
 
@@ -283,10 +283,12 @@ function tick() {
   present(count);
   stats.ticks += 1;
   stats.ms += spent;
+  stats.core += core._nib_last_core_ms();
   if (stats.on && started - stats.last > 500) {
     stats.last = started;
     $('stats').textContent = `${core._nib_nibbler_count()} nibblers, ${desktop.width} x ${desktop.height}\n` +
-      `tick ${(stats.ms / stats.ticks).toFixed(2)} ms (mean of ${stats.ticks})`;
+      `tick ${(stats.ms / stats.ticks).toFixed(2)} ms (mean of ${stats.ticks}), ` +
+      `${(stats.core / stats.ticks).toFixed(2)} ms of it in the core`;
   }
   return count;
 }

@@ -51,10 +51,13 @@ async function main() {
   if (!core._nib_start(at, width, height, cfg, 42, 0)) throw new Error(core.UTF8ToString(core._nib_error()));
   for (let t = 0; t < warmUp; ++t) core._nib_tick();
   const times = [];
+  let coreMs = 0, copyMs = 0;
   const cpuBefore = process.cpuUsage();
   for (let t = 0; t < ticks; ++t) {
     const start = process.hrtime.bigint();
     core._nib_tick();
+    coreMs += core._nib_last_core_ms();
+    copyMs += core._nib_last_copy_ms();
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
   }
   const cpu = process.cpuUsage(cpuBefore);
@@ -62,7 +65,8 @@ async function main() {
   times.sort((a, b) => a - b);
   const mean = times.reduce((a, b) => a + b, 0) / times.length;
   console.log(`WebAssembly tick, ${core._nib_nibbler_count()} nibblers, ${width} x ${height}, ${ticks} ticks after ${warmUp}: ` +
-    `mean ${mean.toFixed(3)} ms, median ${times[times.length >> 1].toFixed(3)} ms, CPU ${cpuMs.toFixed(3)} ms a tick`);
+    `mean ${mean.toFixed(3)} ms, median ${times[times.length >> 1].toFixed(3)} ms, CPU ${cpuMs.toFixed(3)} ms a tick;\n` +
+    `  of the wall time: ${(coreMs / ticks).toFixed(3)} ms in the core's tick, ${(copyMs / ticks).toFixed(3)} ms copying for the canvas`);
 }
 
 main().catch((e) => { console.error(e.stack || String(e)); process.exit(1); });

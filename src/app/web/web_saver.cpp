@@ -4,6 +4,7 @@
 // under the path the settings name; nibbler files and the settings file lie in the module's
 // in-memory file system. Frames are composed into the core's pixel format and converted to the
 // canvas' RGBA only inside the rectangles that changed; the page puts exactly those back.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -91,6 +92,8 @@ struct Run {
     std::unique_ptr<nib::SeededRandom> random;
     std::unique_ptr<nib::SaverScreen> screen;
     std::string notes;
+    double coreMs = 0;  // the last tick's time in the core, and in the copy for the canvas
+    double copyMs = 0;
 };
 
 DecodedPictures gPictures;
@@ -189,7 +192,14 @@ NIB_EXPORT int nib_start(const std::uint8_t* desktopRgba, std::int32_t width, st
 NIB_EXPORT int nib_tick() {
     if (!gRun) return -1;
     try {
-        keepRects(*gRun, gRun->screen->animate());
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        const std::vector<nib::Rect>& changed = gRun->screen->animate();
+        const auto animated = Clock::now();
+        keepRects(*gRun, changed);
+        const std::chrono::duration<double, std::milli> core = animated - start, copy = Clock::now() - animated;
+        gRun->coreMs = core.count();
+        gRun->copyMs = copy.count();
         return static_cast<int>(gRun->rects.size() / 4);
     } catch (const std::exception& e) {
         gError = e.what();
@@ -201,6 +211,9 @@ NIB_EXPORT int nib_tick() {
 NIB_EXPORT void nib_stop() { gRun.reset(); }
 NIB_EXPORT const std::int32_t* nib_rects() { return gRun ? gRun->rects.data() : nullptr; }
 NIB_EXPORT const std::uint8_t* nib_rgba() { return gRun ? gRun->rgba.data() : nullptr; }
+// Where the last tick's time went, in milliseconds: the core's tick, the copy for the canvas.
+NIB_EXPORT double nib_last_core_ms() { return gRun ? gRun->coreMs : 0; }
+NIB_EXPORT double nib_last_copy_ms() { return gRun ? gRun->copyMs : 0; }
 NIB_EXPORT int nib_nibbler_count() { return gRun ? static_cast<int>(gRun->screen->nibblers().size()) : 0; }
 NIB_EXPORT const char* nib_error() { return gError.c_str(); }
 NIB_EXPORT const char* nib_notes() { return gRun ? gRun->notes.c_str() : ""; }
