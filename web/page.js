@@ -292,7 +292,8 @@ function tick() {
   }
   return count;
 }
-function interval() { return Math.max(1, Number(form.interval) || 100); }
+// The stored settings' interval; a run's ticks come at most once a millisecond.
+function interval() { return Math.max(1, core._nib_interval()); }
 
 async function runFullScreen() {
   await loadKinds();
@@ -347,6 +348,7 @@ for (const target of [drop, canvas]) {
   });
 }
 
+$('install').href = text(core._nib_releases_address());
 $('help').textContent = text(core._nib_help_text()).replace(/\r\n/g, '\n');
 openForm();
 showDesktop(sampleDesktop());

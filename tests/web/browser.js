@@ -81,6 +81,8 @@ const tests = {
     const page = await openPage(browser, base);
     const before = await canvasHash(page);
     assert.deepStrictEqual(await page.evaluate(() => globalThis.nibblers.desktopSize()), [1280, 800]);
+    assert.match(await page.$eval('#install', (a) => a.href), /^https:\/\/github\.com\/.+\/releases$/);
+    assert.match(await page.$eval('#help', (p) => p.textContent), /nibbler/i);
     assert.strictEqual(await runSeeded(page), '');
     assert.notStrictEqual(await canvasHash(page), before, 'nothing was drawn');
     await page.close();

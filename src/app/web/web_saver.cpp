@@ -25,6 +25,7 @@
 #include "graphics/surface.hpp"
 #include "screen/ending_rules.hpp"
 #include "screen/saver_screen.hpp"
+#include "settings/project_info.hpp"
 #include "settings/settings_file.hpp"
 
 #define NIB_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -92,6 +93,7 @@ struct Run {
     std::unique_ptr<nib::SeededRandom> random;
     std::unique_ptr<nib::SaverScreen> screen;
     std::string notes;
+    std::int32_t interval = 100;  // milliseconds between ticks, as the settings ask
     double coreMs = 0;  // the last tick's time in the core, and in the copy for the canvas
     double copyMs = 0;
 };
@@ -166,6 +168,7 @@ NIB_EXPORT int nib_start(const std::uint8_t* desktopRgba, std::int32_t width, st
         auto run = std::make_unique<Run>();
         const nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);
         if (!loaded.problem.empty()) run->notes += loaded.problem + "\n";
+        run->interval = loaded.settings.interval;
         run->random = std::make_unique<nib::SeededRandom>(gClock, (std::uint64_t{seedHigh} << 32) | seedLow);
         const nib::SaverEnvironment env{gPictures, gClock, *run->random,
                                         [](const std::string& name) {
@@ -214,6 +217,12 @@ NIB_EXPORT const std::uint8_t* nib_rgba() { return gRun ? gRun->rgba.data() : nu
 // Where the last tick's time went, in milliseconds: the core's tick, the copy for the canvas.
 NIB_EXPORT double nib_last_core_ms() { return gRun ? gRun->coreMs : 0; }
 NIB_EXPORT double nib_last_copy_ms() { return gRun ? gRun->copyMs : 0; }
+NIB_EXPORT int nib_interval() { return gRun ? gRun->interval : 0; }
+// Where the program is released, for the page's "Install it".
+NIB_EXPORT const char* nib_releases_address() {
+    static const std::string address = std::string(nib::kProjectWebAddress) + "/releases";
+    return address.c_str();
+}
 NIB_EXPORT int nib_nibbler_count() { return gRun ? static_cast<int>(gRun->screen->nibblers().size()) : 0; }
 NIB_EXPORT const char* nib_error() { return gError.c_str(); }
 NIB_EXPORT const char* nib_notes() { return gRun ? gRun->notes.c_str() : ""; }
