@@ -2,9 +2,10 @@
 // seeded work. Each tick benchmark starts from a run warmed up for a number of ticks (nibblers
 // spread over the screen), and each iteration is one more tick of it. The literal tick copies
 // its whole back buffer to a screen surface, as the literal program does. The fast tick
-// composes straight into memory the shell lends (its DIB section or shared-memory image), as the
-// shells do; the copied tick is the fast tick the way the shells did it before: composed into
-// the saver's own back buffer, then the rectangles it reports copied into the shell's frame.
+// composes straight into memory the shell lends (a frame target over its DIB section or
+// shared-memory image), as the shells do; the copied tick is the fast tick the way the shells
+// did it before: composed into a back buffer, then the rectangles it presents copied into the
+// shell's frame.
 // The start-up builds the whole saver screen from its kinds' files; the first tick is the tick of a
 // fresh run, every nibbler still crowded just outside the edges.
 // At the end two tables print the times and ratios: fast against literal, lent against copied.
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "base/fields.hpp"
@@ -28,6 +30,8 @@
 #include "graphics/builtin_pictures.hpp"
 #include "reference/reference_screen.hpp"
 #include "screen/collisions.hpp"
+#include "screen/memory_frame.hpp"
+#include "screen/run_setup.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
 
@@ -44,7 +48,7 @@ public:
 
 // Something desktop-like to draw on: flat areas, windows with borders, text-like stripes.
 Surface desktopPicture(std::int32_t width, std::int32_t height) {
-    Surface s(width, height, 0x3A6EA5);
+    Surface s(width, height, kClassicDesktopColor);
     std::uint32_t state = 12345;
     auto next = [&state] { return state = state * 1103515245u + 12345u; };
     for (int w = 0; w < 24; ++w) {
@@ -61,13 +65,26 @@ Surface desktopPicture(std::int32_t width, std::int32_t height) {
     return s;
 }
 
+// A back buffer whose presented rectangles are copied into the shell's frame, `shown`.
+class CopiedFrame final : public FrameTarget {
+public:
+    CopiedFrame(std::int32_t width, std::int32_t height) : back(width, height), shown(width, height) {}
+    SurfaceView acquire() override { return back; }
+    void present(std::span<const Rect> changed) override {
+        for (const Rect& c : changed) shown.copyFrom(back, c, c.x, c.y);
+    }
+    Surface back;
+    Surface shown;
+};
+
 struct Run {
     FixedClock clock{30000.0f};
     SeededRandom random{clock, 42};
     NoPictures pictures;
-    std::vector<Pixel> lent;  // the shell's frame memory, where the screen composes
-    std::unique_ptr<SaverScreen> screen;
-    Surface shown;  // the shell's frame for the copied tick
+    std::unique_ptr<MemoryFrame> lent;    // the shell's frame memory, where the fast tick composes
+    std::unique_ptr<CopiedFrame> copied;  // the copied tick's
+    std::unique_ptr<SaverScreen> lentScreen;
+    std::unique_ptr<SaverScreen> copiedScreen;
 };
 
 Settings tickSettings(std::int16_t nibblers) {
@@ -79,6 +96,10 @@ Settings tickSettings(std::int16_t nibblers) {
 
 int warmUpTicks(std::int16_t) { return 300; }
 
+SaverEnvironment environment(Run& r) {
+    return {r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
+}
+
 // One warmed-up run per screen size and population, shared by the benchmarks of that setup.
 Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     static std::map<std::string, std::unique_ptr<Run>> runs;
@@ -87,14 +108,27 @@ Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     if (!slot) {
         slot = std::make_unique<Run>();
         Run& r = *slot;
-        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
-        r.screen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height), env);
-        for (int t = 0; t < warmUpTicks(nibblers); ++t) r.screen->animate();
-        r.lent.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        r.screen->lendFrame(Surface::view(r.lent.data(), width, height, width));
-        r.shown = r.screen->frame();
+        r.lent = std::make_unique<MemoryFrame>(width, height);
+        r.lentScreen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height),
+                                                     environment(r), *r.lent);
+        for (int t = 0; t < warmUpTicks(nibblers); ++t) r.lentScreen->animate();
     }
     return *slot;
+}
+
+// The same setup composing into a CopiedFrame, warmed up the same way, on the first use. It
+// draws from the same clock and random source as the lent run: the same kind of run, shown
+// another way.
+SaverScreen& copiedScreen(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
+    Run& r = warmedRun(width, height, nibblers);
+    if (!r.copiedScreen) {
+        r.copied = std::make_unique<CopiedFrame>(width, height);
+        r.copiedScreen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height),
+                                                       environment(r), *r.copied);
+        for (int t = 0; t < warmUpTicks(nibblers); ++t) r.copiedScreen->animate();
+        r.copied->shown.copyFrom(r.copied->back, r.copied->back.bounds(), 0, 0);
+    }
+    return *r.copiedScreen;
 }
 
 // The frame is composed in the lent memory; the shell puts the rectangles on screen from there.
@@ -102,20 +136,17 @@ void fastTick(benchmark::State& state, std::int32_t width, std::int32_t height, 
     Run& r = warmedRun(width, height, nibblers);
     std::int64_t area = 0;
     for (auto _ : state) {
-        for (const Rect& c : r.screen->animate()) area += std::int64_t{c.w} * c.h;
+        for (const Rect& c : r.lentScreen->animate()) area += std::int64_t{c.w} * c.h;
     }
     state.counters["shown_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
 
-// The same tick, and then the rectangles it reports copied into a second buffer.
+// The same tick, composed into a back buffer whose presented rectangles are copied into a second.
 void copiedTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    Run& r = warmedRun(width, height, nibblers);
+    SaverScreen& screen = copiedScreen(width, height, nibblers);
     std::int64_t area = 0;
     for (auto _ : state) {
-        for (const Rect& c : r.screen->animate()) {
-            r.shown.copyFrom(r.screen->frame(), c, c.x, c.y);
-            area += std::int64_t{c.w} * c.h;
-        }
+        for (const Rect& c : screen.animate()) area += std::int64_t{c.w} * c.h;
     }
     state.counters["shown_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
@@ -123,13 +154,13 @@ void copiedTick(benchmark::State& state, std::int32_t width, std::int32_t height
 void literalTick(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     Run& r = warmedRun(width, height, nibblers);
     SeededRandom random = r.random;  // the run's next draws
-    reference::ReferenceScreen literal(r.screen->model(), random);
+    reference::ReferenceScreen literal(r.lentScreen->model(), r.lentScreen->frame(), random);
     for (auto _ : state) literal.animate();
 }
 
 // The collision pass alone, on the warmed-up positions.
 void fastCollisions(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    const std::vector<Sprite> start = warmedRun(width, height, nibblers).screen->nibblers();
+    const std::vector<Sprite> start = warmedRun(width, height, nibblers).lentScreen->nibblers();
     CollisionAvoider avoider;
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,7 +172,7 @@ void fastCollisions(benchmark::State& state, std::int32_t width, std::int32_t he
 }
 
 void literalCollisions(benchmark::State& state, std::int32_t width, std::int32_t height, std::int16_t nibblers) {
-    const std::vector<Sprite> start = warmedRun(width, height, nibblers).screen->nibblers();
+    const std::vector<Sprite> start = warmedRun(width, height, nibblers).lentScreen->nibblers();
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Sprite> n = start;

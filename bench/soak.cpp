@@ -20,9 +20,10 @@
 #include <malloc.h>
 #endif
 
-#include "base/random.hpp"
 #include "engine/sprite.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/memory_frame.hpp"
+#include "screen/run_setup.hpp"
+#include "support/test_platform.hpp"
 
 namespace {
 
@@ -105,13 +106,14 @@ int run(int argc, char** argv) {
     s.imageFilename = "tile";
     s.imageMode = 2;
     const TilePicture pictures;
-    FixedClock clock(30000.0f);
-    SeededRandom random(clock, 20261213);
-    const SaverEnvironment env{pictures, clock, random, [](const std::string&) { return true; }, 0x3A6EA5, '/'};
+    const testing::TestPlatform platform(pictures, [](const std::string&) { return true; });
+    MemoryFrame frame(width, height);
 
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
-    SaverScreen screen(s, Surface(width, height, 0x3A6EA5), env);
+    // A bare desktop: nothing but the desktop colour.
+    const auto run = prepareRun(platform, {s, 20261213}, Surface(width, height, kClassicDesktopColor), frame);
+    SaverScreen& screen = run->screen();
     const double startUp = std::chrono::duration<double>(Clock::now() - started).count();
     std::printf("soak: %d nibblers on %d x %d, collisions on, eating to a tiled picture; start-up %.2f s, %ld KB "
                 "resident, %ld KB allocated\n",

@@ -9,7 +9,7 @@ add_library(nibblers_gtk_dialogs STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/settings_dialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/gtk/help_dialog.cpp)
 target_compile_options(nibblers_gtk_dialogs PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_x11_system PkgConfig::GTKMM)
+target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_posix nibblers_gdk_pictures PkgConfig::GTKMM)
 
 add_executable(nibblers-settings ${CMAKE_CURRENT_SOURCE_DIR}/app/gtk/main.cpp)
 target_compile_options(nibblers-settings PRIVATE ${NIBBLERS_WARNINGS})

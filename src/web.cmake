@@ -4,7 +4,9 @@ set(web_link_options -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createNibblers -s
   -sMAXIMUM_MEMORY=4GB -sENVIRONMENT=web,node -sFILESYSTEM=1 -sEXIT_RUNTIME=0
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 
-add_executable(nibblers-web ${CMAKE_CURRENT_SOURCE_DIR}/app/web/web_saver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/app/web/web_settings.cpp)
+# The browser keeps local time as POSIX does (emscripten takes the time zone from the browser).
+add_executable(nibblers-web ${CMAKE_CURRENT_SOURCE_DIR}/app/web/web_saver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/app/web/web_settings.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/base/posix/local_time.cpp)
 set_target_properties(nibblers-web PROPERTIES OUTPUT_NAME nibblers RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
 target_compile_options(nibblers-web PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers-web PRIVATE nibblers_core)

@@ -241,12 +241,13 @@ function showDesktop(picture) {
   canvas.height = picture.height;
   context.putImageData(new ImageData(new Uint8ClampedArray(picture.rgba), picture.width, picture.height), 0, 0);
 }
-function startRun({ seed = Math.floor(Math.random() * 2 ** 32), fixedClock = -1 } = {}) {
+// A run on the current desktop: repeatable from `seed` (a clock that stands still, as the native
+// render tool runs), or with a fresh seed and the local time.
+function startRun({ seed } = {}) {
   stopRun();
-  core._nib_fix_clock(fixedClock);
-  setTime();
+  const repeatable = seed !== undefined;
   const ok = withBytes(desktop.rgba, (px) => withString(settingsFile, (p) =>
-    core._nib_start(px, desktop.width, desktop.height, p, seed >>> 0, 0)));
+    core._nib_start(px, desktop.width, desktop.height, p, repeatable ? 1 : 0, repeatable ? seed >>> 0 : 0, 0)));
   if (!ok) { status(text(core._nib_error())); return false; }
   status(text(core._nib_notes()));
   frameImage = null;
@@ -256,10 +257,6 @@ function startRun({ seed = Math.floor(Math.random() * 2 ** 32), fixedClock = -1 
 function stopRun() {
   clearInterval(timer);
   timer = 0;
-}
-function setTime() {
-  const now = new Date();
-  core._nib_set_time(now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000);
 }
 // Puts the changed rectangles of the module's RGBA frame on the canvas.
 function present(count = -1) {
@@ -275,7 +272,6 @@ function present(count = -1) {
   }
 }
 function tick() {
-  setTime();
   const started = performance.now();
   const count = core._nib_tick();
   const spent = performance.now() - started;

@@ -56,7 +56,7 @@ void avoidCollisions(std::vector<Sprite>& nibblers) {
     }
 }
 
-void composeFrame(const SaverModel& model, Surface& back) {
+void composeFrame(const SaverModel& model, SurfaceView back) {
     const Rect screen{0, 0, model.width, model.height};
     back.copyFrom(model.desktop, screen, 0, 0);
     for (std::size_t k = 0; k < model.kinds.size(); ++k) {
@@ -83,12 +83,13 @@ ReferenceScreen::ReferenceScreen(const Settings& settings, Surface desktop, cons
         };
     }
     startSaver(model_, settings, std::move(desktop), env, *this, rotate);
+    back_ = model_.desktop;
     screen_ = model_.desktop;
 }
 
-ReferenceScreen::ReferenceScreen(const SaverModel& state, RandomSource& random) : model_(state) {
+ReferenceScreen::ReferenceScreen(const SaverModel& state, ConstSurfaceView frame, RandomSource& random)
+    : model_(state), back_(frame), screen_(frame) {
     rebindNibblers(model_, *this, random);
-    screen_ = model_.back;
 }
 
 void ReferenceScreen::eat(std::int16_t cx, std::int16_t cy, std::int16_t r) {
@@ -103,8 +104,8 @@ void ReferenceScreen::animate() {
 }
 
 void ReferenceScreen::screenRefresh() {
-    composeFrame(model_, model_.back);
-    screen_.copyFrom(model_.back, {0, 0, model_.width, model_.height}, 0, 0);
+    composeFrame(model_, back_);
+    screen_.copyFrom(back_, {0, 0, model_.width, model_.height}, 0, 0);
 }
 
 }  // namespace nib::reference

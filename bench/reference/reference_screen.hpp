@@ -22,7 +22,7 @@ void eat(Surface& desktop, const EatTarget& target, std::int16_t cx, std::int16_
 void avoidCollisions(std::vector<Sprite>& nibblers);
 
 // The whole desktop to the back buffer, then every kind's nibblers through mask and frame.
-void composeFrame(const SaverModel& model, Surface& back);
+void composeFrame(const SaverModel& model, SurfaceView back);
 
 enum class Rotation { Fast, Literal };
 
@@ -31,8 +31,9 @@ public:
     // The same start-up as the saver screen; `rotation` picks the rotation of the strips.
     ReferenceScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env,
                     Rotation rotation = Rotation::Fast);
-    // Continues a run from a copy of its state; every later draw comes from `random`.
-    ReferenceScreen(const SaverModel& state, RandomSource& random);
+    // Continues a run from a copy of its state and its last frame; every later draw comes from
+    // `random`.
+    ReferenceScreen(const SaverModel& state, ConstSurfaceView frame, RandomSource& random);
     ReferenceScreen(const ReferenceScreen&) = delete;
     ReferenceScreen& operator=(const ReferenceScreen&) = delete;
 
@@ -50,6 +51,7 @@ public:
 
 private:
     SaverModel model_;
+    Surface back_;    // picBuffer: where each frame is composed
     Surface screen_;  // picScreen: what is on the screen
 };
 

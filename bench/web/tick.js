@@ -47,8 +47,7 @@ async function main() {
   core.HEAPU8.set(desktop, at);
   const cfg = core._nib_alloc(16);
   core.stringToUTF8('/bench.cfg', cfg, 16);
-  core._nib_fix_clock(30000);
-  if (!core._nib_start(at, width, height, cfg, 42, 0)) throw new Error(core.UTF8ToString(core._nib_error()));
+  if (!core._nib_start(at, width, height, cfg, 1, 42, 0)) throw new Error(core.UTF8ToString(core._nib_error()));
   for (let t = 0; t < warmUp; ++t) core._nib_tick();
   const times = [];
   let coreMs = 0, copyMs = 0;

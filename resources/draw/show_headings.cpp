@@ -18,7 +18,7 @@
 #include "screen/kinds.hpp"
 #include "screen/rotation.hpp"
 #if defined(NIBBLERS_SHOW_GDK)
-#include "graphics/x11/gdk_pictures.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
 #endif
 
 namespace {

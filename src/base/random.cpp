@@ -1,6 +1,5 @@
 #include "base/random.hpp"
 
-#include <chrono>
 #include <cstring>
 
 namespace nib {
@@ -14,23 +13,11 @@ std::uint64_t splitmix(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-constexpr long long kMicrosPerSecond = 1000000;
 // A draw is the top 53 bits of a step (a double's precision), scaled into [0, 1).
 constexpr int kDrawBits = 53;
 constexpr double kDrawUnit = 0x1.0p-53;  // 2 to the power -kDrawBits
 
 }  // namespace
-
-float SystemClock::secondsSinceMidnight() const {
-    const auto now = std::chrono::system_clock::now();
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    const long long second = micros / kMicrosPerSecond;
-    if (second != cachedSecond_) {
-        cachedSecond_ = second;
-        cachedSecondOfDay_ = local_(second);
-    }
-    return static_cast<float>(cachedSecondOfDay_ + static_cast<double>(micros % kMicrosPerSecond) / kMicrosPerSecond);
-}
 
 SeededRandom::SeededRandom(const Clock& clock, std::uint64_t seed) : clock_(clock), state_(seed) {}
 

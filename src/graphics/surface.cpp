@@ -1,6 +1,8 @@
 #include "graphics/surface.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace nib {
@@ -26,95 +28,72 @@ Surface::Surface(std::int32_t width, std::int32_t height, Pixel fillPixel) {
     if (width <= 0 || height <= 0) return;
     width_ = width;
     height_ = height;
-    stride_ = width;
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fillPixel);
-    data_ = pixels_.data();
 }
 
-Surface Surface::view(Pixel* memory, std::int32_t width, std::int32_t height, std::int32_t stride) {
-    Surface s;
-    if (memory == nullptr || width <= 0 || height <= 0 || stride < width) return s;
-    s.width_ = width;
-    s.height_ = height;
-    s.stride_ = stride;
-    s.data_ = memory;
-    return s;
-}
-
-Surface::Surface(const Surface& other) {
-    if (other.empty()) return;
-    width_ = other.width_;
-    height_ = other.height_;
-    stride_ = other.width_;
+Surface::Surface(ConstSurfaceView pixels) {
+    if (pixels.empty()) return;
+    width_ = pixels.width();
+    height_ = pixels.height();
     // Filled row by row from the source, never zeroed first: a screen-sized copy writes its
     // memory once.
-    if (other.stride_ == other.width_) {
-        pixels_.assign(other.data_, other.data_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    const auto count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (pixels.stride() == pixels.width()) {
+        pixels_.assign(pixels.data(), pixels.data() + count);
     } else {
-        pixels_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-        for (std::int32_t y = 0; y < height_; ++y) pixels_.insert(pixels_.end(), other.row(y), other.row(y) + width_);
+        pixels_.reserve(count);
+        for (std::int32_t y = 0; y < height_; ++y) pixels_.insert(pixels_.end(), pixels.row(y), pixels.row(y) + width_);
     }
-    data_ = pixels_.data();
-}
-
-Surface& Surface::operator=(const Surface& other) {
-    if (this != &other) *this = Surface(other);
-    return *this;
 }
 
 Surface::Surface(Surface&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
-      stride_(std::exchange(other.stride_, 0)),
-      data_(std::exchange(other.data_, nullptr)),
-      pixels_(std::move(other.pixels_)) {
-    other.pixels_.clear();
-}
+      pixels_(std::exchange(other.pixels_, {})) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this == &other) return *this;
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
-    stride_ = std::exchange(other.stride_, 0);
-    data_ = std::exchange(other.data_, nullptr);
-    pixels_ = std::move(other.pixels_);
-    other.pixels_.clear();
+    pixels_ = std::exchange(other.pixels_, {});
     return *this;
 }
 
-bool Surface::operator==(const Surface& other) const {
-    if (width_ != other.width_ || height_ != other.height_) return false;
-    for (std::int32_t y = 0; y < height_; ++y) {
-        if (!std::equal(row(y), row(y) + width_, other.row(y))) return false;
+bool operator==(ConstSurfaceView a, ConstSurfaceView b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (std::int32_t y = 0; y < a.height(); ++y) {
+        if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
     }
     return true;
 }
 
-Pixel Surface::get(std::int32_t x, std::int32_t y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return row(y)[x];
-}
-
-void Surface::set(std::int32_t x, std::int32_t y, Pixel p) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    row(y)[x] = p;
-}
-
-void Surface::fill(Pixel p) { fill(bounds(), p); }
-
-void Surface::fill(const Rect& area, Pixel p) {
-    const Rect r = intersect(area, bounds());
-    for (std::int32_t y = r.y; y < r.bottom(); ++y) std::fill_n(row(y) + r.x, r.w, p);
+void fillView(SurfaceView view, const Rect& area, Pixel p) {
+    const Rect r = intersect(area, view.bounds());
+    for (std::int32_t y = r.y; y < r.bottom(); ++y) std::fill_n(view.row(y) + r.x, r.w, p);
 }
 
 namespace {
 
-// Clips a transfer of `from` (in src) to (dx, dy) (in dst) against both surfaces and calls
-// op(dstRow, srcRow, count) once per visible row. A transfer within one surface reads a copy of
-// the source first, so overlapping rectangles give what separate surfaces would.
+// Whether the memory spans of two views meet: then a transfer reads a copy of its source first.
+bool overlaps(ConstSurfaceView a, ConstSurfaceView b) {
+    if (a.empty() || b.empty()) return false;
+    const auto span = [](ConstSurfaceView v) {
+        const auto first = reinterpret_cast<std::uintptr_t>(v.data());
+        const std::size_t pixels =
+            static_cast<std::size_t>(v.height() - 1) * static_cast<std::size_t>(v.stride()) + static_cast<std::size_t>(v.width());
+        return std::pair{first, first + pixels * sizeof(Pixel)};
+    };
+    const auto [a0, a1] = span(a);
+    const auto [b0, b1] = span(b);
+    return a0 < b1 && b0 < a1;
+}
+
+// Clips a transfer of `from` (in src) to (dx, dy) (in dst) against both views and calls
+// op(dstRow, srcRow, count) once per visible row. A transfer between views of shared memory
+// reads a copy of the source first, so overlapping rectangles give what separate memory would.
 template <typename RowOp>
-void transfer(Surface& dst, const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy, RowOp op) {
-    // Source rectangle clipped to the source surface, destination shifted to match.
+void transfer(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy, RowOp op) {
+    // Source rectangle clipped to the source, destination shifted to match.
     Rect s = intersect(from, src.bounds());
     if (s.empty()) return;
     std::int32_t tx = dx + (s.x - from.x);
@@ -124,7 +103,7 @@ void transfer(Surface& dst, const Surface& src, const Rect& from, std::int32_t d
     if (d.empty()) return;
     s.x += d.x - tx;
     s.y += d.y - ty;
-    if (&dst == &src) {
+    if (overlaps(dst, src)) {
         Surface copy(d.w, d.h);
         for (std::int32_t row = 0; row < d.h; ++row) std::copy_n(src.row(s.y + row) + s.x, d.w, copy.row(row));
         for (std::int32_t row = 0; row < d.h; ++row) op(dst.row(d.y + row) + d.x, copy.row(row), d.w);
@@ -152,32 +131,30 @@ void combineRow(Pixel* d, const Pixel* s, std::int32_t n, PixelOp op) {
 
 }  // namespace
 
-void Surface::copyFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy) {
-    transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
-        std::copy_n(s, n, d);
-    });
+void copyView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) {
+    transfer(dst, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) { std::copy_n(s, n, d); });
 }
 
-void Surface::andFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy) {
-    transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
+void andView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) {
+    transfer(dst, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
         combineRow(d, s, n, [](Pixel a, Pixel b) { return a & b; });
     });
 }
 
-void Surface::orFrom(const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy) {
-    transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
+void orView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) {
+    transfer(dst, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
         combineRow(d, s, n, [](Pixel a, Pixel b) { return a | b; });
     });
 }
 
-void Surface::stretchFrom(const Surface& src, const Rect& from, const Rect& to) {
+void stretchView(SurfaceView dst, ConstSurfaceView src, const Rect& from, const Rect& to) {
     if (from.empty() || to.empty() || src.empty()) return;
-    if (&src == this) {
-        const Surface copy = src;
-        stretchFrom(copy, from, to);
+    if (overlaps(dst, src)) {
+        const Surface copy(src);
+        stretchView(dst, copy, from, to);
         return;
     }
-    const Rect visible = intersect(to, bounds());
+    const Rect visible = intersect(to, dst.bounds());
     if (visible.empty()) return;
     // Pixel centres map to pixel centres; integer arithmetic keeps it exact on every platform.
     auto sourceOf = [](std::int32_t t, std::int32_t toStart, std::int32_t toSize, std::int32_t fromStart, std::int32_t fromSize) {
@@ -192,7 +169,7 @@ void Surface::stretchFrom(const Surface& src, const Rect& from, const Rect& to) 
     }
     for (std::int32_t y = visible.y; y < visible.bottom(); ++y) {
         const std::int64_t sy = sourceOf(y, to.y, to.h, from.y, from.h);
-        Pixel* out = row(y) + visible.x;
+        Pixel* out = dst.row(y) + visible.x;
         if (sy < 0 || sy >= src.height()) {
             std::fill_n(out, visible.w, Pixel{0});
             continue;

@@ -116,7 +116,7 @@ void FrameComposer::collectSpans() {
     }
 }
 
-void FrameComposer::drawBands(const Surface& desktop, Surface& back) {
+void FrameComposer::drawBands(ConstSurfaceView desktop, SurfaceView back) {
     for (const std::int32_t b : touched_) bins_[static_cast<std::size_t>(b)].clear();
     for (const Placed& p : current_) {
         const Rect& box = p.box;
@@ -179,7 +179,7 @@ void FrameComposer::clearDamage() {
     touched_.clear();
 }
 
-const std::vector<Rect>& FrameComposer::compose(const Surface& desktop, Surface& back,
+const std::vector<Rect>& FrameComposer::compose(ConstSurfaceView desktop, SurfaceView back,
                                                 const std::vector<Sprite>& nibblers,
                                                 const std::vector<std::int16_t>& kindOf, const NibblerSheets& sheets) {
     changed_.clear();

@@ -31,7 +31,7 @@ public:
 
     // Brings `back` up to date with `desktop` and the nibblers and returns the rectangles of it
     // that changed since the last call, inside the screen and not overlapping each other.
-    const std::vector<Rect>& compose(const Surface& desktop, Surface& back, const std::vector<Sprite>& nibblers,
+    const std::vector<Rect>& compose(ConstSurfaceView desktop, SurfaceView back, const std::vector<Sprite>& nibblers,
                                      const std::vector<std::int16_t>& kindOf, const NibblerSheets& sheets);
 
 private:
@@ -55,7 +55,7 @@ private:
     void markShape(const Placed& p);
     void markAll();
     void collectSpans();
-    void drawBands(const Surface& desktop, Surface& back);
+    void drawBands(ConstSurfaceView desktop, SurfaceView back);
     void collectChanged();
     void clearDamage();
 

@@ -78,7 +78,7 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
     return cell;
 }
 
-void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip) {
+void drawCell(SurfaceView target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip) {
     const Rect& b = cell.box;
     const std::int32_t y0 = std::max(b.y, clip.y - top);
     const std::int32_t y1 = std::min(b.bottom(), clip.bottom() - top);

@@ -46,7 +46,7 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
 
 // Draws a cell with its top-left corner at (left, top) of `target`, touching only pixels inside
 // `clip` (which must lie inside the target): the same pixels as the mask blit and frame blit.
-void drawCell(Surface& target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip);
+void drawCell(SurfaceView target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip);
 
 // Every cell of every kind that has nibblers: per kind, heading and frame column. The cells read
 // the model's rotated strips, which must outlive the sheets unmoved.

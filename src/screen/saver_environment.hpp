@@ -1,11 +1,15 @@
 #pragma once
-// What the running saver needs from its platform, handed in by the shell (fixed ones by tests):
-// pictures, the time of day, the random draws, whether a file exists, the desktop colour and the
-// folder separator of the platform's paths.
+// What one run of the saver reads besides its settings: pictures, the time of day, the random
+// draws, whether a file exists, the desktop colour, the folder separator of the platform's paths
+// and the memory budget. The run set-up (run_setup.hpp) fills it from the platform's hooks;
+// tests fill it with fixed ones.
+#include <cstdint>
+
 #include "base/file_exists.hpp"
 #include "base/random.hpp"
 #include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
+#include "screen/run_budget.hpp"
 
 namespace nib {
 
@@ -16,6 +20,8 @@ struct SaverEnvironment {
     FileExists fileExists;  // the nibbler files and the image to eat to are looked up here
     Pixel desktopColor;     // the system's desktop colour: the eat colour in colour mode 0
     char pathSeparator;     // between folders in the image paths built from nibbler files
+    // What the run may hold; beyond it, kinds get fewer headings or the built-in picture.
+    std::uint64_t memoryBudget = kRunMemoryBudget;
 };
 
 }  // namespace nib

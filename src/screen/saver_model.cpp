@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"
@@ -217,7 +218,7 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
     const std::int16_t population = std::max<std::int16_t>(s.numberOfNibblers, 0);
     model.division = dividePopulation(population, ratios);
 
-    // The screen-sized surfaces: the working desktop, the back buffer and the eaten layer.
+    // The screen-sized surfaces: the working desktop, the frame and the eaten layer.
     const std::uint64_t screen = static_cast<std::uint64_t>(std::max(model.width, 0)) *
                                  static_cast<std::uint64_t>(std::max(model.height, 0)) * 4;
     const std::uint64_t fixedBytes = screen * 2 + surfaceBytes(model.eaten.layer) +
@@ -267,16 +268,16 @@ std::string overflowOnDesktop(std::int32_t width, std::int32_t height, const std
     return text;
 }
 
-void checkLentFrame(const Surface& memory, std::int32_t width, std::int32_t height) {
-    if (memory.width() != width || memory.height() != height) {
-        throw std::invalid_argument("Screen: a lent frame of " + std::to_string(memory.width()) + " x " +
-                                    std::to_string(memory.height()) + " pixels for a screen of " +
+void checkFrameSize(ConstSurfaceView frame, std::int32_t width, std::int32_t height) {
+    if (frame.width() != width || frame.height() != height) {
+        throw std::invalid_argument("Screen: a frame of " + std::to_string(frame.width()) + " x " +
+                                    std::to_string(frame.height()) + " pixels for a screen of " +
                                     std::to_string(width) + " x " + std::to_string(height));
     }
 }
 
 void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
-                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget, Surface frame) {
+                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget) {
     model.settings = settings;
     model.width = desktop.width();
     model.height = desktop.height();
@@ -293,13 +294,6 @@ void startSaver(SaverModel& model, const Settings& settings, Surface desktop, co
     }
     model.desktop = std::move(desktop);
     keepColorBits(model.desktop);
-    if (!frame.empty()) {
-        checkLentFrame(frame, model.width, model.height);
-        frame.copyFrom(model.desktop, model.desktop.bounds(), 0, 0);
-        model.back = std::move(frame);
-    } else {
-        model.back = model.desktop;
-    }
 }
 
 void rebindNibblers(SaverModel& model, SpriteHost& host, RandomSource& random) {

@@ -33,7 +33,6 @@ struct SaverModel {
     std::vector<std::int16_t> stripKindOf;  // the kind whose strips draw each nibbler
     std::vector<Sprite> nibblers;           // in creation order; kinds in consecutive index ranges
     Surface desktop;                        // the working copy that eating changes
-    Surface back;                           // the back buffer: the last composed frame
     // What the start-up gave up and why (a kind or the image to eat to that fell back, headings
     // cut to keep within the memory budget), one line each, naming the file or value; for the
     // shell to show. Kinds without nibblers are not reported.
@@ -50,9 +49,9 @@ std::size_t usableKindCount(const Settings& settings);
 
 // The start-up, in this order: eat colour and eaten layer; kinds, population and rotated strips
 // (every random draw of the start-up, kind by kind, nibbler by nibbler); the working copy of the
-// desktop; the back buffer (a copy of the desktop: nothing is drawn before the first tick), in
-// `frame` when a shell lends its memory (a view of the desktop's size), else in memory of its own.
-// Sprites are created with `host` and env.random. Pixels keep only their colour bits.
+// desktop. The frames are not the model's: whoever composes them holds them, and the first is a
+// copy of the desktop (nothing is drawn before the first tick). Sprites are created with `host`
+// and env.random. Pixels keep only their colour bits.
 //
 // Only kinds with nibblers have their pictures decoded, each picture once. Before any strip is
 // built, what the run will hold is estimated; beyond `memoryBudget` the largest pictures get
@@ -60,11 +59,10 @@ std::size_t usableKindCount(const Settings& settings);
 // overflow (a desktop side beyond the saver's 16-bit positions) is thrown as an OverflowError
 // that names the desktop's size.
 void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
-                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget = kRunMemoryBudget,
-                Surface frame = {});
+                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget = kRunMemoryBudget);
 
-// Throws std::invalid_argument, naming both sizes, unless `memory` is width x height.
-void checkLentFrame(const Surface& memory, std::int32_t width, std::int32_t height);
+// Throws std::invalid_argument, naming both sizes, unless `frame` is width x height.
+void checkFrameSize(ConstSurfaceView frame, std::int32_t width, std::int32_t height);
 
 // Desktops up to this many pixels a side keep every nibbler position within 16 bits.
 inline constexpr std::int32_t kSafeDesktopSide = 16384;

@@ -8,6 +8,7 @@
 #include "screen/collisions.hpp"
 #include "screen/eating.hpp"
 #include "screen/frame_composer.hpp"
+#include "screen/memory_frame.hpp"
 #include "screen/nibbler_sheets.hpp"
 #include "screen/rotation.hpp"
 #include "screen/saver_model.hpp"
@@ -20,17 +21,39 @@ struct SaverScreen::State {
     FrameComposer composer;
     CollisionAvoider collisions;
     EatTarget eatTarget;
+    std::unique_ptr<MemoryFrame> ownFrame;  // when no shell lends memory
+    FrameTarget* target = nullptr;
+    SurfaceView frame;  // what the target lent last
 };
 
-SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, Surface frame)
+SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, FrameTarget& target)
     : state_(std::make_unique<State>()) {
+    // Refused before the start-up's work.
+    const SurfaceView frame = target.acquire();
+    checkFrameSize(frame, desktop.width(), desktop.height());
+    start(settings, std::move(desktop), env);
+    const SaverModel& m = state_->model;
+    frame.copyFrom(m.desktop, m.desktop.bounds(), 0, 0);
+    state_->target = &target;
+    state_->frame = frame;
+}
+
+SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env)
+    : state_(std::make_unique<State>()) {
+    start(settings, std::move(desktop), env);
+    // Its own memory starts as a copy of the desktop: written once.
+    state_->ownFrame = std::make_unique<MemoryFrame>(state_->model.desktop);
+    state_->target = state_->ownFrame.get();
+    state_->frame = state_->target->acquire();
+}
+
+void SaverScreen::start(const Settings& settings, Surface desktop, const SaverEnvironment& env) {
     SaverModel& m = state_->model;
-    if (!frame.empty()) checkLentFrame(frame, desktop.width(), desktop.height());
     StripRotator rotator;
     startSaver(
         m, settings, std::move(desktop), env, *this,
         [&rotator](const NibblerKind& kind, std::int16_t headings) { return rotator.rotate(kind, headings); },
-        kRunMemoryBudget, std::move(frame));
+        env.memoryBudget);
     state_->sheets = NibblerSheets(m);
     state_->composer = FrameComposer(m.width, m.height, m.nibblers.size());
     state_->eatTarget = {m.eaten.eatMode, m.eaten.eatColor, &m.eaten.layer};
@@ -50,22 +73,16 @@ const std::vector<Rect>& SaverScreen::animate() {
 }
 
 const std::vector<Rect>& SaverScreen::screen_refresh() {
-    SaverModel& m = state_->model;
-    return state_->composer.compose(m.desktop, m.back, m.nibblers, m.stripKindOf, state_->sheets);
+    State& s = *state_;
+    SaverModel& m = s.model;
+    s.frame = s.target->acquire();
+    checkFrameSize(s.frame, m.width, m.height);
+    const std::vector<Rect>& changed = s.composer.compose(m.desktop, s.frame, m.nibblers, m.stripKindOf, s.sheets);
+    s.target->present(changed);
+    return changed;
 }
 
-const Surface& SaverScreen::frame() const { return state_->model.back; }
-
-void SaverScreen::lendFrame(Surface memory) {
-    Surface& back = state_->model.back;
-    if (memory.empty()) {
-        if (back.isView()) back = Surface(back);  // an owned copy
-        return;
-    }
-    checkLentFrame(memory, back.width(), back.height());
-    memory.copyFrom(back, back.bounds(), 0, 0);
-    back = std::move(memory);
-}
+ConstSurfaceView SaverScreen::frame() const { return state_->frame; }
 
 const std::vector<Sprite>& SaverScreen::nibblers() const { return state_->model.nibblers; }
 

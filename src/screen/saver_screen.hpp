@@ -1,7 +1,8 @@
 #pragma once
 // The running saver, without its window: start-up, the tick, eating, collisions, composition.
-// A shell captures the desktop, builds one of these, calls animate() on every timer tick and
-// puts the returned rectangles of frame() on screen (all of frame() after an expose).
+// It composes every frame into the memory its frame target lends and presents the rectangles
+// that changed through it. A shell builds one through prepareRun (run_setup.hpp) and calls
+// animate() on every timer tick (and presents the whole frame itself after an expose).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/sprite_host.hpp"
 #include "graphics/surface.hpp"
+#include "platform/platform.hpp"
 #include "screen/saver_environment.hpp"
 #include "settings/settings.hpp"
 
@@ -19,31 +21,29 @@ struct SaverModel;
 
 class SaverScreen final : public SpriteHost {
 public:
-    // The whole start-up: eaten layer, kinds and population, working desktop, back buffer.
-    // `desktop` is the captured screen; its size is the screen's size. A shell that lends its
-    // frame memory (see lendFrame) may lend it here, so that no back buffer of the saver's own is
-    // ever made; it throws std::invalid_argument for a view of another size.
-    SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, Surface frame = {});
+    // The whole start-up: eaten layer, kinds and population, working desktop, first frame.
+    // `desktop` is the captured screen; its size is the screen's size. Frames are composed in
+    // `target`, which outlives the screen; the first, the desktop itself, is copied into it and
+    // not presented. A target whose memory is not the desktop's size, at start-up or at any later
+    // tick, is refused with std::invalid_argument.
+    SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, FrameTarget& target);
+    // The same, composing into memory of its own (a MemoryFrame).
+    SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env);
     ~SaverScreen() override;
     SaverScreen(const SaverScreen&) = delete;
     SaverScreen& operator=(const SaverScreen&) = delete;
 
     // One timer tick: every nibbler's action in array order, collision avoidance when
     // collisionDetection is 1, then screen_refresh. A 16-bit overflow (possible on desktops
-    // beyond kSafeDesktopSide) is thrown as an OverflowError naming the desktop. Returns the rectangles of frame() that may
-    // differ from the previous frame (inside the screen, not overlapping); the shell puts exactly
-    // those on screen.
+    // beyond kSafeDesktopSide) is thrown as an OverflowError naming the desktop. Returns the
+    // rectangles of frame() that may differ from the previous frame (inside the screen, not
+    // overlapping): exactly those it presented.
     const std::vector<Rect>& animate();
-    // Composes the frame from the working desktop and the nibblers as they are now; the
-    // rectangles are those of animate().
+    // Acquires the target's memory, composes the frame there from the working desktop and the
+    // nibblers as they are now, and presents the rectangles of animate().
     const std::vector<Rect>& screen_refresh();
-    // The last composed frame; before the first tick, the captured desktop.
-    const Surface& frame() const;
-    // Composes every later frame into `memory`, a view of the screen's size that the shell lends
-    // (its DIB section, its shared-memory image), so that nothing is copied per tick; the current
-    // frame is copied there first. An empty surface takes the frame back into own memory.
-    // Throws std::invalid_argument for a view of another size.
-    void lendFrame(Surface memory);
+    // The last composed frame, in the target's memory; before the first tick, the captured desktop.
+    ConstSurfaceView frame() const;
 
     std::int32_t screenWidth() const override;
     std::int32_t screenHeight() const override;
@@ -63,6 +63,8 @@ public:
     const std::vector<std::string>& notes() const;
 
 private:
+    void start(const Settings& settings, Surface desktop, const SaverEnvironment& env);
+
     struct State;
     std::unique_ptr<State> state_;
 };

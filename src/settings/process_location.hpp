@@ -1,7 +1,7 @@
 #pragma once
-// The settings file of this very process: where its program lives and what its environment says.
-// Each shell implements this for its platform (settings/win32/, settings/x11/); the core only
-// knows the rule, settingsLocation().
+// Where this very process's program lives and what its environment says: the facts behind the
+// PlatformHooks of the shells, implemented per system (settings/win32/, settings/posix/). The
+// core only knows the rule, settingsLocation(), and reaches these through the hooks.
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -15,8 +15,5 @@ std::filesystem::path executableFolder();
 
 // The value of one of this process's environment variables; nullopt when unset or empty.
 std::optional<std::filesystem::path> processEnvironment(std::string_view name);
-
-// settingsLocation() for this process, its platform and its environment.
-SettingsLocation processSettingsLocation();
 
 }  // namespace nib

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "graphics/x11/gdk_pictures.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
 #include "screen/kinds.hpp"
 
 namespace {

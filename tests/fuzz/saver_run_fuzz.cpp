@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "base/random.hpp"
 #include "engine/sprite.hpp"
 #include "fuzz_support.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/memory_frame.hpp"
+#include "screen/run_setup.hpp"
 #include "settings/settings.hpp"
+#include "support/test_platform.hpp"
 
 namespace {
 
@@ -63,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)kindFilesWritten;
 
     const TwoPictures pictures;
-    FixedClock clock(static_cast<float>(in.u16()));
-    SeededRandom random(clock, in.u32());
-    const SaverEnvironment env{pictures, clock, random,
-                               [](const std::string& name) {
-                                   return name.find("wide") != std::string::npos ||
-                                          name.find("tall") != std::string::npos;
-                               },
-                               0x3A6EA5, '/'};
-    SaverScreen screen(s, Surface(width, height, 0x00808080), env);
+    const testing::TestPlatform platform(pictures, [](const std::string& name) {
+        return name.find("wide") != std::string::npos || name.find("tall") != std::string::npos;
+    });
+    // A repeatable run: its clock stands still, so both draws of the input go to the seed.
+    const std::uint64_t clockBits = in.u16();
+    const std::uint64_t seed = (std::uint64_t{in.u32()} << 16) | clockBits;
+    MemoryFrame frame(width, height);
+    const auto run = prepareRun(platform, {s, seed}, Surface(width, height, 0x00808080), frame);
+    SaverScreen& screen = run->screen();
     fuzz::check(screen.nibblers().size() == static_cast<std::size_t>(std::max<std::int16_t>(s.numberOfNibblers, 0)),
                 "the population is numberOfNibblers, whatever the ratios");
     for (const std::string& note : screen.notes()) fuzz::check(!note.empty(), "a note says something");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 namespace nib {
 namespace {
@@ -208,8 +209,7 @@ TEST(Surface, StretchIsClippedToTheDestinationAndReadsBlackOutsideTheSource) {
 TEST(SurfaceView, WorksOnLentRowsAndLeavesThePaddingAlone) {
     constexpr std::int32_t kStride = 11;
     std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 6, 0xEEEEEE);
-    Surface view = Surface::view(memory.data(), 8, 6, kStride);
-    ASSERT_TRUE(view.isView());
+    SurfaceView view(memory.data(), 8, 6, kStride);
     view.fill(0x000001);
     const Surface src = numbered(8, 6, 0x100000);
     view.copyFrom(src, {2, 1, 5, 4}, 1, 2);
@@ -228,22 +228,58 @@ TEST(SurfaceView, WorksOnLentRowsAndLeavesThePaddingAlone) {
     }
 
     // A copy owns its pixels: changing it leaves the lent memory alone.
-    Surface copy = view;
-    EXPECT_FALSE(copy.isView());
+    Surface copy(view);
     EXPECT_EQ(copy.stride(), 8);
     copy.set(0, 0, 0x123456);
     EXPECT_NE(view.get(0, 0), 0x123456u);
     // A move keeps lending the same memory.
-    const Surface moved = std::move(view);
+    const SurfaceView moved = std::move(view);
     EXPECT_EQ(moved.data(), memory.data());
+}
+
+// Only an explicit copy turns a view into a surface of its own, and no view outlives the
+// surface it was taken from by being taken from a temporary.
+static_assert(!std::is_convertible_v<SurfaceView, Surface>);
+static_assert(!std::is_convertible_v<ConstSurfaceView, Surface>);
+static_assert(std::is_constructible_v<Surface, ConstSurfaceView>);
+static_assert(std::is_convertible_v<Surface&, SurfaceView>);
+static_assert(std::is_convertible_v<const Surface&, ConstSurfaceView>);
+static_assert(!std::is_convertible_v<const Surface&, SurfaceView>);
+static_assert(!std::is_convertible_v<Surface&&, ConstSurfaceView>);
+static_assert(!std::is_convertible_v<ConstSurfaceView, SurfaceView>);
+
+TEST(SurfaceView, ViewsOfSharedMemoryTransferAsSeparateMemoryWould) {
+    const Surface original = numbered(8, 6, 0x200000);
+    Surface shared = original;
+    // Two views of one surface, the second starting at (1, 1) of the first.
+    const SurfaceView whole = shared;
+    const SurfaceView inner(shared.data() + 8 + 1, 6, 4, 8);
+    inner.copyFrom(whole, {0, 0, 6, 4}, 0, 0);
+    Surface expected = original;
+    expected.copyFrom(original, {0, 0, 6, 4}, 1, 1);
+    EXPECT_EQ(shared, expected);
+
+    Surface stretched = original;
+    SurfaceView(stretched.data() + 8, 8, 5, 8).stretchFrom(stretched, {0, 0, 4, 3}, {0, 0, 8, 5});
+    Surface stretchedExpected = original;
+    stretchedExpected.stretchFrom(original, {0, 0, 4, 3}, {0, 1, 8, 5});
+    EXPECT_EQ(stretched, stretchedExpected);
+}
+
+TEST(SurfaceView, AMovedFromSurfaceIsEmpty) {
+    Surface from(3, 2, 0x010203);
+    const Surface to = std::move(from);
+    EXPECT_EQ(to, Surface(3, 2, 0x010203));
+    EXPECT_TRUE(from.empty());  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+    EXPECT_EQ(from.bounds(), Rect{});
 }
 
 TEST(SurfaceView, RefusesMemoryThatCannotHoldIt) {
     std::vector<Pixel> memory(64);
-    EXPECT_TRUE(Surface::view(nullptr, 4, 4, 4).empty());
-    EXPECT_TRUE(Surface::view(memory.data(), 8, 4, 7).empty());  // rows overlap
-    EXPECT_TRUE(Surface::view(memory.data(), 0, 4, 4).empty());
-    EXPECT_FALSE(Surface::view(memory.data(), 4, 4, 8).empty());
+    EXPECT_TRUE(SurfaceView(nullptr, 4, 4, 4).empty());
+    EXPECT_TRUE(SurfaceView(memory.data(), 8, 4, 7).empty());  // rows overlap
+    EXPECT_TRUE(SurfaceView(memory.data(), 0, 4, 4).empty());
+    EXPECT_FALSE(SurfaceView(memory.data(), 4, 4, 8).empty());
 }
 
 }  // namespace

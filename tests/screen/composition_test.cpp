@@ -69,7 +69,6 @@ SaverModel twoKinds() {
     m.kinds.push_back(squareKind(8, 2, 0xC00000, 2, 4));
     m.kinds.push_back(squareKind(6, 3, 0x00C000, 1, 4));
     m.desktop = patterned(40, 30);
-    m.back = m.desktop;
     return m;
 }
 
@@ -87,14 +86,14 @@ void addNibbler(SaverModel& m, std::int16_t kind, Sprite s) {
 }
 
 Surface composedFast(const SaverModel& m) {
-    Surface back = m.back;
+    Surface back = m.desktop;
     FrameComposer composer(m.width, m.height, m.nibblers.size());
     composer.compose(m.desktop, back, m.nibblers, m.kindOf, NibblerSheets(m));
     return back;
 }
 
 Surface composedLiterally(const SaverModel& m) {
-    Surface back = m.back;
+    Surface back = m.desktop;
     reference::composeFrame(m, back);
     return back;
 }
@@ -166,7 +165,7 @@ TEST(Composition, IncrementalFramesEqualFullCompositionAndTheReportedRectanglesC
     m.width = 200;
     m.height = 90;
     m.desktop = patterned(200, 90, 4);
-    m.back = m.desktop;
+    Surface back = m.desktop;
     for (int i = 0; i < 40; ++i) {
         const auto kind = static_cast<std::int16_t>(i < 25 ? 0 : 1);  // kinds hold consecutive indices
         addNibbler(m, kind, placed(static_cast<std::int16_t>(rng() % 220) - 10, static_cast<std::int16_t>(rng() % 110) - 10,
@@ -174,7 +173,7 @@ TEST(Composition, IncrementalFramesEqualFullCompositionAndTheReportedRectanglesC
     }
     const NibblerSheets sheets(m);
     FrameComposer composer(m.width, m.height, m.nibblers.size());
-    Surface shown = m.back;  // what a shell shows, updated only inside the reported rectangles
+    Surface shown = back;  // what a shell shows, updated only inside the reported rectangles
     const Surface layer = patterned(200, 90, 77);
     for (int tick = 0; tick < 300; ++tick) {
         SCOPED_TRACE(tick);
@@ -194,16 +193,16 @@ TEST(Composition, IncrementalFramesEqualFullCompositionAndTheReportedRectanglesC
             composer.desktopChanged(eatDisc(m.desktop, target, static_cast<std::int32_t>(rng() % 220) - 10,
                                             static_cast<std::int32_t>(rng() % 110) - 10, static_cast<std::int32_t>(rng() % 9)));
         }
-        const std::vector<Rect>& changed = composer.compose(m.desktop, m.back, m.nibblers, m.kindOf, sheets);
+        const std::vector<Rect>& changed = composer.compose(m.desktop, back, m.nibblers, m.kindOf, sheets);
         for (std::size_t a = 0; a < changed.size(); ++a) {
             ASSERT_FALSE(changed[a].empty());
             ASSERT_EQ(intersect(changed[a], {0, 0, m.width, m.height}), changed[a]);
             for (std::size_t b = a + 1; b < changed.size(); ++b) ASSERT_TRUE(intersect(changed[a], changed[b]).empty());
-            shown.copyFrom(m.back, changed[a], changed[a].x, changed[a].y);
+            shown.copyFrom(back, changed[a], changed[a].x, changed[a].y);
         }
         const Surface literal = composedLiterally(m);
-        ASSERT_TRUE(m.back == literal) << testing::firstDifference(m.back, literal);
-        ASSERT_TRUE(shown == m.back) << testing::firstDifference(shown, m.back);
+        ASSERT_TRUE(back == literal) << testing::firstDifference(back, literal);
+        ASSERT_TRUE(shown == back) << testing::firstDifference(shown, back);
     }
 }
 

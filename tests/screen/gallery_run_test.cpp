@@ -107,7 +107,7 @@ TEST_P(GalleryRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
     ASSERT_EQ(fast.eatMode(), c.eatMode);
     expectSameNibblers(fast.nibblers(), literal.nibblers());
 
-    Surface shown = fast.frame();
+    Surface shown(fast.frame());
     std::int64_t turned = 0;
     for (int tick = 0; tick < c.ticks; ++tick) {
         SCOPED_TRACE(::testing::Message() << "tick " << tick);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <span>
+#include <vector>
 
 #include "support/temp_folder.hpp"
 #include "engine/sprite.hpp"
@@ -310,6 +312,34 @@ TEST(SaverScreenHostileKinds, DistancesAtTheirBoundsRunOnAScreen16384PixelsWide)
     }
 }
 
+// A shell's memory as a frame target: rows `stride` pixels long, and what was presented.
+class LentMemory final : public FrameTarget {
+public:
+    LentMemory(std::int32_t width, std::int32_t height, std::int32_t stride, Pixel fill)
+        : memory(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), fill),
+          width_(width),
+          height_(height),
+          stride_(stride) {}
+    SurfaceView acquire() override { return {memory.data(), width_, height_, stride_}; }
+    void present(std::span<const Rect> changed) override {
+        presented.assign(changed.begin(), changed.end());
+        ++presents;
+    }
+    void resize(std::int32_t width, std::int32_t height) {
+        width_ = width;
+        height_ = height;
+    }
+
+    std::vector<Pixel> memory;
+    std::vector<Rect> presented;
+    int presents = 0;
+
+private:
+    std::int32_t width_;
+    std::int32_t height_;
+    std::int32_t stride_;
+};
+
 // Two runs from the same seed on the same desktop, one of them composing into lent memory.
 class SaverScreenLentFrame : public ::testing::Test {
 protected:
@@ -324,63 +354,55 @@ protected:
 };
 
 TEST_F(SaverScreenLentFrame, ComposesIntoTheShellsMemoryExactlyAsIntoItsOwn) {
-    SaverScreen own(s, desktop, firstWorld.environment());
-    SaverScreen lent(s, desktop, secondWorld.environment());
-
     // The shell's memory: rows 7 pixels longer than the screen, the padding marked.
     constexpr std::int32_t kStride = 167;
     constexpr Pixel kPadding = 0xFF00FF;
-    std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 120, kPadding);
-    lent.lendFrame(Surface::view(memory.data(), 160, 120, kStride));
-    EXPECT_EQ(lent.frame().data(), memory.data());
+    LentMemory lentMemory(160, 120, kStride, kPadding);
+    SaverScreen own(s, desktop, firstWorld.environment());
+    SaverScreen lent(s, desktop, secondWorld.environment(), lentMemory);
+    EXPECT_EQ(lent.frame().data(), lentMemory.memory.data());
     EXPECT_EQ(lent.frame(), desktop);
+    EXPECT_EQ(lentMemory.presents, 0);  // the first frame is the shell's to show
 
     for (int tick = 0; tick < 120; ++tick) {
         own.animate();
-        lent.animate();
+        const std::vector<Rect>& changed = lent.animate();
+        ASSERT_EQ(lentMemory.presents, tick + 1);
+        ASSERT_EQ(lentMemory.presented, changed);
     }
     EXPECT_TRUE(lent.frame() == own.frame()) << testing::firstDifference(lent.frame(), own.frame());
     EXPECT_NE(own.frame(), desktop);
     for (std::int32_t y = 0; y < 120; ++y) {
-        for (std::int32_t x = 160; x < kStride; ++x) ASSERT_EQ(memory[static_cast<std::size_t>(y * kStride + x)], kPadding);
+        for (std::int32_t x = 160; x < kStride; ++x) {
+            ASSERT_EQ(lentMemory.memory[static_cast<std::size_t>(y * kStride + x)], kPadding);
+        }
     }
 
-    // Taken back, the frame lives on in the saver's own memory.
-    lent.lendFrame({});
-    EXPECT_FALSE(lent.frame().isView());
-    std::fill(memory.begin(), memory.end(), 0);
-    own.animate();
-    lent.animate();
-    EXPECT_EQ(lent.frame(), own.frame());
-
-    std::vector<Pixel> small(100);
-    EXPECT_THROW(lent.lendFrame(Surface::view(small.data(), 10, 10, 10)), std::invalid_argument);
+    // Memory of another size is refused, at the start and at any later tick.
+    LentMemory small(10, 10, 10, 0);
+    FixedWorld world(11);
+    EXPECT_THROW(SaverScreen(s, desktop, world.environment(), small), std::invalid_argument);
+    lentMemory.resize(160, 119);
+    EXPECT_THROW(lent.animate(), std::invalid_argument);
 }
 
-TEST_F(SaverScreenLentFrame, LentAtStartUpComposesAsLentLater) {
-    SaverScreen later(s, desktop, firstWorld.environment());
-    std::vector<Pixel> laterMemory(160 * 120);
-    later.lendFrame(Surface::view(laterMemory.data(), 160, 120, 160));
+TEST_F(SaverScreenLentFrame, GarbageInTheLentMemoryOrTheDesktopsTopByteNeverShows) {
+    SaverScreen own(s, desktop, firstWorld.environment());
 
     // Garbage in the lent memory and in the unused top byte of the desktop: the first frame is
     // the desktop's colour bits all the same.
     constexpr std::int32_t kStride = 163;
-    std::vector<Pixel> memory(static_cast<std::size_t>(kStride) * 120, 0xFF00FF);
+    LentMemory lentMemory(160, 120, kStride, 0xFF00FF);
     Surface noisy = desktop;
     noisy.set(5, 5, desktop.get(5, 5) | 0xAB000000u);
-    SaverScreen atStart(s, noisy, secondWorld.environment(), Surface::view(memory.data(), 160, 120, kStride));
-    EXPECT_EQ(atStart.frame().data(), memory.data());
+    SaverScreen atStart(s, noisy, secondWorld.environment(), lentMemory);
+    EXPECT_EQ(atStart.frame().data(), lentMemory.memory.data());
     EXPECT_EQ(atStart.frame(), desktop);
     for (int tick = 0; tick < 120; ++tick) {
-        later.animate();
+        own.animate();
         atStart.animate();
     }
-    EXPECT_TRUE(atStart.frame() == later.frame()) << testing::firstDifference(atStart.frame(), later.frame());
-
-    std::vector<Pixel> small(100);
-    FixedWorld world(11);
-    EXPECT_THROW(SaverScreen(s, desktop, world.environment(), Surface::view(small.data(), 10, 10, 10)),
-                 std::invalid_argument);
+    EXPECT_TRUE(atStart.frame() == own.frame()) << testing::firstDifference(atStart.frame(), own.frame());
 }
 
 std::int64_t contactsIn(const std::vector<Sprite>& n) {
@@ -442,7 +464,7 @@ TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
     ASSERT_EQ(fast.frame(), literal.frame());
     expectSameNibblers(fast.nibblers(), literal.nibblers());
 
-    Surface shown = fast.frame();
+    Surface shown(fast.frame());
     std::int64_t contacts = 0;
     for (int tick = 0; tick < c.ticks; ++tick) {
         SCOPED_TRACE(::testing::Message() << "tick " << tick);

@@ -66,7 +66,7 @@ struct FixedWorld {
     }
 };
 
-inline std::int64_t countDifferences(const Surface& a, const Surface& b) {
+inline std::int64_t countDifferences(ConstSurfaceView a, ConstSurfaceView b) {
     std::int64_t n = 0;
     for (std::int32_t y = 0; y < a.height(); ++y) {
         for (std::int32_t x = 0; x < a.width(); ++x) n += a.get(x, y) != b.get(x, y);
@@ -79,7 +79,7 @@ inline std::int64_t countDifferences(const Surface& a, const Surface& b) {
 namespace nib::testing {
 
 // The first pixel where two surfaces differ, for failure messages.
-inline std::string firstDifference(const Surface& a, const Surface& b) {
+inline std::string firstDifference(ConstSurfaceView a, ConstSurfaceView b) {
     if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
     for (std::int32_t y = 0; y < a.height(); ++y) {
         for (std::int32_t x = 0; x < a.width(); ++x) {

@@ -333,7 +333,7 @@ TEST(StartUp, AKindCutToFewerHeadingsRunsExactlyAsWithThatManyHeadings) {
         s.hunger = 80;
         SaverModel m;
         startSaver(m, s, patterned(200, 150), world.environment(), noHost(), fastRotation(), budget);
-        reference::ReferenceScreen screen(m, world.random);
+        reference::ReferenceScreen screen(m, m.desktop, world.random);
         for (int t = 0; t < 80; ++t) screen.animate();
         return std::make_pair(m.kinds[1].headings, Surface(screen.frame()));
     };

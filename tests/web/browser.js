@@ -70,7 +70,7 @@ async function dropFiles(page, selector, files) {
 
 async function runSeeded(page) {
   return page.evaluate((s, n) => {
-    if (!globalThis.nibblers.startRun({ seed: s, fixedClock: 43200 })) return 'did not start';
+    if (!globalThis.nibblers.startRun({ seed: s })) return 'did not start';
     for (let t = 0; t < n; ++t) if (globalThis.nibblers.tick() < 0) return `tick ${t} failed`;
     return document.getElementById('status').textContent;
   }, seed, ticks);

@@ -51,7 +51,6 @@ async function main() {
   const eatPath = putString(core, '/eat.ppm');
   const eatPixels = put(core, eat.rgba);
   core._nib_add_picture(eatPath, eatPixels, eat.width, eat.height);
-  core._nib_fix_clock(43200);
 
   for (const c of cases) {
     const dir = path.join(workDir, c.name);
@@ -69,7 +68,7 @@ async function main() {
 
     const cfg = putString(core, '/web.cfg');
     const pixels = put(core, desktop.rgba);
-    assert.strictEqual(core._nib_start(pixels, c.width, c.height, cfg, seed >>> 0, 0), 1, core.UTF8ToString(core._nib_error()));
+    assert.strictEqual(core._nib_start(pixels, c.width, c.height, cfg, 1, seed >>> 0, 0), 1, core.UTF8ToString(core._nib_error()));
     core._nib_free(pixels);
     core._nib_free(cfg);
     assert.strictEqual(core.UTF8ToString(core._nib_notes()), '', `${c.name}: the run fell back`);

@@ -31,8 +31,8 @@ TEST(DibSection, CopiesOnlyTheRectangleAskedForClippedToBothSides) {
 
 TEST(DibSection, AViewDrawsStraightIntoTheSectionThatGdiCopiesFrom) {
     DibSection dib(6, 4);
-    Surface view = dib.view();
-    ASSERT_TRUE(view.isView());
+    const SurfaceView view = dib.view();
+    ASSERT_EQ(view.data(), dib.bits());
     ASSERT_EQ(view.bounds(), (Rect{0, 0, 6, 4}));
     view.fill({1, 1, 2, 2}, 0x445566);
     EXPECT_EQ(dib.bits()[1 * 6 + 2], 0x445566u);

@@ -15,7 +15,8 @@
 #include "dialogs/gtk/gtk_support.hpp"
 #include "dialogs/gtk/probe.hpp"
 #include "dialogs/gtk/settings_dialog.hpp"
-#include "settings/process_location.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
+#include "platform/posix/posix_platform.hpp"
 #include "settings/settings_location.hpp"
 
 namespace {
@@ -66,7 +67,8 @@ int run(int argc, char** argv) {
     });
     nib::gtk::startProbe();
 
-    const nib::SettingsLocation location = nib::processSettingsLocation();
+    const nib::GdkPictureLoader pictures;
+    const nib::SettingsLocation location = nib::settingsLocationOf(nib::posix::PosixPlatform(pictures));
     nib::Settings settings = nib::loadSettings(location);
     if (!nib::gtk::runSettingsDialog(settings)) return kExitFailed;  // nothing written
     const nib::SaveResult saved = nib::saveSettings(settings, location);

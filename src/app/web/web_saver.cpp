@@ -12,6 +12,10 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <random>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -19,11 +23,13 @@
 #include <wasm_simd128.h>
 #endif
 
-#include "base/random.hpp"
+#include "base/posix/local_time.hpp"
 #include "engine/sprite.hpp"
 #include "graphics/picture_loader.hpp"
 #include "graphics/surface.hpp"
 #include "screen/ending_rules.hpp"
+#include "platform/platform.hpp"
+#include "screen/run_setup.hpp"
 #include "screen/saver_screen.hpp"
 #include "settings/project_info.hpp"
 #include "settings/settings_file.hpp"
@@ -31,9 +37,6 @@
 #define NIB_EXPORT extern "C" __attribute__((used, visibility("default")))
 
 namespace {
-
-// The Windows default desktop colour, for colour mode 0, as the other shells use.
-constexpr nib::Pixel kDesktopColor = 0x3A6EA5;
 
 std::uint32_t overBlack(std::uint32_t c, std::uint32_t a) { return (c * a + 127) / 255; }
 
@@ -69,73 +72,96 @@ private:
     std::map<std::string, nib::Surface> pictures_;
 };
 
-// The clock of the run: the browser's local time of day, or a fixed reading for a repeatable run.
-class PageClock final : public nib::Clock {
+// What the browser supplies to the core. The page's files live in the module's memory.
+class WebPlatform final : public nib::PlatformHooks {
 public:
-    float secondsSinceMidnight() const override { return fixed_ ? reading_ : live_; }
-    void setLive(float seconds) { live_ = seconds; }
-    void fix(float seconds) {
-        fixed_ = true;
-        reading_ = seconds;
+    double localSecondOfDay(long long secondsSinceEpoch) const override {
+        return nib::posix::localSecondOfDay(secondsSinceEpoch);  // the browser's time zone
     }
-    void unfix() { fixed_ = false; }
+    std::uint64_t freshSeed() const override {
+        std::random_device entropy;  // the browser's crypto.getRandomValues
+        return (std::uint64_t{entropy()} << 32) | entropy();
+    }
+    nib::Platform conventions() const override { return nib::Platform::posix; }
+    std::filesystem::path executableFolder() const override { return {}; }
+    std::optional<std::filesystem::path> environmentVariable(std::string_view) const override { return std::nullopt; }
+    bool fileExists(const std::string& path) const override {
+        std::error_code ec;
+        return pictures_.has(path) || std::filesystem::is_regular_file(path, ec);
+    }
+    const nib::PictureLoader& pictures() const override { return pictures_; }
+    std::optional<nib::Pixel> desktopColor() const override { return std::nullopt; }
+
+    DecodedPictures& decoded() { return pictures_; }
 
 private:
-    bool fixed_ = false;
-    float reading_ = 0;
-    float live_ = 0;
+    DecodedPictures pictures_;
+};
+
+// The canvas: frames are composed in the core's pixel format and copied into the canvas' RGBA
+// only inside the rectangles presented; the page puts exactly those on the canvas.
+class CanvasTarget final : public nib::FrameTarget {
+public:
+    CanvasTarget(std::int32_t width, std::int32_t height)
+        : pixels_(width, height), rgba_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
+    nib::SurfaceView acquire() override { return pixels_; }
+    void present(std::span<const nib::Rect> changed) override {
+        const auto start = std::chrono::steady_clock::now();
+        rects_.clear();
+        for (const nib::Rect& r : changed) {
+            toRgba(r);
+            rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
+        }
+        copyMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    double lastCopyMs() const { return copyMs_; }
+    const std::uint8_t* rgba() const { return rgba_.data(); }
+    const std::vector<std::int32_t>& rects() const { return rects_; }
+
+private:
+    void toRgba(const nib::Rect& r) {
+        const std::size_t width = static_cast<std::size_t>(pixels_.width());
+        for (std::int32_t y = r.y; y < r.bottom(); ++y) {
+            const nib::Pixel* in = pixels_.row(y) + r.x;
+            std::uint8_t* out = rgba_.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x)) * 4;
+            std::int32_t x = 0;
+#if defined(__wasm_simd128__)
+            // Four pixels at a time: 0x00RRGGBB is B, G, R, 0 in memory; the canvas wants R, G, B, 255.
+            const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+            for (; x + 4 <= r.w; x += 4, out += 16) {
+                const v128_t p = wasm_v128_load(in + x);
+                wasm_v128_store(out, wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                                                  opaque));
+            }
+#endif
+            for (; x < r.w; ++x, out += 4) {
+                const nib::Pixel p = in[x];
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                out[3] = 255;
+            }
+        }
+    }
+
+    nib::Surface pixels_;
+    std::vector<std::uint8_t> rgba_;
+    std::vector<std::int32_t> rects_;  // x, y, w, h of each rectangle presented last
+    double copyMs_ = 0;                // the time the last present took
 };
 
 struct Run {
-    nib::Surface frame;               // the core's pixels, composed in place
-    std::vector<std::uint8_t> rgba;   // the canvas' copy, brought up to date rectangle by rectangle
-    std::vector<std::int32_t> rects;  // x, y, w, h of each rectangle changed by the last tick
-    std::unique_ptr<nib::SeededRandom> random;
-    std::unique_ptr<nib::SaverScreen> screen;
+    std::unique_ptr<CanvasTarget> canvas;
+    std::unique_ptr<nib::SaverRun> saver;
     std::string notes;
-    std::int32_t interval = 100;  // milliseconds between ticks, as the settings ask
     double coreMs = 0;  // the last tick's time in the core, and in the copy for the canvas
     double copyMs = 0;
 };
 
-DecodedPictures gPictures;
-PageClock gClock;
+WebPlatform gPlatform;
 std::unique_ptr<Run> gRun;
 nib::EndingRules gEnding;
 std::string gError;
-std::string gText;  // the last text handed to the page
-
-void toRgba(Run& run, const nib::Rect& r) {
-    const std::size_t width = static_cast<std::size_t>(run.frame.width());
-    for (std::int32_t y = r.y; y < r.bottom(); ++y) {
-        const nib::Pixel* in = run.frame.row(y) + r.x;
-        std::uint8_t* out = run.rgba.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x)) * 4;
-        std::int32_t x = 0;
-#if defined(__wasm_simd128__)
-        // Four pixels at a time: 0x00RRGGBB is B, G, R, 0 in memory; the canvas wants R, G, B, 255.
-        const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
-        for (; x + 4 <= r.w; x += 4, out += 16) {
-            const v128_t p = wasm_v128_load(in + x);
-            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque));
-        }
-#endif
-        for (; x < r.w; ++x, out += 4) {
-            const nib::Pixel p = in[x];
-            out[0] = static_cast<std::uint8_t>(p >> 16);
-            out[1] = static_cast<std::uint8_t>(p >> 8);
-            out[2] = static_cast<std::uint8_t>(p);
-            out[3] = 255;
-        }
-    }
-}
-
-void keepRects(Run& run, const std::vector<nib::Rect>& changed) {
-    run.rects.clear();
-    for (const nib::Rect& r : changed) {
-        toRgba(run, r);
-        run.rects.insert(run.rects.end(), {r.x, r.y, r.w, r.h});
-    }
-}
 
 }  // namespace
 
@@ -145,43 +171,30 @@ NIB_EXPORT void nib_free(void* memory) { ::operator delete(memory); }
 
 // Hands in a picture decoded by the page as width x height RGBA pixels, under `path`.
 NIB_EXPORT void nib_add_picture(const char* path, const std::uint8_t* rgba, std::int32_t width, std::int32_t height) {
-    gPictures.add(path, fromRgba(rgba, width, height));
+    gPlatform.decoded().add(path, fromRgba(rgba, width, height));
 }
-NIB_EXPORT void nib_clear_pictures() { gPictures.clear(); }
-
-// The local time of day, in seconds since midnight, as the page reads it before each tick.
-NIB_EXPORT void nib_set_time(float seconds) { gClock.setLive(seconds); }
-// A fixed clock reading for a repeatable run (what the native render tool uses); negative: live.
-NIB_EXPORT void nib_fix_clock(float seconds) {
-    if (seconds < 0) gClock.unfix();
-    else gClock.fix(seconds);
-}
+NIB_EXPORT void nib_clear_pictures() { gPlatform.decoded().clear(); }
 
 // Starts a run on the desktop given as RGBA pixels, with the settings file at `settingsPath` of
-// the module's file system (missing or broken: the defaults). 1 when it started; otherwise
-// nib_error() says why.
+// the module's file system (missing or broken: the defaults). A repeatable run (`repeatable` 1)
+// draws from the seed with a clock that stands still, as the native render tool does; otherwise
+// from a fresh seed and the local time. 1 when it started; otherwise nib_error() says why.
 NIB_EXPORT int nib_start(const std::uint8_t* desktopRgba, std::int32_t width, std::int32_t height,
-                         const char* settingsPath, std::uint32_t seedLow, std::uint32_t seedHigh) {
+                         const char* settingsPath, int repeatable, std::uint32_t seedLow, std::uint32_t seedHigh) {
     gRun.reset();
     gError.clear();
     try {
         auto run = std::make_unique<Run>();
-        const nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);
+        nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);
         if (!loaded.problem.empty()) run->notes += loaded.problem + "\n";
-        run->interval = loaded.settings.interval;
-        run->random = std::make_unique<nib::SeededRandom>(gClock, (std::uint64_t{seedHigh} << 32) | seedLow);
-        const nib::SaverEnvironment env{gPictures, gClock, *run->random,
-                                        [](const std::string& name) {
-                                            std::error_code ec;
-                                            return gPictures.has(name) || std::filesystem::is_regular_file(name, ec);
-                                        },
-                                        kDesktopColor, '/'};
-        run->frame = nib::Surface(width, height);
-        run->rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-        run->screen = std::make_unique<nib::SaverScreen>(loaded.settings, fromRgba(desktopRgba, width, height), env,
-                                                         nib::Surface::view(run->frame.data(), width, height, width));
-        for (const std::string& note : run->screen->notes()) run->notes += note + "\n";
-        keepRects(*run, {run->frame.bounds()});
+        nib::RunRequest request{std::move(loaded.settings), std::nullopt};
+        if (repeatable != 0) request.seed = (std::uint64_t{seedHigh} << 32) | seedLow;
+        run->canvas = std::make_unique<CanvasTarget>(width, height);
+        run->saver = nib::prepareRun(gPlatform, request, fromRgba(desktopRgba, width, height), *run->canvas);
+        for (const std::string& note : run->saver->screen().notes()) run->notes += note + "\n";
+        // The first frame, the desktop itself, is composed but not presented: the page shows it whole.
+        const nib::Rect whole{0, 0, width, height};
+        run->canvas->present({&whole, 1});
         gRun = std::move(run);
         gEnding = {};
         return 1;
@@ -195,15 +208,12 @@ NIB_EXPORT int nib_start(const std::uint8_t* desktopRgba, std::int32_t width, st
 NIB_EXPORT int nib_tick() {
     if (!gRun) return -1;
     try {
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        const std::vector<nib::Rect>& changed = gRun->screen->animate();
-        const auto animated = Clock::now();
-        keepRects(*gRun, changed);
-        const std::chrono::duration<double, std::milli> core = animated - start, copy = Clock::now() - animated;
-        gRun->coreMs = core.count();
-        gRun->copyMs = copy.count();
-        return static_cast<int>(gRun->rects.size() / 4);
+        const auto start = std::chrono::steady_clock::now();
+        gRun->saver->screen().animate();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        gRun->copyMs = gRun->canvas->lastCopyMs();
+        gRun->coreMs = spent.count() - gRun->copyMs;
+        return static_cast<int>(gRun->canvas->rects().size() / 4);
     } catch (const std::exception& e) {
         gError = e.what();
         gRun.reset();
@@ -212,18 +222,18 @@ NIB_EXPORT int nib_tick() {
 }
 
 NIB_EXPORT void nib_stop() { gRun.reset(); }
-NIB_EXPORT const std::int32_t* nib_rects() { return gRun ? gRun->rects.data() : nullptr; }
-NIB_EXPORT const std::uint8_t* nib_rgba() { return gRun ? gRun->rgba.data() : nullptr; }
+NIB_EXPORT const std::int32_t* nib_rects() { return gRun ? gRun->canvas->rects().data() : nullptr; }
+NIB_EXPORT const std::uint8_t* nib_rgba() { return gRun ? gRun->canvas->rgba() : nullptr; }
 // Where the last tick's time went, in milliseconds: the core's tick, the copy for the canvas.
 NIB_EXPORT double nib_last_core_ms() { return gRun ? gRun->coreMs : 0; }
 NIB_EXPORT double nib_last_copy_ms() { return gRun ? gRun->copyMs : 0; }
-NIB_EXPORT int nib_interval() { return gRun ? gRun->interval : 0; }
+NIB_EXPORT int nib_interval() { return gRun ? gRun->saver->settings().interval : 0; }
 // Where the program is released, for the page's "Install it".
 NIB_EXPORT const char* nib_releases_address() {
     static const std::string address = std::string(nib::kProjectWebAddress) + "/releases";
     return address.c_str();
 }
-NIB_EXPORT int nib_nibbler_count() { return gRun ? static_cast<int>(gRun->screen->nibblers().size()) : 0; }
+NIB_EXPORT int nib_nibbler_count() { return gRun ? static_cast<int>(gRun->saver->screen().nibblers().size()) : 0; }
 NIB_EXPORT const char* nib_error() { return gError.c_str(); }
 NIB_EXPORT const char* nib_notes() { return gRun ? gRun->notes.c_str() : ""; }
 

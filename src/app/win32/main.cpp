@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "settings/process_location.hpp"
 #include "app/win32/command_line.hpp"
 #include "dialogs/captions.hpp"
 #include "dialogs/win32/preview.hpp"
 #include "dialogs/win32/settings_dialog.hpp"
+#include "platform/win32/win32_platform.hpp"
 #include "screen/win32/saver_window.hpp"
 #include "system/win32/saver_services.hpp"
 #include "system/win32/text.hpp"
@@ -42,9 +42,9 @@ HWND windowFromHandle(std::int32_t handle) {
     return reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
 }
 
-int saverMode(HINSTANCE instance) {
-    const Settings settings = loadSettings(processSettingsLocation());
-    runSaver(instance, settings);
+int saverMode(HINSTANCE instance, const PlatformHooks& platform) {
+    const Settings settings = loadSettings(settingsLocationOf(platform));
+    runSaver(instance, settings, platform);
     return kExitOk;
 }
 
@@ -63,8 +63,8 @@ int previewMode(HINSTANCE instance, const std::string& arguments) {
     return kExitOk;
 }
 
-int configureMode(const std::string& arguments) {
-    const SettingsLocation location = processSettingsLocation();
+int configureMode(const PlatformHooks& platform, const std::string& arguments) {
+    const SettingsLocation location = settingsLocationOf(platform);
     Settings settings = loadSettings(location);
     const WindowHandleArgument given = windowHandleArgument(arguments);  // "/c:<handle>"; often absent
     const HWND owner = given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
@@ -91,13 +91,14 @@ int changePasswordMode(const std::string& arguments) {
 
 int run(HINSTANCE instance) {
     const std::string arguments = narrow(argumentsAfterProgram(GetCommandLineW()));
+    const Win32Platform platform;
     switch (chooseMode(arguments)) {
     case Mode::run:
-        return saverMode(instance);
+        return saverMode(instance, platform);
     case Mode::preview:
         return previewMode(instance, arguments);
     case Mode::configure:
-        return configureMode(arguments);
+        return configureMode(platform, arguments);
     case Mode::changePassword:
         return changePasswordMode(arguments);
     case Mode::none:

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/gdk/gdk_pictures.hpp"
+#include "platform/posix/posix_platform.hpp"
 #include "screen/x11/saver_window.hpp"
-#include "settings/process_location.hpp"
 #include "settings/saver_options.hpp"
 #include "settings/settings_program.hpp"
 #include "settings/settings_location.hpp"
@@ -28,12 +29,11 @@ constexpr int kExitUsage = 2;
 
 // Replaces this process with the settings program, which reads and writes the same settings file
 // (NIBBLERS_CONFIG and the rest of the environment go with it).
-int configure(const char* invokedAs) {
-    const auto candidates = nib::settingsProgramCandidates(invokedAs ? invokedAs : "", nib::executableFolder());
+int configure(const nib::PlatformHooks& platform, const char* invokedAs) {
+    const auto candidates = nib::settingsProgramCandidates(invokedAs ? invokedAs : "", platform.executableFolder());
     std::string looked;
     for (const std::filesystem::path& candidate : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(candidate, ec) || access(candidate.c_str(), X_OK) != 0) {
+        if (!platform.fileExists(candidate.string()) || access(candidate.c_str(), X_OK) != 0) {
             looked += "\n  " + candidate.string();
             continue;
         }
@@ -51,7 +51,9 @@ int configure(const char* invokedAs) {
 int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const nib::LoadedSettings file = nib::readSettingsFile(nib::processSettingsLocation());
+    const nib::GdkPictureLoader pictures;
+    const nib::posix::PosixPlatform platform(pictures);
+    const nib::LoadedSettings file = nib::readSettingsFile(nib::settingsLocationOf(platform));
     const nib::SaverOptions options = nib::parseSaverOptions(
         arguments, file.settings, hostWindow ? std::optional<std::string_view>(hostWindow) : std::nullopt);
     switch (options.action) {
@@ -62,7 +64,7 @@ int run(int argc, char** argv) {
         std::printf("nibblers %s\n", NIBBLERS_VERSION);
         return kExitOk;
     case nib::SaverAction::configure:
-        return configure(argc > 0 ? argv[0] : nullptr);
+        return configure(platform, argc > 0 ? argv[0] : nullptr);
     case nib::SaverAction::usageError:
         std::fprintf(stderr, "nibblers: %s\n\n%s", options.error.c_str(), nib::saverUsage().c_str());
         return kExitUsage;
@@ -71,7 +73,7 @@ int run(int argc, char** argv) {
     }
     if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
     for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
-    return nib::x11::runSaver(options);
+    return nib::x11::runSaver(options, platform);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include "base/win32/local_time.hpp"
+
 #include <ctime>
 
-#include "base/random.hpp"
-
-namespace nib {
+namespace nib::win32 {
 
 double localSecondOfDay(long long secondsSinceEpoch) {
     const auto t = static_cast<std::time_t>(secondsSinceEpoch);
@@ -11,4 +11,4 @@ double localSecondOfDay(long long secondsSinceEpoch) {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
 }
 
-}  // namespace nib
+}  // namespace nib::win32

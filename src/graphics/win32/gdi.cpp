@@ -64,7 +64,7 @@ void DibSection::release() {
     width_ = height_ = 0;
 }
 
-void DibSection::copyFrom(const Surface& source, const Rect& area) {
+void DibSection::copyFrom(ConstSurfaceView source, const Rect& area) {
     const Rect r = intersect(intersect(area, source.bounds()), Rect{0, 0, width_, height_});
     if (r.empty() || !bits_) return;
     GdiFlush();  // GDI may still be writing to the section

@@ -129,10 +129,10 @@ public:
     Pixel* bits() const { return bits_; }
 
     // Copies the rectangle `area` (clipped to both) of `source` to the same place here.
-    void copyFrom(const Surface& source, const Rect& area);
-    // The section's pixels as a Surface view, for drawing straight into them; valid while the
-    // section lives. Call GdiFlush before writing when GDI has used the section since.
-    Surface view() const { return Surface::view(bits_, width_, height_, width_); }
+    void copyFrom(ConstSurfaceView source, const Rect& area);
+    // The section's pixels as a view, for drawing straight into them; valid while the section
+    // lives. Call GdiFlush before writing when GDI has used the section since.
+    SurfaceView view() const { return {bits_, width_, height_, width_}; }
     // The whole section as a Surface, the unused top byte cleared.
     Surface toSurface() const;
 

@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "graphics/surface.hpp"
-#include "graphics/x11/desktop_fit.hpp"
-#include "graphics/x11/pixel_format.hpp"
+#include "graphics/pixel_format.hpp"
 
 namespace nib::x11 {
 
@@ -21,8 +20,5 @@ std::optional<Surface> capture(Display* display, Drawable drawable, const Rect& 
 // XScreenSaver's screenshot for `window`: the property on the window, else on the root. Nothing
 // when neither holds one, or its pixmap cannot be read in `format`.
 std::optional<Surface> savedScreenshot(Display* display, Window window, Window root, const PixelFormat& format);
-
-// Where `window` lies on the root, and whether it is top-level.
-std::optional<Placement> placementOf(Display* display, Window window);
 
 }  // namespace nib::x11

@@ -4,20 +4,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "system/win32/resources.hpp"
-#include "base/random.hpp"
 #include "graphics/win32/capture.hpp"
 #include "graphics/win32/gdi.hpp"
-#include "graphics/win32/system_picture_loader.hpp"
 #include "screen/ending_rules.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/run_setup.hpp"
 #include "system/win32/callback_guard.hpp"
+#include "system/win32/resources.hpp"
 #include "system/win32/saver_services.hpp"
-#include "system/win32/text.hpp"
 
 namespace nib::win32 {
 
@@ -27,17 +26,6 @@ const wchar_t* const kClassName = L"NibblersScreen";
 constexpr UINT_PTR kAnimationTimer = 1;
 // WM_SYSCOMMAND's low four bits are the system's own; the command is in the rest.
 constexpr WPARAM kSystemCommandBits = 0xFFF0;
-
-bool fileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::uint64_t freshSeed() {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return static_cast<std::uint64_t>(counter.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
-}
 
 // The system hears "a saver runs" from construction on. The orderly close gives the task-switch
 // keys back; a start-up that fails half-way gives them back through the destructor.
@@ -79,9 +67,33 @@ private:
     bool leftToProcessEnd_ = false;
 };
 
+// The saver window's frame target: its DIB section, shown by copying rectangles to the window.
+class WindowFrame final : public FrameTarget {
+public:
+    WindowFrame(HWND window, DibSection section) : window_(window), section_(std::move(section)) {}
+
+    SurfaceView acquire() override {
+        GdiFlush();  // GDI may still be reading the section for the last frame's copies
+        return section_.view();
+    }
+    void present(std::span<const Rect> changed) override {
+        if (changed.empty()) return;
+        const WindowDC dc(window_);
+        for (const Rect& r : changed) BitBlt(dc.get(), r.x, r.y, r.w, r.h, section_.dc(), r.x, r.y, SRCCOPY);
+    }
+    // WM_PAINT's part of the frame, onto the paint DC.
+    void paint(HDC dc, const RECT& r) const {
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, section_.dc(), r.left, r.top, SRCCOPY);
+    }
+
+private:
+    HWND window_;
+    DibSection section_;
+};
+
 class SaverWindow {
 public:
-    SaverWindow(HINSTANCE instance, const Settings& settings);
+    SaverWindow(HINSTANCE instance, const Settings& settings, const PlatformHooks& platform);
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
 
@@ -98,40 +110,34 @@ private:
     void requestClose();
 
     TaskKeys taskKeys_;  // first: telling the system comes before everything else
-    SystemPictureLoader pictures_;
-    SystemClock clock_;
-    SeededRandom random_;
-    SaverEnvironment environment_;
     std::int32_t interval_;
     Rect desktop_;
     OwnedWindow window_;
     HCURSOR pointer_ = nullptr;
-    DibSection frame_;  // before screen_, which composes into its pixels
-    std::unique_ptr<SaverScreen> screen_;
+    std::unique_ptr<WindowFrame> frame_;  // before run_, which composes into its pixels
+    std::unique_ptr<SaverRun> run_;
     EndingRules rules_;
     bool askingPassword_ = false;
     CallbackGuard guard_;
 };
 
-SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings)
-    : random_(clock_, freshSeed()),
-      environment_{pictures_, clock_, random_, fileExists,
-                   pixelFromColorRef(static_cast<std::int32_t>(GetSysColor(COLOR_BACKGROUND))), '\\'},
-      interval_(settings.interval),
-      desktop_(virtualDesktop()) {
+SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings, const PlatformHooks& platform)
+    : interval_(settings.interval), desktop_(virtualDesktop()) {
     createWindow(instance);
     setTopmost(window_.get(), true);
     // Still hidden, so the photograph shows the desktop and not us.
     Surface desktop = captureScreen();
-    screen_ = std::make_unique<SaverScreen>(settings, std::move(desktop), environment_);
+    DibSection section;
     {
         const WindowDC screenDC(window_.get());
-        frame_ = DibSection(desktop_.w, desktop_.h, screenDC.get());
+        section = DibSection(desktop_.w, desktop_.h, screenDC.get());
     }
-    if (!frame_) throw std::runtime_error("Screen: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
-                                          std::to_string(desktop_.h) + " pixels");
-    // Every frame is composed straight into the section the window is painted from.
-    screen_->lendFrame(frame_.view());
+    if (!section) throw std::runtime_error("Screen: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
+                                           std::to_string(desktop_.h) + " pixels");
+    // Every frame, the first one too, is composed straight into the section the window is
+    // painted from.
+    frame_ = std::make_unique<WindowFrame>(window_.get(), std::move(section));
+    run_ = prepareRun(platform, {settings, std::nullopt}, std::move(desktop), *frame_);
 }
 
 void SaverWindow::createWindow(HINSTANCE instance) {
@@ -172,7 +178,7 @@ LRESULT CALLBACK SaverWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, 
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self || !self->screen_) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!self || !self->run_) return DefWindowProcW(hwnd, message, wParam, lParam);
     return self->guard_.handle(hwnd, message, wParam, lParam, [&] { return self->handle(message, wParam, lParam); });
 }
 
@@ -224,19 +230,12 @@ LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void SaverWindow::tick() {
-    GdiFlush();  // GDI may still be reading the section for the last frame's copies
-    const std::vector<Rect>& damaged = screen_->animate();
-    if (damaged.empty()) return;
-    const WindowDC dc(window_.get());
-    for (const Rect& r : damaged) BitBlt(dc.get(), r.x, r.y, r.w, r.h, frame_.dc(), r.x, r.y, SRCCOPY);
-}
+void SaverWindow::tick() { run_->screen().animate(); }
 
 void SaverWindow::paint() {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(window_.get(), &ps);
-    const RECT& r = ps.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, frame_.dc(), r.left, r.top, SRCCOPY);
+    frame_->paint(dc, ps.rcPaint);
     EndPaint(window_.get(), &ps);
 }
 
@@ -255,8 +254,8 @@ void SaverWindow::requestClose() {
 
 }  // namespace
 
-void runSaver(HINSTANCE instance, const Settings& settings) {
-    SaverWindow saver(instance, settings);
+void runSaver(HINSTANCE instance, const Settings& settings, const PlatformHooks& platform) {
+    SaverWindow saver(instance, settings, platform);
     saver.run();
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace nib::x11 {
 namespace {
@@ -97,9 +98,9 @@ FrameBuffer::~FrameBuffer() {
     if (gc_ != nullptr) XFreeGC(display_, gc_);
 }
 
-Surface FrameBuffer::lendable() {
+SurfaceView FrameBuffer::memory() {
     if (!format_.direct() || image_->bits_per_pixel != 32) return {};
-    return Surface::view(reinterpret_cast<Pixel*>(image_->data), width_, height_, image_->bytes_per_line / 4);
+    return {reinterpret_cast<Pixel*>(image_->data), width_, height_, image_->bytes_per_line / 4};
 }
 
 std::optional<Surface> FrameBuffer::grab(Drawable source) {
@@ -110,8 +111,8 @@ std::optional<Surface> FrameBuffer::grab(Drawable source) {
     if (format_.direct()) {
         // Our own pixel layout: copied as it is (a screen-sized picture is written once, not
         // cleared first), then only the colour bits kept.
-        const Surface shared =
-            Surface::view(reinterpret_cast<Pixel*>(image_->data), width_, height_, image_->bytes_per_line / 4);
+        const ConstSurfaceView shared(reinterpret_cast<const Pixel*>(image_->data), width_, height_,
+                                      image_->bytes_per_line / 4);
         Surface picture(shared);  // a copy of its own: the shared image becomes the frame
         for (std::int32_t y = 0; y < height_; ++y) {
             Pixel* row = picture.row(y);
@@ -126,8 +127,25 @@ std::optional<Surface> FrameBuffer::grab(Drawable source) {
     return picture;
 }
 
-void FrameBuffer::put(const Surface& frame, const std::vector<Rect>& rectangles) {
-    const bool lent = frame.isView() && frame.data() == reinterpret_cast<const Pixel*>(image_->data);
+void FrameBuffer::encode(ConstSurfaceView frame, const Rect& area) {
+    const Rect r = intersect(intersect(area, {0, 0, width_, height_}), frame.bounds());
+    for (std::int32_t y = r.y; y < r.bottom(); ++y) {
+        char* row = image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
+        format_.encodeRow(frame.row(y) + r.x, row + static_cast<std::ptrdiff_t>(r.x) * (image_->bits_per_pixel / 8), r.w);
+    }
+}
+
+void FrameBuffer::makeOpaque(const Rect& area) {
+    const std::uint32_t opaque = format_.opaqueBits();
+    if (opaque == 0 || image_->bits_per_pixel != 32) return;
+    const Rect r = intersect(area, {0, 0, width_, height_});
+    for (std::int32_t y = r.y; y < r.bottom(); ++y) {
+        auto* p = reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line) + r.x;
+        for (std::int32_t x = 0; x < r.w; ++x) p[x] |= opaque;
+    }
+}
+
+void FrameBuffer::send(std::span<const Rect> rectangles) {
     std::vector<Rect> visible;
     visible.reserve(rectangles.size());
     for (const Rect& r : rectangles) {
@@ -135,19 +153,6 @@ void FrameBuffer::put(const Surface& frame, const std::vector<Rect>& rectangles)
     }
     for (std::size_t i = 0; i < visible.size(); ++i) {
         const Rect& r = visible[i];
-        for (std::int32_t y = r.y; y < r.bottom(); ++y) {
-            char* row = image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
-            if (lent) {
-                // Already there; a depth-32 window also needs its alpha opaque.
-                if (format_.opaqueBits() != 0) {
-                    auto* p = reinterpret_cast<std::uint32_t*>(row) + r.x;
-                    for (std::int32_t x = 0; x < r.w; ++x) p[x] |= format_.opaqueBits();
-                }
-            } else {
-                format_.encodeRow(frame.row(y) + r.x, row + static_cast<std::ptrdiff_t>(r.x) * (image_->bits_per_pixel / 8),
-                                  r.w);
-            }
-        }
         const auto w = static_cast<unsigned>(r.w), h = static_cast<unsigned>(r.h);
         if (shared_) {
             // The server reads requests in order: the last one's event covers the whole batch.
@@ -173,6 +178,29 @@ void FrameBuffer::finish() {
 // The event carries the number of the put it answers, so a late one never vouches for a later put.
 void FrameBuffer::observe(const XEvent& event) {
     if (completionEvent_ >= 0 && event.type == completionEvent_) readUpTo_ = std::max(readUpTo_, event.xany.serial);
+}
+
+SurfaceView ImageFrame::acquire() {
+    image_.awaitRead();
+    return image_.memory();
+}
+
+void ImageFrame::present(std::span<const Rect> changed) {
+    // Already there; a depth-32 window also needs its alpha opaque.
+    for (const Rect& r : changed) image_.makeOpaque(r);
+    image_.send(changed);
+}
+
+void ConvertedFrame::present(std::span<const Rect> changed) {
+    if (changed.empty()) return;
+    image_.awaitRead();  // the image is about to be written
+    for (const Rect& r : changed) image_.encode(back_, r);
+    image_.send(changed);
+}
+
+std::unique_ptr<FrameTarget> frameTargetFor(FrameBuffer& image) {
+    if (!image.memory().empty()) return std::make_unique<ImageFrame>(image);
+    return std::make_unique<ConvertedFrame>(image);
 }
 
 }  // namespace nib::x11

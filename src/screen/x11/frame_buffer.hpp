@@ -1,20 +1,19 @@
 #pragma once
 // Where the saver's frames meet the X server: an image the size of the window, in shared memory
-// (MIT-SHM) where the server offers it, otherwise a plain client-side image sent with XPutImage.
-// Three calls: make it, put these rectangles, let it go.
-//
-// When the server's pixels are the core's own layout, the image memory is lent to the saver
-// screen, which composes every frame straight into it; otherwise the frame stays in the core's
-// memory and each rectangle is converted on its way out.
+// (MIT-SHM) where the server offers it, otherwise a plain client-side image sent with XPutImage;
+// and the two frame targets over it. When the server's pixels are the core's own layout, the
+// saver screen composes every frame straight into the image memory (ImageFrame); otherwise it
+// composes into a back buffer whose rectangles are converted on their way out (ConvertedFrame).
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 
+#include "graphics/pixel_format.hpp"
 #include "graphics/surface.hpp"
-#include "graphics/x11/pixel_format.hpp"
+#include "platform/platform.hpp"
 #include "system/x11/display.hpp"
 
 namespace nib::x11 {
@@ -28,15 +27,19 @@ public:
     FrameBuffer(const FrameBuffer&) = delete;
     FrameBuffer& operator=(const FrameBuffer&) = delete;
 
-    // The image memory as a surface, for SaverScreen::lendFrame; empty when frames are converted.
-    Surface lendable();
+    // The image memory, when its pixels are the core's layout; empty when they must be converted.
+    SurfaceView memory();
     // A picture of `source` (the root) from (0, 0), of this frame's size, read through the shared
     // image: nothing crosses the connection. Nothing without shared memory, or when the server
     // refuses; the caller then reads the picture the ordinary way.
     std::optional<Surface> grab(Drawable source);
-    // Sends these rectangles of `frame` (the saver screen's frame) to the window. Does not wait:
-    // with shared memory the server reads the image later and says so with an event.
-    void put(const Surface& frame, const std::vector<Rect>& rectangles);
+    // Converts the rectangle `area` of `frame` into the image.
+    void encode(ConstSurfaceView frame, const Rect& area);
+    // Sets the alpha bits of a depth-32 window's pixels in `area` of the image memory: opaque.
+    void makeOpaque(const Rect& area);
+    // Sends these rectangles of the image to the window. Does not wait: with shared memory the
+    // server reads the image later and says so with an event.
+    void send(std::span<const Rect> rectangles);
     // Waits until the server has read every image sent, so that the next frame may be composed
     // into the shared memory. Without a round trip when the server has said so already.
     void awaitRead();
@@ -68,5 +71,34 @@ private:
     unsigned long lastPut_ = 0;     // the request number of the last shared put
     unsigned long readUpTo_ = 0;    // every request up to this one has been read by the server
 };
+
+// Frames composed straight into the image memory: nothing is copied per tick.
+class ImageFrame final : public FrameTarget {
+public:
+    // `image` must have memory(); it outlives this.
+    explicit ImageFrame(FrameBuffer& image) : image_(image) {}
+    // The image memory, once the server has read every image sent from it.
+    SurfaceView acquire() override;
+    void present(std::span<const Rect> changed) override;
+
+private:
+    FrameBuffer& image_;
+};
+
+// Frames composed in a back buffer of the core's layout and converted into the image as they
+// are presented, for a server whose pixels are laid out otherwise.
+class ConvertedFrame final : public FrameTarget {
+public:
+    explicit ConvertedFrame(FrameBuffer& image) : image_(image), back_(image.width(), image.height()) {}
+    SurfaceView acquire() override { return back_; }
+    void present(std::span<const Rect> changed) override;
+
+private:
+    FrameBuffer& image_;
+    Surface back_;
+};
+
+// The frame target for `image`: straight into its memory where the layouts agree.
+std::unique_ptr<FrameTarget> frameTargetFor(FrameBuffer& image);
 
 }  // namespace nib::x11

@@ -8,49 +8,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/random.hpp"
+#include "graphics/desktop_fit.hpp"
 #include "graphics/x11/capture.hpp"
-#include "graphics/x11/gdk_pictures.hpp"
 #include "screen/ending_rules.hpp"
-#include "screen/saver_environment.hpp"
-#include "screen/saver_screen.hpp"
+#include "screen/run_setup.hpp"
 #include "screen/x11/frame_buffer.hpp"
+#include "system/posix/signals.hpp"
 #include "system/x11/display.hpp"
 #include "system/x11/input_grabs.hpp"
-#include "system/x11/signals.hpp"
+#include "system/x11/placement.hpp"
 
 namespace nib::x11 {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// X has no desktop colour of its own to read; "the desktop colour" is the classic Windows one,
-// so that colour mode 0 looks the same on both systems.
-constexpr Pixel kDesktopColor = 0x3A6EA5;
-
 // The window of --window: this size, or smaller with the screen's proportions to fit it.
 constexpr std::int32_t kTryOutWidth = 1024;
 constexpr std::int32_t kTryOutHeight = 768;
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-std::uint64_t freshSeed() {
-    std::random_device device;
-    const auto ticks = static_cast<std::uint64_t>(SteadyClock::now().time_since_epoch().count());
-    return (static_cast<std::uint64_t>(device()) << 32) ^ ticks ^ static_cast<std::uint64_t>(getpid());
-}
 
 std::string hex(unsigned long id) {
     char text[24];
@@ -108,7 +90,7 @@ private:
 
 class SaverWindow {
 public:
-    explicit SaverWindow(const SaverOptions& options);
+    SaverWindow(const SaverOptions& options, const PlatformHooks& platform);
     int run();
 
 private:
@@ -131,11 +113,8 @@ private:
 
     SaverOptions options_;
     Connection x_;
-    EndingSignals signals_;
-    GdkPictureLoader pictures_;
-    std::unique_ptr<Clock> clock_;
-    SeededRandom random_;
-    SaverEnvironment environment_;
+    posix::EndingSignals signals_;
+    const PlatformHooks& platform_;
     Display* display_ = x_.get();
 
     Window window_ = None;
@@ -148,7 +127,8 @@ private:
     Surface photograph_;  // the desktop as taken, before it is fitted to the window
     Placement placement_;
     std::unique_ptr<FrameBuffer> frame_;
-    std::unique_ptr<SaverScreen> screen_;  // after the frame it may compose into: it goes first
+    std::unique_ptr<FrameTarget> target_;  // over frame_
+    std::unique_ptr<SaverRun> run_;        // after the target it composes into: it goes first
     std::optional<Rect> pendingSize_;
     bool exposed_ = false;
     bool raisePending_ = false;
@@ -160,17 +140,8 @@ private:
     bool ended_ = false;
 };
 
-std::unique_ptr<Clock> clockFor(const SaverOptions& options) {
-    // A seeded run reads a clock that stands still, so every draw follows from the seed alone.
-    if (options.seed) return std::make_unique<FixedClock>(43200.0f);
-    return std::make_unique<SystemClock>();
-}
-
-SaverWindow::SaverWindow(const SaverOptions& options)
-    : options_(options),
-      clock_(clockFor(options)),
-      random_(*clock_, options.seed.value_or(freshSeed())),
-      environment_{pictures_, *clock_, random_, fileExists, kDesktopColor, '/'} {}
+SaverWindow::SaverWindow(const SaverOptions& options, const PlatformHooks& platform)
+    : options_(options), platform_(platform) {}
 
 int SaverWindow::run() {
     openWindow();
@@ -364,9 +335,11 @@ void SaverWindow::openHostWindow() {
 }
 
 // (Re)starts the saver screen at the window's size from the photograph. By itself the saver never
-// restarts, so the photograph goes to the saver screen instead of being kept.
+// restarts, so the photograph goes to the saver screen instead of being kept. A restart carries
+// the run's clock and random draws on.
 void SaverWindow::start(std::int32_t width, std::int32_t height) {
-    screen_.reset();  // it may compose into the old frame's memory
+    if (run_) run_->release();  // it composes into the old frame's memory
+    target_.reset();
     placement_.onRoot.w = width;
     placement_.onRoot.h = height;
     if (frame_ && (frame_->width() != width || frame_->height() != height)) frame_.reset();
@@ -375,14 +348,19 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
                           ? std::move(photograph_)
                           : desktopFor(photograph_, placement_);
     if (!frame_) frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, width, height);
-    // Composed straight into the frame's memory from the start: no back buffer of its own.
-    screen_ = std::make_unique<SaverScreen>(options_.settings, std::move(desktop), environment_, frame_->lendable());
+    target_ = frameTargetFor(*frame_);
+    if (run_) {
+        run_->start(std::move(desktop), *target_);
+    } else {
+        run_ = prepareRun(platform_, {options_.settings, options_.seed}, std::move(desktop), *target_);
+    }
     // What the start-up gave up and why: a kind or the picture to eat to that fell back.
-    for (const std::string& note : screen_->notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
+    for (const std::string& note : run_->screen().notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
 }
 
 void SaverWindow::putWholeFrame() {
-    frame_->put(screen_->frame(), {screen_->frame().bounds()});
+    const Rect all = run_->screen().frame().bounds();
+    target_->present({&all, 1});
     frame_->finish();
     checkErrors();
 }
@@ -405,11 +383,8 @@ void SaverWindow::tick() {
         putWholeFrame();
         return;
     }
-    // The shared image is the frame: the server must be done reading the last one first.
-    frame_->awaitRead();
-    const std::vector<Rect>& damaged = screen_->animate();
-    if (damaged.empty()) return;
-    frame_->put(screen_->frame(), damaged);
+    // Composed where the target says, once the server is done reading it, and presented.
+    run_->screen().animate();
 }
 
 void SaverWindow::handleEvents() {
@@ -437,7 +412,8 @@ void SaverWindow::handle(const XEvent& event) {
         break;
     case ConfigureNotify:
         if (event.xconfigure.window == window_ && !fullScreen &&
-            (event.xconfigure.width != screen_->screenWidth() || event.xconfigure.height != screen_->screenHeight())) {
+            (event.xconfigure.width != run_->screen().screenWidth() ||
+             event.xconfigure.height != run_->screen().screenHeight())) {
             pendingSize_ = Rect{0, 0, event.xconfigure.width, event.xconfigure.height};
         }
         break;
@@ -485,8 +461,8 @@ void SaverWindow::checkErrors() {
 
 }  // namespace
 
-int runSaver(const SaverOptions& options) {
-    SaverWindow saver(options);
+int runSaver(const SaverOptions& options, const PlatformHooks& platform) {
+    SaverWindow saver(options, platform);
     return saver.run();
 }
 

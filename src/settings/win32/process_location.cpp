@@ -28,8 +28,4 @@ std::optional<std::filesystem::path> processEnvironment(std::string_view name) {
     return std::filesystem::path(value);
 }
 
-SettingsLocation processSettingsLocation() {
-    return settingsLocation(Platform::windows, processEnvironment, executableFolder());
-}
-
 }  // namespace nib

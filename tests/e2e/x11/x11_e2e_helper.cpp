@@ -16,7 +16,7 @@
 #include <string>
 
 #include "graphics/x11/capture.hpp"
-#include "graphics/x11/gdk_pictures.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The signals that end the saver (SIGTERM, SIGINT, SIGHUP: hosts stop their display modes this
 // way), turned into a readable file descriptor that the event loop polls beside the display.
 // The handler only writes one byte; everything else happens in the loop.
-namespace nib::x11 {
+namespace nib::posix {
 
 class EndingSignals {
 public:
@@ -17,4 +17,4 @@ public:
     int received() const;   // the first signal that arrived, 0 for none; drains the pipe
 };
 
-}  // namespace nib::x11
+}  // namespace nib::posix

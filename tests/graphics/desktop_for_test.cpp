@@ -1,8 +1,8 @@
-#include "graphics/x11/desktop_fit.hpp"
+#include "graphics/desktop_fit.hpp"
 
 #include <gtest/gtest.h>
 
-namespace nib::x11 {
+namespace nib {
 namespace {
 
 // A picture whose every pixel names its position.
@@ -45,4 +45,4 @@ TEST(DesktopFor, AWindowInsideAnotherProgramGetsTheWholePictureScaled) {
 }
 
 }  // namespace
-}  // namespace nib::x11
+}  // namespace nib

@@ -19,6 +19,6 @@ public:
 };
 
 // Writes `picture` as a PNG file; returns an empty string on success, else what failed.
-std::string savePng(const Surface& picture, const std::string& path);
+std::string savePng(ConstSurfaceView picture, const std::string& path);
 
 }  // namespace nib

@@ -8,18 +8,18 @@
 // reproducible: a fixed clock and the given seed drive every random draw. With --every, every
 // K-th frame is also written as PREFIX-000000.png, PREFIX-000001.png, ...
 #include <charconv>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
-#include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "settings/settings_file.hpp"
-#include "base/random.hpp"
 #include "engine/sprite.hpp"
-#include "graphics/x11/gdk_pictures.hpp"
-#include "screen/saver_screen.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
+#include "platform/posix/posix_platform.hpp"
+#include "screen/run_setup.hpp"
+#include "settings/settings_file.hpp"
 
 namespace {
 
@@ -28,9 +28,6 @@ constexpr const char* kUsage =
     "  Runs the saver on the picture DESKTOP with the settings file SETTINGS for TICKS ticks,\n"
     "  every draw seeded by SEED, and writes the last frame to OUTPUT.png; with --every, also\n"
     "  every K-th frame as PREFIX-NNNNNN.png.\n";
-
-// The Windows default desktop colour, for colour mode 0.
-constexpr nib::Pixel kDesktopColor = 0x3A6EA5;
 
 template <typename Int>
 bool parseNumber(std::string_view text, Int& value) {
@@ -43,6 +40,33 @@ std::string numbered(const std::string& prefix, long index) {
     std::snprintf(digits, sizeof digits, "%06ld", index);
     return prefix + "-" + digits + ".png";
 }
+
+// The tool's frame target: memory of its own, and with --every, every K-th frame presented
+// written as PREFIX-NNNNNN.png.
+class PngFrames final : public nib::FrameTarget {
+public:
+    PngFrames(std::int32_t width, std::int32_t height, long every, std::string prefix)
+        : pixels_(width, height), every_(every), prefix_(std::move(prefix)) {}
+
+    nib::SurfaceView acquire() override { return pixels_; }
+    void present(std::span<const nib::Rect>) override {
+        ++presented_;
+        if (every_ == 0 || presented_ % every_ != 0 || !problem_.empty()) return;
+        problem_ = nib::savePng(pixels_, numbered(prefix_, written_++));
+    }
+
+    long written() const { return written_; }
+    // The first frame that could not be written, and why; empty while all were.
+    const std::string& problem() const { return problem_; }
+
+private:
+    nib::Surface pixels_;
+    long every_;
+    std::string prefix_;
+    long presented_ = 0;
+    long written_ = 0;
+    std::string problem_;
+};
 
 int run(int argc, char** argv) {
     if (argc != 6 && argc != 9) {
@@ -69,6 +93,7 @@ int run(int argc, char** argv) {
     }
 
     const nib::GdkPictureLoader pictures;
+    const nib::posix::PosixPlatform platform(pictures);
     nib::LoadedPicture desktop = nib::loadPicture(pictures, desktopPath, nib::kAnyPictureLimits);
     if (!desktop.ok()) {
         std::fprintf(stderr, "nibblers-render: %s\n", desktop.error.c_str());
@@ -76,30 +101,20 @@ int run(int argc, char** argv) {
     }
     const nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);
     if (!loaded.problem.empty()) std::fprintf(stderr, "nibblers-render: %s\n", loaded.problem.c_str());
-    const nib::Settings& settings = loaded.settings;
-    nib::FixedClock clock(43200.0f);
-    nib::SeededRandom random(clock, seed);
-    const nib::SaverEnvironment env{pictures, clock, random,
-                                    [](const std::string& name) {
-                                        std::error_code ec;
-                                        return std::filesystem::is_regular_file(name, ec);
-                                    },
-                                    kDesktopColor, '/'};
-    nib::SaverScreen screen(settings, std::move(desktop.picture), env);
+    PngFrames frames(desktop.picture.width(), desktop.picture.height(), every, prefix);
+    const auto run = nib::prepareRun(platform, {loaded.settings, seed}, std::move(desktop.picture), frames);
+    const nib::SaverScreen& screen = run->screen();
     // Why a kind or the image to eat to fell back, and what the memory budget changed.
     for (const std::string& note : screen.notes()) std::fprintf(stderr, "nibblers-render: %s\n", note.c_str());
 
-    long written = 0;
     for (long t = 1; t <= ticks; ++t) {
-        screen.animate();
-        if (every > 0 && t % every == 0) {
-            const std::string frame = numbered(prefix, written++);
-            if (const std::string problem = nib::savePng(screen.frame(), frame); !problem.empty()) {
-                std::fprintf(stderr, "nibblers-render: %s\n", problem.c_str());
-                return 1;
-            }
+        run->screen().animate();
+        if (!frames.problem().empty()) {
+            std::fprintf(stderr, "nibblers-render: %s\n", frames.problem().c_str());
+            return 1;
         }
     }
+    const long written = frames.written();
     if (const std::string problem = nib::savePng(screen.frame(), output); !problem.empty()) {
         std::fprintf(stderr, "nibblers-render: %s\n", problem.c_str());
         return 1;

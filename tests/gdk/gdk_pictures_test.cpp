@@ -1,4 +1,4 @@
-#include "graphics/x11/gdk_pictures.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -188,9 +188,11 @@ TEST(SavePng, WritesAPictureThatReadsBackUnchanged) {
 }
 
 TEST(SavePng, ReportsAFolderItCannotWriteTo) {
-    const std::string problem = savePng(Surface(2, 2), "/nonexistent-folder/for/nibblers/out.png");
+    const Surface small(2, 2);
+    const std::string problem = savePng(small, "/nonexistent-folder/for/nibblers/out.png");
     EXPECT_NE(problem.find("GdkPixbuf"), std::string::npos) << problem;
-    EXPECT_NE(savePng(Surface{}, "/tmp/empty.png"), "");
+    const Surface none;
+    EXPECT_NE(savePng(none, "/tmp/empty.png"), "");
 }
 
 }  // namespace

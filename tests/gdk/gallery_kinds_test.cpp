@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "graphics/x11/gdk_pictures.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
 #include "screen/kinds.hpp"
 #include "screen/rotation.hpp"
 

@@ -18,8 +18,4 @@ std::optional<std::filesystem::path> processEnvironment(std::string_view name) {
     return std::filesystem::path(value);
 }
 
-SettingsLocation processSettingsLocation() {
-    return settingsLocation(Platform::posix, processEnvironment, executableFolder());
-}
-
 }  // namespace nib

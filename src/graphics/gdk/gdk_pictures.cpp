@@ -1,4 +1,4 @@
-#include "graphics/x11/gdk_pictures.hpp"
+#include "graphics/gdk/gdk_pictures.hpp"
 
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -220,7 +220,7 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
     return {toSurface(pixbuf), {}};
 }
 
-std::string savePng(const Surface& picture, const std::string& path) {
+std::string savePng(ConstSurfaceView picture, const std::string& path) {
     if (picture.empty()) return "GdkPixbuf: no picture to save to " + path;
     PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, picture.width(), picture.height()));
     if (!pixbuf) return "GdkPixbuf: cannot make a " + std::to_string(picture.width()) + " x " +

@@ -1,4 +1,4 @@
-#include "system/x11/signals.hpp"
+#include "system/posix/signals.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace nib::x11 {
+namespace nib::posix {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -66,4 +66,4 @@ int EndingSignals::received() const {
     return firstSignal;
 }
 
-}  // namespace nib::x11
+}  // namespace nib::posix

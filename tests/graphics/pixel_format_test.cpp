@@ -1,4 +1,4 @@
-#include "graphics/x11/pixel_format.hpp"
+#include "graphics/pixel_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "graphics/x11/desktop_fit.hpp"
+#include "graphics/desktop_fit.hpp"
 
-namespace nib::x11 {
+namespace nib {
 
 Surface desktopFor(const Surface& picture, const Placement& window) {
     const Rect& w = window.onRoot;
@@ -14,4 +14,4 @@ Surface desktopFor(const Surface& picture, const Placement& window) {
     return desktop;
 }
 
-}  // namespace nib::x11
+}  // namespace nib

@@ -3,7 +3,7 @@
 // tested without a server.
 #include "graphics/surface.hpp"
 
-namespace nib::x11 {
+namespace nib {
 
 // Where a window lies on the root, and whether it is a top-level window (the root, or a child of
 // it: a full-screen window per monitor) rather than one inside another program (a preview).
@@ -16,4 +16,4 @@ struct Placement {
 // for a top-level window that lies inside it; otherwise the whole picture scaled to the window.
 Surface desktopFor(const Surface& picture, const Placement& window);
 
-}  // namespace nib::x11
+}  // namespace nib

@@ -1,0 +1,27 @@
+# Tests of the GdkPixbuf picture loader (also on the gallery of nibbler kinds), and of the render
+# tool built on it. Included from tests/CMakeLists.txt on non-Windows builds.
+if(TARGET nibblers_gdk_pictures)
+  file(GLOB gdk_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  add_executable(test_gdk ${gdk_test_sources})
+  target_compile_options(test_gdk PRIVATE ${NIBBLERS_WARNINGS})
+  target_compile_definitions(test_gdk PRIVATE NIBBLERS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures"
+                                              NIBBLERS_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
+  target_include_directories(test_gdk PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+  target_link_libraries(test_gdk PRIVATE nibblers_gdk_pictures nibblers_screen GTest::gmock GTest::gtest_main)
+  add_test(NAME unit.gdk COMMAND test_gdk --gtest_brief=1)
+  set_tests_properties(unit.gdk PROPERTIES LABELS unit TIMEOUT 120)
+endif()
+
+if(TARGET nibblers-render)
+  set(render_fixtures ${CMAKE_CURRENT_LIST_DIR}/../fixtures)
+  # A short seeded run on a small picture writes its frame.
+  add_test(NAME tool.render.writes_a_frame
+    COMMAND nibblers-render ${render_fixtures}/pictures/grid.png ${render_fixtures}/settings/defaults.cfg 7 40
+            ${CMAKE_CURRENT_BINARY_DIR}/render-frame.png)
+  # A desktop picture that does not decode is reported, not a crash.
+  add_test(NAME tool.render.reports_a_broken_desktop
+    COMMAND nibblers-render ${render_fixtures}/pictures/corrupt.png ${render_fixtures}/settings/defaults.cfg 7 40
+            ${CMAKE_CURRENT_BINARY_DIR}/render-broken.png)
+  set_tests_properties(tool.render.reports_a_broken_desktop PROPERTIES WILL_FAIL TRUE)
+  set_tests_properties(tool.render.writes_a_frame tool.render.reports_a_broken_desktop PROPERTIES LABELS unit TIMEOUT 120)
+endif()
