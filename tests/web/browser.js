@@ -137,6 +137,29 @@ const tests = {
     await page.close();
   },
 
+  async 'the settings panel corrects as the dialog does and warns above 100 nibblers'(browser, base) {
+    const page = await openPage(browser, base);
+    const shown = [];
+    page.on('dialog', (d) => shown.push(d.message()));
+    const type = async (field, value) => {
+      const box = await page.$(`input[data-field="${field}"]`);
+      await box.click({ clickCount: 3 });
+      await box.type(value);
+      await page.click('#settings-title');  // leaving the field
+    };
+    // Field numbers: 0 count, 1 hunger, 2 angles, 3 interval.
+    for (const [field, typed, shows] of [[2, '3', '4'], [2, '40', '32'], [1, '250', '100'], [3, '0', '1'], [0, '0', '1']]) {
+      await type(field, typed);
+      const key = ['count', 'hunger', 'angles', 'interval'][field];
+      await waitFor(() => page.evaluate((k, v) => globalThis.nibblers.form()[k] === v, key, shows), `${key} ${typed} shown as ${shows}`);
+    }
+    assert.deepStrictEqual(shown, []);
+    await type(0, '150');
+    await waitFor(() => shown.length === 1, 'the high-count warning');
+    assert.match(shown[0], /nibblers/i);
+    await page.close();
+  },
+
   async 'a dropped kind runs as itself, and the canvas equals the native frame'(browser, base) {
     const page = await openPage(browser, base);
     await page.evaluate(() => localStorage.clear());
