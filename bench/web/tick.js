@@ -1,7 +1,8 @@
 // The WebAssembly tick beside the native one: the saver at 1,000 nibblers on 1920 x 1080, set up
-// as screen_bench's FastTick/1920x1080/1000 (the same desktop, defaults, fixed clock, seed and
-// warm-up), timed per tick including the page's RGBA copy of the changed rectangles. It prints
-// figures; it never passes or fails. Compare with
+// as screen_bench's FastTick/1920x1080/1000 (the same desktop, defaults, seed and warm-up; the
+// clock stands still at the repeatable run's noon rather than the benchmark's 30000 s), timed per
+// tick, and split into the core's tick and the page's RGBA copy of the changed rectangles. It
+// prints figures; it never passes or fails. Compare with
 //   build/linux/bench/screen_bench --benchmark_filter='FastTick/1920x1080/1000$'
 //   node --no-experimental-fetch bench/web/tick.js build/web/site [NIBBLERS] [TICKS]
 'use strict';
