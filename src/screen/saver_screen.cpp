@@ -75,8 +75,9 @@ const std::vector<Rect>& SaverScreen::animate() {
 const std::vector<Rect>& SaverScreen::screen_refresh() {
     State& s = *state_;
     SaverModel& m = s.model;
-    s.frame = s.target->acquire();
-    checkFrameSize(s.frame, m.width, m.height);
+    const SurfaceView frame = s.target->acquire();
+    checkFrameSize(frame, m.width, m.height);
+    s.frame = frame;
     const std::vector<Rect>& changed = s.composer.compose(m.desktop, s.frame, m.nibblers, m.stripKindOf, s.sheets);
     s.target->present(changed);
     return changed;
