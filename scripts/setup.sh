@@ -25,7 +25,12 @@ packages=(
   # desktop portal with its wlr back-end on a session bus, and Weston (no layer shell).
   libwayland-dev libwayland-bin wayland-protocols
   sway grim wtype swayidle xdg-desktop-portal xdg-desktop-portal-wlr dbus dbus-user-session weston
+  # The page (the web preset): the core in WebAssembly, run by node and in chromium.
+  emscripten nodejs chromium
 )
+# npm installs the pinned puppeteer-core that drives chromium in the page's tests. Some builds of
+# nodejs carry npm themselves (and conflict with Debian's npm package).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

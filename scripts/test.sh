@@ -3,9 +3,10 @@
 #   bash scripts/test.sh
 # 1. installs the missing Debian packages (scripts/setup.sh);
 # 2. configures and builds every preset: linux (with the benchmarks, which are built, not run),
-#    asan, win64, win32;
+#    asan, win64, win32, web (the page: the core in WebAssembly);
 # 3. runs the tests: linux (unit tests in parallel, then every other label one at a time on a
-#    virtual display), asan (unit tests), win64 (the Windows test programs under Wine);
+#    virtual display), asan (unit tests), win64 (the Windows test programs under Wine), web (node
+#    and chromium);
 # 4. prints a summary. Exits non-zero if anything failed.
 # Logs of each step: build/logs/.
 set -uo pipefail
@@ -86,7 +87,7 @@ run_tests() {
 }
 
 configured=()
-for preset in linux asan win64 win32; do
+for preset in linux asan win64 win32 web; do
   build_preset "$preset" && configured+=("$preset")
 done
 is_configured() { [[ " ${configured[*]} " == *" $1 "* ]]; }
@@ -114,6 +115,8 @@ if is_configured linux; then
 fi
 is_configured asan && run_tests "asan unit" --preset asan -j "$jobs"
 is_configured win64 && run_tests "win64 under Wine" --preset win64 -j "$jobs"
+# The page: the WebAssembly core against the linux build's render tool, then the page in chromium.
+is_configured web && run_tests "web (node, chromium)" --preset web
 
 echo
 echo "== summary ($(elapsed "$started"))"

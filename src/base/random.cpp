@@ -1,6 +1,6 @@
 #include "base/random.hpp"
 
-#include <bit>
+#include <cstring>
 
 namespace nib {
 namespace {
@@ -22,7 +22,10 @@ constexpr double kDrawUnit = 0x1.0p-53;  // 2 to the power -kDrawBits
 SeededRandom::SeededRandom(const Clock& clock, std::uint64_t seed) : clock_(clock), state_(seed) {}
 
 double SeededRandom::draw() {
-    const auto reading = std::bit_cast<std::uint32_t>(clock_.secondsSinceMidnight());
+    // The float's bits (memcpy rather than std::bit_cast, which some standard libraries lack).
+    const float seconds = clock_.secondsSinceMidnight();
+    std::uint32_t reading = 0;
+    std::memcpy(&reading, &seconds, sizeof reading);
     state_ ^= std::uint64_t{reading} * 0xD6E8FEB86659FD93ull;
     const std::uint64_t bits = splitmix(state_);
     return static_cast<double>(bits >> (64 - kDrawBits)) * kDrawUnit;

@@ -1,7 +1,8 @@
 #include "dialogs/numeric_text.hpp"
 
-#include <charconv>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace nib {
@@ -71,16 +72,16 @@ double numericValue(std::string_view text) {
         }
     }
 
-    // from_chars is independent of the locale's decimal point.
+    // The classic locale's stream reads the same decimal point whatever the program's locale
+    // (floating-point from_chars is missing from some standard libraries). The text is a valid
+    // number by now, so a failed read is one out of a double's range.
     std::string number(text.substr(start, end - start));
     if (!number.empty() && number.front() == '.') number.insert(number.begin(), '0');
+    std::istringstream stream(number);
+    stream.imbue(std::locale::classic());
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
+    if (!(stream >> value)) {
         value = magnitude(mantissa) + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc{}) {
-        value = 0.0;
     }
     return negative ? -value : value;
 }

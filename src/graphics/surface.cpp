@@ -67,19 +67,9 @@ bool operator==(ConstSurfaceView a, ConstSurfaceView b) {
     return true;
 }
 
-template <typename P>
-void BasicSurfaceView<P>::fill(Pixel p) const
-    requires kWritable
-{
-    fill(bounds(), p);
-}
-
-template <typename P>
-void BasicSurfaceView<P>::fill(const Rect& area, Pixel p) const
-    requires kWritable
-{
-    const Rect r = intersect(area, bounds());
-    for (std::int32_t y = r.y; y < r.bottom(); ++y) std::fill_n(row(y) + r.x, r.w, p);
+void fillView(SurfaceView view, const Rect& area, Pixel p) {
+    const Rect r = intersect(area, view.bounds());
+    for (std::int32_t y = r.y; y < r.bottom(); ++y) std::fill_n(view.row(y) + r.x, r.w, p);
 }
 
 namespace {
@@ -141,42 +131,30 @@ void combineRow(Pixel* d, const Pixel* s, std::int32_t n, PixelOp op) {
 
 }  // namespace
 
-template <typename P>
-void BasicSurfaceView<P>::copyFrom(ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-    requires kWritable
-{
-    transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) { std::copy_n(s, n, d); });
+void copyView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) {
+    transfer(dst, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) { std::copy_n(s, n, d); });
 }
 
-template <typename P>
-void BasicSurfaceView<P>::andFrom(ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-    requires kWritable
-{
-    transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
+void andView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) {
+    transfer(dst, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
         combineRow(d, s, n, [](Pixel a, Pixel b) { return a & b; });
     });
 }
 
-template <typename P>
-void BasicSurfaceView<P>::orFrom(ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-    requires kWritable
-{
-    transfer(*this, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
+void orView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy) {
+    transfer(dst, src, from, dx, dy, [](Pixel* d, const Pixel* s, std::int32_t n) {
         combineRow(d, s, n, [](Pixel a, Pixel b) { return a | b; });
     });
 }
 
-template <typename P>
-void BasicSurfaceView<P>::stretchFrom(ConstSurfaceView src, const Rect& from, const Rect& to) const
-    requires kWritable
-{
+void stretchView(SurfaceView dst, ConstSurfaceView src, const Rect& from, const Rect& to) {
     if (from.empty() || to.empty() || src.empty()) return;
-    if (overlaps(*this, src)) {
+    if (overlaps(dst, src)) {
         const Surface copy(src);
-        stretchFrom(copy, from, to);
+        stretchView(dst, copy, from, to);
         return;
     }
-    const Rect visible = intersect(to, bounds());
+    const Rect visible = intersect(to, dst.bounds());
     if (visible.empty()) return;
     // Pixel centres map to pixel centres; integer arithmetic keeps it exact on every platform.
     auto sourceOf = [](std::int32_t t, std::int32_t toStart, std::int32_t toSize, std::int32_t fromStart, std::int32_t fromSize) {
@@ -191,7 +169,7 @@ void BasicSurfaceView<P>::stretchFrom(ConstSurfaceView src, const Rect& from, co
     }
     for (std::int32_t y = visible.y; y < visible.bottom(); ++y) {
         const std::int64_t sy = sourceOf(y, to.y, to.h, from.y, from.h);
-        Pixel* out = row(y) + visible.x;
+        Pixel* out = dst.row(y) + visible.x;
         if (sy < 0 || sy >= src.height()) {
             std::fill_n(out, visible.w, Pixel{0});
             continue;
@@ -203,8 +181,5 @@ void BasicSurfaceView<P>::stretchFrom(ConstSurfaceView src, const Rect& from, co
         }
     }
 }
-
-template class BasicSurfaceView<Pixel>;
-template class BasicSurfaceView<const Pixel>;
 
 }  // namespace nib

@@ -90,21 +90,26 @@ public:
         row(y)[x] = p;
     }
 
-    void fill(Pixel p) const requires kWritable;
-    void fill(const Rect& area, Pixel p) const requires kWritable;  // clipped
+    // The writing operations are free functions on SurfaceView (below) that these forward to,
+    // defined in the class: some compilers (clang 14) match neither out-of-line definitions of
+    // constrained members nor the constraints in an explicit instantiation.
+    void fill(Pixel p) const requires kWritable { fillView(*this, bounds(), p); }
+    void fill(const Rect& area, Pixel p) const requires kWritable { fillView(*this, area, p); }  // clipped
 
     // Block transfers of the rectangle `from` of src to (dx, dy) here. Both ends are clipped:
     // pixels outside either view are neither read nor written, and nothing wraps. Source and
     // destination may share memory, even overlapping.
     void copyFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable;  // plain copy
+        requires kWritable { copyView(*this, src, from, dx, dy); }  // plain copy
     void andFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable;  // dst &= src
+        requires kWritable { andView(*this, src, from, dx, dy); }  // dst &= src
     void orFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable;  // dst |= src
+        requires kWritable { orView(*this, src, from, dx, dy); }  // dst |= src
     // The rectangle `from` of src scaled to `to` here, nearest neighbour (pixel centres to pixel
     // centres), clipped to this view; samples outside src read as black.
-    void stretchFrom(BasicSurfaceView<const Pixel> src, const Rect& from, const Rect& to) const requires kWritable;
+    void stretchFrom(BasicSurfaceView<const Pixel> src, const Rect& from, const Rect& to) const requires kWritable {
+        stretchView(*this, src, from, to);
+    }
 
 private:
     P* data_ = nullptr;
@@ -116,8 +121,11 @@ private:
 using SurfaceView = BasicSurfaceView<Pixel>;
 using ConstSurfaceView = BasicSurfaceView<const Pixel>;
 
-extern template class BasicSurfaceView<Pixel>;
-extern template class BasicSurfaceView<const Pixel>;
+void fillView(SurfaceView view, const Rect& area, Pixel p);
+void copyView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy);
+void andView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy);
+void orView(SurfaceView dst, ConstSurfaceView src, const Rect& from, std::int32_t dx, std::int32_t dy);
+void stretchView(SurfaceView dst, ConstSurfaceView src, const Rect& from, const Rect& to);
 
 // Same size and same pixels (the rows' padding aside).
 bool operator==(ConstSurfaceView a, ConstSurfaceView b);

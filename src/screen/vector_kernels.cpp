@@ -6,25 +6,23 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define NIBBLERS_X86_DISPATCH 1
 #include <immintrin.h>
+#elif defined(__SSE2__)
+// Elsewhere (WebAssembly with -msse2 -msimd128) only the SSE2 kernels, through their own header.
+#include <emmintrin.h>
 #endif
 
 namespace nib {
 namespace {
 
-// 32-bit lanes per vector, and the bytes of one such lane in a byte mask.
-constexpr std::size_t kSse2Lanes = 4;
-constexpr std::size_t kAvx2Lanes = 8;
-constexpr int kLaneBytes = 4;
-// Turn maps that one or two byte shuffles follow: 16 and 32 headings.
-constexpr std::size_t kNarrowMap = 16;
-constexpr std::size_t kWideMap = 32;
 constexpr std::size_t kFewTurns = 4;
 
+#if defined(__SSE2__) || defined(NIBBLERS_X86_DISPATCH)
 // (dx, dy) . (step, -side): the weights of the table place as a pair of 16-bit lanes.
 constexpr std::int32_t placeWeights(const TablePlace& place) {
     return static_cast<std::int32_t>(static_cast<std::uint16_t>(place.step) |
                                      (static_cast<std::uint32_t>(-place.side) << kHalfWordBits));
 }
+#endif
 
 std::int32_t placeOf(const TablePlace& place, std::int32_t dx, std::int32_t dy) {
     return place.middle + dx * place.step - dy * place.side;
@@ -115,6 +113,10 @@ PixelSpan finishSpan(const Pixel* a, const Pixel* o, std::int32_t first, std::in
 }
 
 #if defined(__SSE2__)
+// 32-bit lanes per vector, and the bytes of one such lane in a byte mask.
+constexpr std::size_t kSse2Lanes = 4;
+constexpr int kLaneBytes = 4;
+
 std::size_t contactsSse2(const std::uint32_t* position, const std::int32_t* radius, const std::int32_t* index,
                          std::size_t count, std::uint32_t ownPosition, std::int32_t ownRadius, std::int32_t self,
                          const Output& output, std::int32_t* out) {
@@ -210,6 +212,10 @@ PixelSpan spanSse2(const Pixel* a, const Pixel* o, std::int32_t n) {
 #endif
 
 #if defined(NIBBLERS_X86_DISPATCH)
+constexpr std::size_t kAvx2Lanes = 8;
+// Turn maps that one or two byte shuffles follow: 16 and 32 headings.
+constexpr std::size_t kNarrowMap = 16;
+constexpr std::size_t kWideMap = 32;
 // Every mask of a bit per AVX2 lane.
 constexpr std::size_t kAvx2Masks = std::size_t{1} << kAvx2Lanes;
 
