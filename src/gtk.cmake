@@ -13,5 +13,4 @@ target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_x11_
 
 add_executable(nibblers-settings ${CMAKE_CURRENT_SOURCE_DIR}/app/gtk/main.cpp)
 target_compile_options(nibblers-settings PRIVATE ${NIBBLERS_WARNINGS})
-target_compile_definitions(nibblers-settings PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers-settings PRIVATE nibblers_gtk_dialogs)

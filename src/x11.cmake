@@ -41,7 +41,6 @@ target_link_libraries(nibblers_x11_shell PUBLIC nibblers_x11_pictures nibblers_x
 # nibblers: the saver by itself, in a window, or as a display mode of XScreenSaver.
 add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
-target_compile_definitions(nibblers PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers PRIVATE nibblers_x11_shell)
 
 # nibblers-settings, the GTK settings program that `nibblers --configure` starts.

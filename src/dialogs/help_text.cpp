@@ -212,7 +212,7 @@ std::string buildHelpText(const PlatformSection& platform) {
 std::string buildAboutText() {
     TextBuilder t;
     t.line("Nibblers!")
-        .line("version 2.0.2 - May 2003")
+        .line("version " + std::string(kVersionText) + " - " + std::string(kVersionMonth))
         .line("Copyright (C) the Nibblers! authors")
         .line("Made by the Nibblers! project")
         .line()

@@ -16,6 +16,7 @@
 #include "dialogs/gtk/probe.hpp"
 #include "dialogs/gtk/settings_dialog.hpp"
 #include "settings/process_location.hpp"
+#include "settings/project_info.hpp"
 #include "settings/settings_location.hpp"
 
 namespace {
@@ -37,7 +38,7 @@ int run(int argc, char** argv) {
             return kExitOk;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("nibblers-settings %s\n", NIBBLERS_VERSION);
+            std::printf("nibblers-settings %s\n", std::string(nib::kVersionText).c_str());
             return kExitOk;
         }
     }

@@ -16,6 +16,7 @@
 
 #include "screen/x11/saver_window.hpp"
 #include "settings/process_location.hpp"
+#include "settings/project_info.hpp"
 #include "settings/saver_options.hpp"
 #include "settings/settings_program.hpp"
 #include "settings/settings_location.hpp"
@@ -59,7 +60,7 @@ int run(int argc, char** argv) {
         std::fputs(nib::saverUsage().c_str(), stdout);
         return kExitOk;
     case nib::SaverAction::version:
-        std::printf("nibblers %s\n", NIBBLERS_VERSION);
+        std::printf("nibblers %s\n", std::string(nib::kVersionText).c_str());
         return kExitOk;
     case nib::SaverAction::configure:
         return configure(argc > 0 ? argv[0] : nullptr);
