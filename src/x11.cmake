@@ -5,7 +5,8 @@ pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 
 # The platform facts the core asks of a Linux shell: local time, environment, program folder.
 add_library(nibblers_x11_system STATIC ${CMAKE_CURRENT_SOURCE_DIR}/base/x11/local_time.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/settings/x11/process_location.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/settings/x11/process_location.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/settings/x11/xscreensaver_file.cpp)
 target_compile_options(nibblers_x11_system PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_x11_system PUBLIC nibblers_settings)
 

@@ -69,6 +69,12 @@ private:
         if (name == "--help" || name == "-h") return flag(SaverAction::help, attached);
         if (name == "--version") return flag(SaverAction::version, attached);
         if (name == "--configure") return flag(SaverAction::configure, attached);
+        if (name == "--add-to-xscreensaver") return flag(SaverAction::addToXscreensaver, attached);
+        if (name == "--select") {
+            takesNoValue_ = true;
+            out_.select = true;
+            return;
+        }
         if (name == "--window") {
             takesNoValue_ = true;
             out_.placement = SaverPlacement::window;
@@ -290,6 +296,10 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     out.settings = consistentKinds(fileSettings);
     Parser parser(arguments, out);
     parser.run();
+    if (out.select && out.action == SaverAction::run) {
+        out.action = SaverAction::usageError;
+        out.error = "--select goes with --add-to-xscreensaver";
+    }
     if (out.action != SaverAction::run) return out;
     // XScreenSaver names its window in the environment, with or without --root.
     const bool hostFromEnvironment = xscreensaverWindow && !xscreensaverWindow->empty() &&
@@ -334,6 +344,9 @@ std::string saverUsage() {
            "  --seed N              a repeatable run: the same N gives the same nibblers\n"
            "\n"
            "  --configure           open the settings (the program nibblers-settings)\n"
+           "  --add-to-xscreensaver list Nibblers among XScreenSaver's display modes (~/.xscreensaver,\n"
+           "                        made from XScreenSaver's defaults when there is none); once\n"
+           "  --select              with --add-to-xscreensaver: make it XScreenSaver's one display mode\n"
            "  --help                this text\n"
            "  --version             the program's version\n"
            "\n"

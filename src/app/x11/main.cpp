@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "screen/x11/saver_window.hpp"
+#include "system/x11/signals.hpp"
 #include "settings/process_location.hpp"
 #include "settings/project_info.hpp"
 #include "settings/saver_options.hpp"
 #include "settings/settings_program.hpp"
 #include "settings/settings_location.hpp"
+#include "settings/xscreensaver_list.hpp"
 
 namespace {
 
@@ -64,6 +66,8 @@ int run(int argc, char** argv) {
         return kExitOk;
     case nib::SaverAction::configure:
         return configure(argc > 0 ? argv[0] : nullptr);
+    case nib::SaverAction::addToXscreensaver:
+        return nib::addToXscreensaver(options.select, stdout, stderr);
     case nib::SaverAction::usageError:
         std::fprintf(stderr, "nibblers: %s\n\n%s", options.error.c_str(), nib::saverUsage().c_str());
         return kExitUsage;
@@ -72,7 +76,9 @@ int run(int argc, char** argv) {
     }
     if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
     for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
-    return nib::x11::runSaver(options);
+    const int status = nib::x11::runSaver(options);
+    nib::x11::endBySignalReceived();
+    return status;
 }
 
 }  // namespace

@@ -456,7 +456,8 @@ xml_options_are_accepted() {
     high=$(sed -E 's/.* high="([^"]*)".*/\1/' <<<"$widget")
     default=$(sed -E 's/.* default="([^"]*)".*/\1/' <<<"$widget")
     echo "number $id $low $high $default"
-    for value in "$low" "$high" "$default"; do echo "${arg//%/$value}"; done >>arguments.txt
+    # The default passes nothing (XScreenSaver leaves out a value equal to it).
+    for value in $((low + 1)) "$high"; do echo "${arg//%/$value}"; done >>arguments.txt
   done >numbers.txt
   xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed -E 's/ *arg-(un)?set="([^"]*)"/\2\n/g' | sed '/^$/d' >>arguments.txt
   xmllint --xpath '//file/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' |
@@ -465,10 +466,8 @@ xml_options_are_accepted() {
     while read -r a; do echo "${a//%/#80ff00}"; echo "${a//%/desktop}"; done >>arguments.txt
   xmllint --xpath '//command/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' >>arguments.txt
   cat numbers.txt
-  grep -qx 'number count 1 32767 9' numbers.txt || fail "the count widget is not 1 to 32767, default 9"
-  grep -qx 'number angles 4 32 16' numbers.txt || fail "the angles widget is not 4 to 32, default 16"
-  grep -qx 'number hunger 0 100 50' numbers.txt || fail "the hunger widget is not 0 to 100, default 50"
-  grep -qx 'number interval 1 65535 100' numbers.txt || fail "the interval widget is not 1 to 65535, default 100"
+  grep -qx 'number count 0 500 0' numbers.txt || fail "the count widget is not 0 (nothing passed) to 500"
+  grep -qx 'number interval 0 1000 0' numbers.txt || fail "the interval widget is not 0 (nothing passed) to 1000"
   local count=0 arguments
   while read -r arguments; do
     # shellcheck disable=SC2086
@@ -615,7 +614,7 @@ installs_and_packages() {
   local build=${NIBBLERS_BUILD_DIR:?} path
   cmake --install "$build" --prefix "$work/prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
   for path in libexec/xscreensaver/nibblers bin/nibblers share/xscreensaver/config/nibblers.xml \
-    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6 $(gallery_files share/nibblers/kinds); do
+    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6.gz $(gallery_files share/nibblers/kinds); do
     [ -e "$work/prefix/$path" ] || fail "cmake --install did not install $path"
   done
   [ "$(readlink "$work/prefix/bin/nibblers")" = ../libexec/xscreensaver/nibblers ] || fail "bin/nibblers is not a link to the program"
@@ -625,7 +624,7 @@ installs_and_packages() {
   # Every option of the program is in the manual.
   local option
   for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
-    grep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6" || fail "the manual does not list $option"
+    zgrep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6.gz" || fail "the manual does not list $option"
   done
   command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null || fail "missing cpack or dpkg-shlibdeps (scripts/setup.sh installs dpkg-dev)"
   (cd "$build" && cpack -G DEB -B "$work/package") >cpack.log 2>&1 || fail "cpack -G DEB failed: $(tail -n 20 cpack.log)"
@@ -637,7 +636,7 @@ installs_and_packages() {
   dpkg-deb -f "$deb" Depends | grep -q 'libx11-6' || fail "the package's dependencies were not read from the program"
   dpkg-deb -c "$deb" >contents.txt
   for path in usr/libexec/xscreensaver/nibblers usr/bin/nibblers usr/share/xscreensaver/config/nibblers.xml \
-    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6 \
+    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6.gz \
     $(gallery_files usr/share/nibblers/kinds); do
     grep -q " \./$path" contents.txt || fail "the package lacks /$path"
   done
