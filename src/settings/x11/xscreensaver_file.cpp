@@ -40,8 +40,10 @@ std::filesystem::path homeFolder() {
 std::string writeFile(const std::filesystem::path& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, ec)) target = std::filesystem::canonical(path, ec);
-    if (ec) return "cannot follow the link " + path.string() + ": " + ec.message();
+    if (std::error_code missing; std::filesystem::is_symlink(path, missing)) {
+        target = std::filesystem::canonical(path, ec);
+        if (ec) return "cannot follow the link " + path.string() + ": " + ec.message();
+    }
     struct stat old{};
     const bool existed = stat(target.c_str(), &old) == 0;
     const std::filesystem::path temporary = target.string() + ".nibblers-new";

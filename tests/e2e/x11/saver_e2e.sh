@@ -144,16 +144,17 @@ count_colour() {
 }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
 
-# The saver's window leaves the screen and the process ends with exit code 0 within a second of
-# the input (or signal) that asks it to.
+# The saver's window leaves the screen and the process ends within a second of the input (or
+# signal) that asks it to: with exit code 0, or by the signal (128 + its number, as the shell
+# reports it) when EXPECTED says so.
 expect_end() {
-  local what=$1 t0 t1
+  local what=$1 expected=${2:-0} t0 t1
   t0=$(date +%s%N)
   wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after $what"
   t1=$(date +%s%N)
   ! xwininfo -id "$saver_window" >/dev/null 2>&1 || fail "the saver's window is still there after $what"
   say "ended $(((t1 - t0) / 1000000)) ms after $what, exit code $exit_code"
-  [ "$exit_code" -eq 0 ] || fail "the saver ended with exit code $exit_code after $what ($(cat saver.log))"
+  [ "$exit_code" -eq "$expected" ] || fail "the saver ended with exit code $exit_code, not $expected, after $what ($(cat saver.log))"
 }
 
 # The first frame is the desktop, pixel for pixel, over the whole screen (with shared memory, and
@@ -178,7 +179,7 @@ first_frame_is_the_desktop() {
     say "shared memory $shm: first frame: $differ pixels differ from the desktop"
     [ "$differ" = 0 ] || fail "the first frame is not the desktop ($differ pixels differ; see $work/first-shm-$shm.png)"
     kill -TERM "$saver_pid"
-    expect_end SIGTERM
+    expect_end SIGTERM 143
   done
 }
 
@@ -257,8 +258,8 @@ ends_on_sixth_pointer_movement() {
   expect_end "the sixth movement"
 }
 
-# Hosts stop their display modes with a signal: each ends it at once, giving back the keyboard
-# and the pointer.
+# Hosts stop their display modes with a signal: each ends it at once, by that signal, giving back
+# the keyboard and the pointer.
 ends_on_signals() {
   show_desktop
   local run signal load
@@ -272,7 +273,7 @@ ends_on_signals() {
     start_saver $load
     sleep 1
     kill -"$signal" "$saver_pid"
-    expect_end "SIG$signal ($load)"
+    expect_end "SIG$signal ($load)" $((128 + $(kill -l "$signal")))
     # The keyboard is free again: another client can take it.
     xdotool key --clearmodifiers space || fail "the keyboard was not given back after SIG$signal"
   done
@@ -404,7 +405,7 @@ options() {
       kill "$pid"
       wait "$pid"
       status=$?
-      code=0
+      code=143  # ended by the SIGTERM
     else
       timeout 10 "$bin" $line >out.txt 2>err.txt
       status=$?
