@@ -50,10 +50,14 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "${program[@]}" "${args[@]}"
 fi
 
-# No display: show it on a virtual one for a while and keep a picture of it. A bare Xvfb shows a
-# black root; the picture shows the nibblers and what they ate of it.
+# No display: show it on a virtual one (a free display number) for a while and keep a picture of
+# it. A bare Xvfb shows a black root, so the sample desktop of docs/ becomes its background first;
+# the picture shows the nibblers and what they ate of it. (ImageMagick's display leaves the
+# background set and exits with status 1 when it has no window of its own to show.)
 nibblers_start_display
 trap 'nibblers_stop_display' EXIT
+size=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+display -window root -resize "$size!" docs/sample-desktop.png || true
 echo "run: ${program[*]} ${args[*]} on the virtual display $DISPLAY for ${NIBBLERS_RUN_SECONDS:-20} s"
 "${program[@]}" "${args[@]}" &
 saver=$!

@@ -18,6 +18,8 @@ packages=(
   # The settings program (GTK 3 through gtkmm); its whole-program tests read the dialogs' probe
   # with Python and check the menu entry with desktop-file-validate.
   libgtkmm-3.0-dev python3 desktop-file-utils
+  # Debian's package checker, run on the built package.
+  lintian
   # bench/special_inputs.sh: the peak memory of each start-up.
   time
   # The Wayland shell (libwayland-client, wayland-scanner and the standard protocols) and its

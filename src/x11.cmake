@@ -9,6 +9,7 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_library(nibblers_posix STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/base/posix/local_time.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/settings/posix/process_location.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/settings/posix/xscreensaver_file.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system/posix/signals.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/posix_platform.cpp)
 target_compile_options(nibblers_posix PRIVATE ${NIBBLERS_WARNINGS})
@@ -65,7 +66,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/wayland.cmake)
 # nibblers: the saver by itself (on X11 or Wayland), in a window, or as a display mode of XScreenSaver.
 add_executable(nibblers ${CMAKE_CURRENT_SOURCE_DIR}/app/x11/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
-target_compile_definitions(nibblers PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
 target_link_libraries(nibblers PRIVATE nibblers_x11_shell nibblers_wayland_shell)
 
 # nibblers-settings, the GTK settings program that `nibblers --configure` starts.

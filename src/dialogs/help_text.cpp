@@ -64,8 +64,11 @@ PlatformSection linuxSection() {
          "folder nibblers of your configuration folder (~/.config/nibblers, or $XDG_CONFIG_HOME/nibblers "
          "where that is set). You may remove that file as well; the default settings are used "
          "without it."},
-        {"Add the line \"nibblers --root\" to the programs: list in the file ~/.xscreensaver, or choose "
-         "Nibblers in the list of display modes of xscreensaver-settings. \"Nibblers Settings\" in "
+        {"XScreenSaver lists only the display modes named in its settings: run \"nibblers "
+         "--add-to-xscreensaver\" once, as yourself. It adds the line \"nibblers --root\" to the "
+         "programs: list in the file ~/.xscreensaver (made from XScreenSaver's defaults when there is "
+         "none), and then Nibblers is in the list of display modes of xscreensaver-settings; with "
+         "\"--select\" it also becomes the one XScreenSaver shows. \"Nibblers Settings\" in "
          "the applications menu, the command \"nibblers-settings\" or \"nibblers --configure\" opens "
          "the settings of Nibblers!; \"nibblers\" by itself runs the screen saver at once, and "
          "\"nibblers --window\" runs it in a window."},
@@ -215,7 +218,7 @@ std::string buildHelpText(const PlatformSection& platform) {
 std::string buildAboutText() {
     TextBuilder t;
     t.line("Nibblers!")
-        .line("version 2.0.2 - May 2003")
+        .line("version " + std::string(kVersionText) + " - " + std::string(kVersionMonth))
         .line("Copyright (C) the Nibblers! authors")
         .line("Made by the Nibblers! project")
         .line()

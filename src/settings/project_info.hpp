@@ -1,9 +1,14 @@
 #pragma once
-// Where the project lives and how to reach its makers: the settings file's header, the help
-// dialog's links and the version resource all take them from here.
+// Where the project lives, how to reach its makers and which version this is: the settings
+// file's header, the help dialog's links and about box, and --version all take them from here.
 #include <string_view>
 
+#include "settings/project_version.hpp"
+
 namespace nib {
+
+// The month of the version that kVersionText names, as the about box shows it.
+inline constexpr std::string_view kVersionMonth = "May 2003";
 
 inline constexpr std::string_view kProjectWebAddress = "https://github.com/nibblers-saver/nibblers";
 // Questions and reports go to the project's issue tracker, where its makers read them.

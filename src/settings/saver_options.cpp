@@ -84,6 +84,8 @@ public:
         windowGiven_ = false;
     }
 
+    void select() { out_.select = true; }
+
     // The last of --x11 and --wayland holds.
     void display(SaverDisplay which) { out_.display = which; }
 
@@ -299,6 +301,13 @@ constexpr SaverOptionRow kOptions[] = {
      [](Parse& p, const Row&, std::string_view v) { p.seed(v); }},
     {"--configure", "", "", "", std::nullopt, Group::program, "open the settings (the program nibblers-settings)",
      [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::configure); }},
+    {"--add-to-xscreensaver", "", "", "", std::nullopt, Group::program,
+     "list Nibblers among XScreenSaver's display modes (~/.xscreensaver,\nmade from XScreenSaver's defaults when "
+     "there is none); once",
+     [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::addToXscreensaver); }},
+    {"--select", "", "", "", std::nullopt, Group::program,
+     "with --add-to-xscreensaver: make it XScreenSaver's one display mode",
+     [](Parse& p, const Row&, std::string_view) { p.select(); }},
     {"--help", "-h", "", "", std::nullopt, Group::program, "this text",
      [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::help); }},
     {"--version", "", "", "", std::nullopt, Group::program, "the program's version",
@@ -344,6 +353,10 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     out.settings = withBuiltInKind(fileSettings);
     OptionParse parser(arguments, out);
     parser.run();
+    if (out.select && out.action == SaverAction::run) {
+        out.action = SaverAction::usageError;
+        out.error = "--select goes with --add-to-xscreensaver";
+    }
     if (out.action != SaverAction::run) return out;
     // XScreenSaver names its window in the environment, with or without --root.
     const bool hostFromEnvironment = xscreensaverWindow && !xscreensaverWindow->empty() &&

@@ -21,6 +21,7 @@ enum class SaverAction {
     help,
     version,
     configure,  // open the settings program instead
+    addToXscreensaver,  // list Nibblers in ~/.xscreensaver (select: as its one display mode)
     usageError,
 };
 
@@ -44,6 +45,7 @@ struct SaverOptions {
     std::optional<std::uint32_t> hostWindow;
     std::optional<std::uint64_t> seed;  // a repeatable run
     std::optional<SaverDisplay> display;  // --x11 or --wayland; otherwise chooseDisplay decides
+    bool select = false;                // with addToXscreensaver
     Settings settings;                  // the file's settings with the options applied
     std::vector<std::string> corrections;  // one line each for values put back into their range
     std::string error;                     // for usageError: what was wrong, naming the option

@@ -1,4 +1,5 @@
 #include "dialogs/help_text.hpp"
+#include "settings/project_info.hpp"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,7 @@ TEST(HelpText, TellsThePlatformsOwnWay) {
          {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config", "GNOME, MATE or Cinnamon"}},
         {Platform::posix,
          {"Debian package", "cmake --install", "programs:", "~/.xscreensaver", "\"nibblers --root\"",
+          "\"nibblers --add-to-xscreensaver\"",
           "nibblers-settings", "~/.config/nibblers", "$XDG_CONFIG_HOME/nibblers", "png, gif, ico and cur",
           "*Use desktop background color - The desktop's own background color: the background color of GNOME, "
           "MATE or Cinnamon when one of them is running",
@@ -149,6 +151,8 @@ TEST(AboutText, HasSevenLinesEndingWithTheLinkLabels) {
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Nibblers!");
     EXPECT_EQ(lines[1], "version 2.0.2 - May 2003");
+    // The version --version prints and the packages carry.
+    EXPECT_EQ(lines[1].substr(8, kVersionText.size()), kVersionText);
     EXPECT_FALSE(lines[2].empty());
     EXPECT_FALSE(lines[3].empty());
     EXPECT_EQ(lines[4], "");

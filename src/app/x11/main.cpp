@@ -19,9 +19,13 @@
 #include "platform/posix/posix_platform.hpp"
 #include "screen/wayland/saver_client.hpp"
 #include "screen/x11/saver_window.hpp"
+#include "settings/project_info.hpp"
+#include "settings/xscreensaver_list.hpp"
+#include "system/posix/signals.hpp"
 #include "settings/saver_options.hpp"
 #include "settings/settings_program.hpp"
 #include "settings/settings_location.hpp"
+#include "settings/xscreensaver_list.hpp"
 
 namespace {
 
@@ -63,10 +67,12 @@ int run(int argc, char** argv) {
         std::fputs(nib::saverUsage().c_str(), stdout);
         return kExitOk;
     case nib::SaverAction::version:
-        std::printf("nibblers %s\n", NIBBLERS_VERSION);
+        std::printf("nibblers %s\n", std::string(nib::kVersionText).c_str());
         return kExitOk;
     case nib::SaverAction::configure:
         return configure(platform, argc > 0 ? argv[0] : nullptr);
+    case nib::SaverAction::addToXscreensaver:
+        return nib::addToXscreensaver(options.select, stdout, stderr);
     case nib::SaverAction::usageError:
         std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", options.error.c_str());
         return kExitUsage;
@@ -77,13 +83,15 @@ int run(int argc, char** argv) {
     std::string error;
     const auto display = nib::chooseDisplay(options, waylandDisplay && *waylandDisplay, error);
     if (!display) {
-        std::fprintf(stderr, "nibblers: %s\n\n%s", error.c_str(), nib::saverUsage().c_str());
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", error.c_str());
         return kExitUsage;
     }
     if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
     for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
-    if (*display == nib::SaverDisplay::wayland) return nib::wayland::runSaver(options, platform);
-    return nib::x11::runSaver(options, platform);
+    const int status = *display == nib::SaverDisplay::wayland ? nib::wayland::runSaver(options, platform)
+                                                              : nib::x11::runSaver(options, platform);
+    nib::posix::endBySignalReceived();
+    return status;
 }
 
 }  // namespace

@@ -470,7 +470,10 @@ private:
     }
 
     std::optional<std::int32_t> chooseColor(std::int32_t color) override {
-        Gtk::ColorChooserDialog chooser(plain(I::colorFrame), dialog_);
+        // gtkmm's (title, parent) constructor hands the parent over as the widget's "parent"
+        // property, which GTK reads as packing the chooser into the dialog (a Gtk-WARNING).
+        Gtk::ColorChooserDialog chooser(plain(I::colorFrame));
+        chooser.set_transient_for(dialog_);
         chooser.set_use_alpha(false);
         chooser.set_rgba(rgbaOf(color));
         ModalScope scope(chooser);

@@ -18,6 +18,7 @@
 #include "dialogs/gtk/settings_program.hpp"
 #include "graphics/gdk/gdk_pictures.hpp"
 #include "platform/posix/posix_platform.hpp"
+#include "settings/project_info.hpp"
 #include "settings/settings_location.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ int run(int argc, char** argv, void (*beforeDialog)()) {
             return kExitOk;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("nibblers-settings %s\n", NIBBLERS_VERSION);
+            std::printf("nibblers-settings %s\n", std::string(nib::kVersionText).c_str());
             return kExitOk;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <cstring>
 #include <string>
@@ -56,6 +57,17 @@ EndingSignals::~EndingSignals() {
 }
 
 int EndingSignals::fd() const { return readEnd; }
+
+void endBySignalReceived() {
+    if (firstSignal == 0) return;
+    std::fflush(nullptr);
+    std::signal(firstSignal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, firstSignal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(firstSignal);
+}
 
 int EndingSignals::received() const {
     unsigned char bytes[16];

@@ -17,4 +17,9 @@ public:
     int received() const;   // the first signal that arrived, 0 for none; drains the pipe
 };
 
+// Once everything is cleaned up: when a signal above ended the program, ends the process by that
+// signal with its default action, so that a parent (XScreenSaver) sees the end it asked for.
+// Returns when no such signal was seen.
+void endBySignalReceived();
+
 }  // namespace nib::posix

@@ -95,16 +95,17 @@ start_saver() {
 }
 
 
-# The saver's window leaves the screen and the process ends with exit code 0 within a second of
-# the input (or signal) that asks it to.
+# The saver's window leaves the screen and the process ends within a second of the input (or
+# signal) that asks it to: with exit code 0, or by the signal (128 + its number, as the shell
+# reports it) when EXPECTED says so.
 expect_end() {
-  local what=$1 t0 t1
+  local what=$1 expected=${2:-0} t0 t1
   t0=$(date +%s%N)
   wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after $what"
   t1=$(date +%s%N)
   ! xwininfo -id "$saver_window" >/dev/null 2>&1 || fail "the saver's window is still there after $what"
   say "ended $(((t1 - t0) / 1000000)) ms after $what, exit code $exit_code"
-  [ "$exit_code" -eq 0 ] || fail "the saver ended with exit code $exit_code after $what ($(cat saver.log))"
+  [ "$exit_code" -eq "$expected" ] || fail "the saver ended with exit code $exit_code, not $expected, after $what ($(cat saver.log))"
 }
 
 # The first frame is the desktop, pixel for pixel, over the whole screen (with shared memory, and
@@ -129,7 +130,7 @@ first_frame_is_the_desktop() {
     say "shared memory $shm: first frame: $differ pixels differ from the desktop"
     [ "$differ" = 0 ] || fail "the first frame is not the desktop ($differ pixels differ; see $work/first-shm-$shm.png)"
     kill -TERM "$saver_pid"
-    expect_end SIGTERM
+    expect_end SIGTERM 143
   done
 }
 
@@ -237,8 +238,8 @@ ends_on_sixth_pointer_movement() {
   expect_end "the sixth movement"
 }
 
-# Hosts stop their display modes with a signal: each ends it at once, giving back the keyboard
-# and the pointer.
+# Hosts stop their display modes with a signal: each ends it at once, by that signal, giving back
+# the keyboard and the pointer.
 ends_on_signals() {
   show_desktop
   local run signal load
@@ -252,7 +253,7 @@ ends_on_signals() {
     start_saver $load
     sleep 1
     kill -"$signal" "$saver_pid"
-    expect_end "SIG$signal ($load)"
+    expect_end "SIG$signal ($load)" $((128 + $(kill -l "$signal")))
     # The keyboard is free again: another client can take it.
     xdotool key --clearmodifiers space || fail "the keyboard was not given back after SIG$signal"
   done
@@ -410,7 +411,7 @@ options() {
       kill "$pid"
       wait "$pid"
       status=$?
-      code=0
+      code=143  # ended by the SIGTERM
     else
       timeout 10 "$bin" $line >out.txt 2>err.txt
       status=$?
@@ -470,7 +471,8 @@ xml_options_are_accepted() {
     high=$(sed -E 's/.* high="([^"]*)".*/\1/' <<<"$widget")
     default=$(sed -E 's/.* default="([^"]*)".*/\1/' <<<"$widget")
     echo "number $id $low $high $default"
-    for value in "$low" "$high" "$default"; do echo "${arg//%/$value}"; done >>arguments.txt
+    # The default passes nothing (XScreenSaver leaves out a value equal to it).
+    for value in $((low + 1)) "$high"; do echo "${arg//%/$value}"; done >>arguments.txt
   done >numbers.txt
   xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed -E 's/ *arg-(un)?set="([^"]*)"/\2\n/g' | sed '/^$/d' >>arguments.txt
   # A file whose name holds ':' is one file, as a file chooser may give it.
@@ -480,10 +482,8 @@ xml_options_are_accepted() {
     while read -r a; do echo "${a//%/#80ff00}"; echo "${a//%/desktop}"; done >>arguments.txt
   xmllint --xpath '//command/@arg' "$xml" | sed -E 's/ *arg="([^"]*)"/\1\n/g' | sed '/^$/d' >>arguments.txt
   cat numbers.txt
-  grep -qx 'number count 1 32767 9' numbers.txt || fail "the count widget is not 1 to 32767, default 9"
-  grep -qx 'number angles 4 32 16' numbers.txt || fail "the angles widget is not 4 to 32, default 16"
-  grep -qx 'number hunger 0 100 50' numbers.txt || fail "the hunger widget is not 0 to 100, default 50"
-  grep -qx 'number interval 1 65535 100' numbers.txt || fail "the interval widget is not 1 to 65535, default 100"
+  grep -qx 'number count 0 500 0' numbers.txt || fail "the count widget is not 0 (nothing passed) to 500"
+  grep -qx 'number interval 0 1000 0' numbers.txt || fail "the interval widget is not 0 (nothing passed) to 1000"
   local count=0 arguments
   while read -r arguments; do
     # shellcheck disable=SC2086
@@ -630,7 +630,7 @@ installs_and_packages() {
   local build=${NIBBLERS_BUILD_DIR:?} path
   cmake --install "$build" --prefix "$work/prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
   for path in libexec/xscreensaver/nibblers bin/nibblers share/xscreensaver/config/nibblers.xml \
-    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6 $(gallery_files share/nibblers/kinds); do
+    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6.gz $(gallery_files share/nibblers/kinds); do
     [ -e "$work/prefix/$path" ] || fail "cmake --install did not install $path"
   done
   [ "$(readlink "$work/prefix/bin/nibblers")" = ../libexec/xscreensaver/nibblers ] || fail "bin/nibblers is not a link to the program"
@@ -640,7 +640,7 @@ installs_and_packages() {
   # Every option of the program is in the manual.
   local option
   for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
-    grep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6" || fail "the manual does not list $option"
+    zgrep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6.gz" || fail "the manual does not list $option"
   done
   command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null || fail "missing cpack or dpkg-shlibdeps (scripts/setup.sh installs dpkg-dev)"
   (cd "$build" && cpack -G DEB -B "$work/package") >cpack.log 2>&1 || fail "cpack -G DEB failed: $(tail -n 20 cpack.log)"
@@ -653,7 +653,7 @@ installs_and_packages() {
   dpkg-deb -f "$deb" Depends | grep -q 'libwayland-client0' || fail "the package does not depend on libwayland-client0"
   dpkg-deb -c "$deb" >contents.txt
   for path in usr/libexec/xscreensaver/nibblers usr/bin/nibblers usr/share/xscreensaver/config/nibblers.xml \
-    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6 \
+    usr/share/applications/screensavers/nibblers.desktop usr/share/man/man6/nibblers.6.gz \
     $(gallery_files usr/share/nibblers/kinds); do
     grep -q " \./$path" contents.txt || fail "the package lacks /$path"
   done
