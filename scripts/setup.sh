@@ -18,6 +18,8 @@ packages=(
   libgtkmm-3.0-dev python3 desktop-file-utils
   # bench/special_inputs.sh: the peak memory of each start-up.
   time
+  # The Windows setup program (makensis), and signing it and the saver as the README shows.
+  nsis osslsigncode openssl
 )
 
 missing=()
