@@ -39,6 +39,18 @@ VIAddVersionKey /LANG=1033 "Comments" "${ADDRESS}"
 !define MUI_ICON "${SOURCE}/resources/nibblers.ico"
 !define MUI_UNICON "${SOURCE}/resources/nibblers.ico"
 !define MUI_ABORTWARNING
+; The icon on a gradient (setup-side.bmp, made from resources/pictures/icon-128.png with
+; ImageMagick: convert -size 164x314 gradient:'#2c5a3a-#0f2030' icon-128.png -geometry +18+36
+; -composite -alpha off BMP3:setup-side.bmp).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SOURCE}/install/win32/setup-side.bmp"
+!define MUI_WELCOMEPAGE_TITLE "Nibblers! ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "Nibblers is a screen saver: small creatures eat your desktop, bite by bite.$\r$\n$\r$\nThis setup installs it for everyone on this computer or for you only, adds $\"Nibblers Settings$\" and $\"Preview Nibblers$\" to the Start menu and, if you like, makes it your screen saver.$\r$\n$\r$\nAn earlier version is upgraded in place; your settings stay as they are."
+!define MUI_FINISHPAGE_TITLE "Nibblers! is installed"
+!define MUI_FINISHPAGE_TEXT "The screen saver's settings are in the Start menu: Nibblers Settings. $\"Preview Nibblers$\" shows it at once."
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!define MUI_FINISHPAGE_RUN_TEXT "Open the Nibblers settings now"
+!define MUI_FINISHPAGE_RUN_FUNCTION OpenSettings
 !define MUI_COMPONENTSPAGE_NODESC
 
 Var AllUsers          ; 1: for everyone (System32, HKLM), 0: for the current user only
@@ -132,6 +144,10 @@ Function .onInit
     Quit
   ${EndIf}
   Call UseScope
+FunctionEnd
+
+Function OpenSettings
+  Exec '"$ScrPath" /c'
 FunctionEnd
 
 Function ScopePage

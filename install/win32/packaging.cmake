@@ -46,7 +46,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
         -DSCR=$<TARGET_FILE:nibblers_scr> -DSOURCE=${PROJECT_SOURCE_DIR} -DFILES=${setup_files}
         -DOUTFILE=${setup_exe} ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi
       DEPENDS nibblers_scr ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi ${CMAKE_CURRENT_LIST_DIR}/read-me.txt
-        ${PROJECT_SOURCE_DIR}/resources/nibblers.ico ${setup_files} ${setup_kinds}
+        ${CMAKE_CURRENT_LIST_DIR}/setup-side.bmp ${PROJECT_SOURCE_DIR}/resources/nibblers.ico ${setup_files}
+        ${setup_kinds}
       COMMENT "Making nibblers-${PROJECT_VERSION}-setup.exe"
       VERBATIM)
     add_custom_target(nibblers_setup ALL DEPENDS ${setup_exe})

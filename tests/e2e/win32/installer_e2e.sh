@@ -308,7 +308,8 @@ all_users)
   before_active=$(reg_value "$desktop_key" ScreenSaveActive)
   [ ! -s before.reg ] || fail "the shared prefix already knows Nibblers: $(cat before.reg)"
   folder="$c/Nibblers test"
-  run_setup "$setup" /S /ALLUSERS "/D=$(winpath "$folder")"
+  # /D= takes the rest of the command line, spaces and all, unquoted: typed as in a console.
+  run_setup cmd /c "$(winpath_unix "$setup") /S /ALLUSERS /D=$(winpath "$folder")"
   expect_installed "$folder" "$system32/nibblers.scr" "$common_menu" HKLM
   expect_value "HKLM\\Software\\Nibblers" InstallLocation "$(winpath "$folder")"
   ! wine reg query "HKCU\\$uninstall_key" >/dev/null 2>&1 || fail "an all-users install wrote HKCU\\$uninstall_key"
@@ -404,7 +405,7 @@ pages)
 
   wine "$local_programs/uninstall.exe" >"$work/uninstall.log" 2>&1 &
   started_pids+=("$!")
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Nibblers! Uninstall$' 2>/dev/null | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Nibblers! Uninstall' 2>/dev/null | head -n 1)
   [ -n "$window" ] || fail "the uninstaller showed no window ($(cat "$work/uninstall.log"))"
   page uninstall-confirm Return
   page uninstall-components Return
