@@ -1,11 +1,19 @@
 ; The Windows setup program: makensis -DVERSION=a.b.c.d -DSCR=<nibblers.scr> -DSOURCE=<source tree>
-;   -DFILES=<files.nsh> -DOUTFILE=<setup.exe> nibblers.nsi   (install/win32/packaging.cmake runs it)
+;   -DFILES=<files.nsh> -DOUTFILE=<setup.exe> [-DSIGN=<command>] nibblers.nsi
+; (install/win32/packaging.cmake runs it).
 ; Switches: /S silent, /D=folder, /ALLUSERS or /CURRENTUSER; the uninstaller: /S, /REMOVESETTINGS.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel highest
 ManifestDPIAware true
+
+; -DSIGN=<command>: each program written (the setup, the uninstaller inside it) is signed with
+; "<command> <file>" (scripts/sign-windows.sh).
+!ifdef SIGN
+  !finalize '${SIGN} "%1"' = 0
+  !uninstfinalize '${SIGN} "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include nsDialogs.nsh
@@ -116,25 +124,27 @@ Function .onInit
   StrCpy $AllUsers $IsAdmin
 
   ${GetParameters} $R0
+  StrCpy $1 0
+  StrCpy $2 0
   ClearErrors
   ${GetOptions} $R0 "/ALLUSERS" $R1
   ${IfNot} ${Errors}
-    StrCpy $AllUsers 1
+    StrCpy $1 1
   ${EndIf}
   ClearErrors
   ${GetOptions} $R0 "/CURRENTUSER" $R1
   ${IfNot} ${Errors}
-    ${If} $AllUsers == 1
-    ${AndIf} $IsAdmin == 1
-      ; Both switches at once: a scripting error, refused rather than guessed.
-      ClearErrors
-      ${GetOptions} $R0 "/ALLUSERS" $R1
-      ${IfNot} ${Errors}
-        MessageBox MB_ICONSTOP "Choose /ALLUSERS or /CURRENTUSER, not both." /SD IDOK
-        SetErrorLevel 2
-        Quit
-      ${EndIf}
-    ${EndIf}
+    StrCpy $2 1
+  ${EndIf}
+  ${If} $1 == 1
+  ${AndIf} $2 == 1
+    ; A scripting error: refused rather than guessed.
+    MessageBox MB_ICONSTOP "Choose /ALLUSERS or /CURRENTUSER, not both." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${ElseIf} $1 == 1
+    StrCpy $AllUsers 1
+  ${ElseIf} $2 == 1
     StrCpy $AllUsers 0
   ${EndIf}
   ${If} $AllUsers == 1

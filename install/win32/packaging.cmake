@@ -40,11 +40,20 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(setup_files ${CMAKE_BINARY_DIR}/setup/files.nsh)
     file(CONFIGURE OUTPUT ${setup_files} CONTENT
       "!macro Kinds_Install\n${setup_install}!macroend\n!macro Kinds_Uninstall\n${setup_uninstall}!macroend\n")
+    # Signing (README.md): the saver as it is built, the setup and its uninstaller as makensis
+    # writes them, all with scripts/sign-windows.sh and the certificate it is given.
+    option(NIBBLERS_SIGN "Sign nibblers.scr and the setup program with scripts/sign-windows.sh (osslsigncode)" OFF)
+    set(setup_sign "")
+    if(NIBBLERS_SIGN)
+      add_custom_command(TARGET nibblers_scr POST_BUILD
+        COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh $<TARGET_FILE:nibblers_scr> VERBATIM)
+      set(setup_sign "-DSIGN=bash \"${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh\"")
+    endif()
     set(setup_exe ${CMAKE_BINARY_DIR}/nibblers-${PROJECT_VERSION}-setup.exe)
     add_custom_command(OUTPUT ${setup_exe}
       COMMAND ${NIBBLERS_MAKENSIS} -V2 -NOCD -DVERSION=${PROJECT_VERSION}
         -DSCR=$<TARGET_FILE:nibblers_scr> -DSOURCE=${PROJECT_SOURCE_DIR} -DFILES=${setup_files}
-        -DOUTFILE=${setup_exe} ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi
+        -DOUTFILE=${setup_exe} ${setup_sign} ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi
       DEPENDS nibblers_scr ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi ${CMAKE_CURRENT_LIST_DIR}/read-me.txt
         ${CMAKE_CURRENT_LIST_DIR}/setup-side.bmp ${PROJECT_SOURCE_DIR}/resources/nibblers.ico ${setup_files}
         ${setup_kinds}

@@ -308,6 +308,14 @@ all_users)
   before_active=$(reg_value "$desktop_key" ScreenSaveActive)
   [ ! -s before.reg ] || fail "the shared prefix already knows Nibblers: $(cat before.reg)"
   folder="$c/Nibblers test"
+  # Both scopes at once is refused, with nothing installed.
+  status=0
+  timeout 60 wine "$setup" /S /ALLUSERS /CURRENTUSER >"$work/both.log" 2>&1 || status=$?
+  timeout 60 wineserver -w
+  [ "$status" -eq 2 ] || fail "/ALLUSERS /CURRENTUSER together ended with status $status, not 2"
+  snapshot refused
+  diff before.files refused.files >/dev/null || fail "the refused setup changed files: $(diff before.files refused.files)"
+  [ ! -s refused.reg ] || fail "the refused setup wrote registry entries: $(cat refused.reg)"
   # /D= takes the rest of the command line, spaces and all, unquoted: typed as in a console.
   run_setup cmd /c "$(winpath_unix "$setup") /S /ALLUSERS /D=$(winpath "$folder")"
   expect_installed "$folder" "$system32/nibblers.scr" "$common_menu" HKLM
@@ -416,6 +424,48 @@ pages)
   page uninstall-done Return
   timeout 60 wineserver -w || fail "the uninstaller still runs"
   [ ! -e "$local_programs" ] || fail "the uninstall left $local_programs: $(ls -R "$local_programs")"
+  ;;
+signed)
+  # The setup carries the version and the icon; signed as README.md says (a certificate made for
+  # this test only), the setup, the uninstaller it writes and the saver it installs verify.
+  strings -a -el "$setup" >setup.strings
+  for expected in "Nibblers! setup" "$version" "The Nibblers project" "Nibblers!"; do
+    grep -qxF "$expected" setup.strings || fail "the setup's version information lacks \"$expected\""
+  done
+  python3 - "$root/resources/nibblers.ico" "$setup" <<'PY' || fail "the setup does not carry the project's icon"
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+program = open(sys.argv[2], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+images = [struct.unpack_from("<II", icon, 6 + 16 * i + 8) for i in range(count)]
+missing = [i for i, (size, at) in enumerate(images) if icon[at:at + size] not in program]
+sys.exit(1 if missing else 0)
+PY
+  command -v makensis >/dev/null && command -v osslsigncode >/dev/null && command -v openssl >/dev/null ||
+    fail "missing makensis, osslsigncode or openssl (scripts/setup.sh installs them)"
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 \
+    -subj "/CN=Nibblers test signer" -addext extendedKeyUsage=codeSigning >openssl.log 2>&1 &&
+    openssl pkcs12 -export -out cert.pfx -inkey key.pem -in cert.pem -passout pass:only-a-test >>openssl.log 2>&1 ||
+    fail "cannot make a test certificate: $(cat openssl.log)"
+  printf 'only-a-test\n' >pass.txt
+  export NIBBLERS_SIGN_PFX="$work/cert.pfx" NIBBLERS_SIGN_PASS_FILE="$work/pass.txt"
+  cp "$build/nibblers.scr" nibblers.scr
+  bash "$root/scripts/sign-windows.sh" nibblers.scr >sign.log 2>&1 || fail "signing nibblers.scr failed: $(cat sign.log)"
+  makensis -V1 -NOCD -DVERSION="$version" -DSCR="$work/nibblers.scr" -DSOURCE="$root" \
+    -DFILES="$build/setup/files.nsh" -DOUTFILE="$work/signed-setup.exe" \
+    -DSIGN="bash \"$root/scripts/sign-windows.sh\"" "$root/install/win32/nibblers.nsi" >makensis.log 2>&1 ||
+    fail "makensis with signing failed: $(cat makensis.log)"
+  verify() { osslsigncode verify -CAfile "$work/cert.pem" -in "$1" >"$work/verify.log" 2>&1 || fail "$1 does not verify: $(cat "$work/verify.log")"; }
+  verify signed-setup.exe
+  # A file changed after signing no longer verifies: the check is a real one.
+  cp signed-setup.exe tampered.exe && printf 'x' | dd of=tampered.exe bs=1 seek=2000 conv=notrunc 2>/dev/null
+  ! osslsigncode verify -CAfile cert.pem -in tampered.exe >/dev/null 2>&1 || fail "a changed setup still verifies"
+  run_setup signed-setup.exe /S /CURRENTUSER
+  verify "$local_programs/nibblers.scr"
+  verify "$local_programs/uninstall.exe"
+  say "the setup, its uninstaller and the saver are signed and verify"
+  run_setup "$local_programs/uninstall.exe" /S
+  [ ! -e "$local_programs" ] || fail "the signed uninstaller left $local_programs"
   ;;
 *)
   fail "unknown case"
