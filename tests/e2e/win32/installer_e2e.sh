@@ -344,6 +344,8 @@ all_users)
     xdotool search --onlyvisible --name '^Add a nibbler$' >/dev/null 2>&1 || break
     sleep 0.1
   done
+  xdotool search --onlyvisible --name '^Add a nibbler$' >/dev/null 2>&1 &&
+    fail "ant.nibbler is not in the folder where the nibbler dialog starts: not the installed gallery"
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key --delay 80 alt+o
   for i in $(seq 150); do
