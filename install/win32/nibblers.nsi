@@ -249,10 +249,16 @@ SectionEnd
 Section "Use Nibblers as my screen saver" SecUse
   ReadRegStr $1 HKCU "${OWN_KEY}" PreviousKept
   ${If} $1 != "1"
+    ; Windows may name the saver by its short (8.3) name: either form is ours.
+    GetFullPathName /SHORT $4 "$ScrPath"
+    ${If} $4 == ""
+      StrCpy $4 "$ScrPath"
+    ${EndIf}
     ClearErrors
     ReadRegStr $0 HKCU "${DESKTOP_KEY}" SCRNSAVE.EXE
     ${If} ${Errors}
     ${OrIf} $0 == $ScrPath
+    ${OrIf} $0 == $4
       WriteRegDWORD HKCU "${OWN_KEY}" PreviousSaverSet 0
     ${Else}
       WriteRegDWORD HKCU "${OWN_KEY}" PreviousSaverSet 1
@@ -282,6 +288,12 @@ Section "un.Nibblers screen saver" UnSecSaver
   ; Give back the screen saver chosen before, unless the user has chosen another since.
   ReadRegStr $0 HKCU "${DESKTOP_KEY}" SCRNSAVE.EXE
   ReadRegStr $3 HKCU "${OWN_KEY}" PreviousKept
+  ; Windows may name the saver by its short (8.3) name: either form is ours.
+  GetFullPathName /SHORT $4 "$ScrPath"
+  ${If} $0 == $4
+  ${AndIf} $4 != ""
+    StrCpy $0 $ScrPath
+  ${EndIf}
   ${If} $0 == $ScrPath
   ${AndIf} $3 == "1"
     ReadRegDWORD $1 HKCU "${OWN_KEY}" PreviousSaverSet

@@ -269,12 +269,17 @@ current_user)
   # A screen saver chosen before, to be given back.
   wine reg add "$desktop_key" /v SCRNSAVE.EXE /d 'C:\windows\system32\previous.scr' /f >/dev/null 2>&1 &&
     wine reg add "$desktop_key" /v ScreenSaveActive /d 0 /f >/dev/null 2>&1 || fail "cannot set the previous screen saver"
+  # The older one goes into a folder of the user's choice, in a folder of the user's own (a name
+  # with a space, which has a short name); the upgrade finds it there by itself.
+  folder="$c/users/$user/Screen savers/Nibblers"
+  mkdir -p "$(dirname "$folder")"
   snapshot before
   [ ! -s before.reg ] || fail "the shared prefix already knows Nibblers: $(cat before.reg)"
   command -v makensis >/dev/null || fail "missing makensis (scripts/setup.sh installs nsis)"
   old=$(older_setup) || exit 1
-  run_setup "$old" /S /CURRENTUSER
+  run_setup cmd /c "$(winpath_unix "$old") /S /CURRENTUSER /D=$(winpath "$folder")"
   expect_value "HKCU\\$uninstall_key" DisplayVersion 1.0.0.0
+  expect_value "HKCU\\$uninstall_key" InstallLocation "$(winpath "$folder")"
   say "the older version is installed"
   expect_settings_saved_from_menu "$user_menu/Nibblers Settings.lnk"
   printf 'kept\r\n' >>"$settings"
@@ -282,15 +287,21 @@ current_user)
   say "the Start-menu settings entry saved $settings"
 
   run_setup "$setup" /S /CURRENTUSER
-  expect_installed "$local_programs" "$local_programs/nibblers.scr" "$user_menu" HKCU
+  expect_installed "$folder" "$folder/nibblers.scr" "$user_menu" HKCU
+  [ ! -e "$local_programs" ] || fail "the upgrade installed into $local_programs, not over the older version"
   cmp -s "$settings" settings.kept || fail "the upgrade changed the settings file"
   ! wine reg query "HKLM\\$uninstall_key" >/dev/null 2>&1 || fail "a current-user install wrote HKLM\\$uninstall_key"
   [ ! -e "$system32/nibblers.scr" ] || fail "a current-user install wrote into System32"
   say "upgraded to $version in place; the settings file is unchanged"
-  expect_saver_runs "$local_programs/nibblers.scr"
+  expect_saver_runs "$folder/nibblers.scr"
   say "the installed saver runs and photographs the screen"
 
-  run_setup "$local_programs/uninstall.exe" /S
+  # Windows' own settings may have named it by its short name since: still ours.
+  printf '@for %%%%I in (%%1) do @echo %%%%~sI\r\n' >short.bat
+  short=$(wine cmd /c "$(winpath_unix short.bat)" "$(winpath "$folder/nibblers.scr")" 2>/dev/null | tr -d '\r')
+  [[ "$short" == *'~'* ]] || fail "Wine gave no short name for the saver: $short"
+  wine reg add "$desktop_key" /v SCRNSAVE.EXE /d "$short" /f >/dev/null 2>&1 || fail "cannot name the saver $short"
+  run_setup "$folder/uninstall.exe" /S
   expect_value "$desktop_key" SCRNSAVE.EXE 'C:\windows\system32\previous.scr'
   expect_value "$desktop_key" ScreenSaveActive 0
   cmp -s "$settings" settings.kept || fail "the uninstaller did not keep the settings file"
