@@ -19,9 +19,7 @@ ManifestDPIAware true
 !include nsDialogs.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include WinMessages.nsh
 
-!define PRODUCT "Nibblers"
 !define PUBLISHER "The Nibblers project"
 !define ADDRESS "https://github.com/nibblers-saver/nibblers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Nibblers"
