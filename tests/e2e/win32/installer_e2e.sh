@@ -22,6 +22,21 @@ fail() {
 }
 say() { echo "$case_name: $*"; }
 
+# wait_window TITLE_REGEX SECONDS: the id of the first visible window whose title matches, polled
+# (a search that waits can fail outright when another window goes away meanwhile).
+wait_window() {
+  local i id
+  for ((i = 0; i < $2 * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 version=$(sed -n 's/^project(Nibblers VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 setup="$build/nibblers-$version-setup.exe"
 [ -f "$setup" ] || fail "missing $setup: build the Windows preset first (cmake --build --preset win64; needs makensis)"
@@ -205,14 +220,14 @@ expect_saver_runs() {
   wine "$host" desktop "$(winpath_unix "$work/desktop.bmp")" 60 >"$work/desktop.log" 2>&1 &
   started_pids+=("$!")
   local desktop=$!
-  timeout 20 xdotool search --sync --onlyvisible --name '^Nibblers e2e desktop$' >/dev/null ||
+  wait_window '^Nibblers e2e desktop$' 20 >/dev/null ||
     fail "the desktop picture did not appear ($(cat "$work/desktop.log"))"
   sleep 0.5
   wine "$scr" /s >"$work/saver.log" 2>&1 &
   local saver=$!
   started_pids+=("$saver")
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nibblers!$' 2>/dev/null | head -n 1)
+  window=$(wait_window '^Nibblers!$' 20)
   [ -n "$window" ] || fail "the installed saver showed no window ($(cat "$work/saver.log"))"
   sleep 1
   import -window root "$work/saver.png"
@@ -240,7 +255,7 @@ expect_settings_saved_from_menu() {
   local starter=$!
   started_pids+=("$starter")
   local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Nibblers! Settings$' 2>/dev/null | head -n 1)
+  window=$(wait_window '^Nibblers! Settings$' 30)
   [ -n "$window" ] || fail "the Start-menu entry opened no settings dialog ($(cat "$work/settings.log"))"
   sleep 0.5
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -340,11 +355,11 @@ all_users)
   wine "$system32/nibblers.scr" /c >"$work/settings.log" 2>&1 &
   configure=$!
   started_pids+=("$configure")
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Nibblers! Settings$' 2>/dev/null | head -n 1)
+  window=$(wait_window '^Nibblers! Settings$' 30)
   [ -n "$window" ] || fail "the settings dialog did not open ($(cat "$work/settings.log"))"
   sleep 0.5
   wine "$probe" --click '&Add nibbler...' >/dev/null 2>&1 || fail "no button &Add nibbler..."
-  open=$(timeout 30 xdotool search --sync --onlyvisible --name '^Add a nibbler$' 2>/dev/null | head -n 1)
+  open=$(wait_window '^Add a nibbler$' 30)
   [ -n "$open" ] || fail "the nibbler dialog did not open"
   sleep 0.3
   timeout 5 xdotool windowfocus --sync "$open" 2>/dev/null
@@ -389,7 +404,7 @@ pages)
   wine "$setup" >"$work/setup.log" 2>&1 &
   setup_pid=$!
   started_pids+=("$setup_pid")
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Nibblers! Setup$' 2>/dev/null | head -n 1)
+  window=$(wait_window '^Nibblers! Setup$' 30)
   [ -n "$window" ] || fail "the setup showed no window ($(cat "$work/setup.log"))"
   previous=
   # page NAME KEYS...: photographs the page, then presses the keys.
@@ -426,7 +441,7 @@ pages)
 
   wine "$local_programs/uninstall.exe" >"$work/uninstall.log" 2>&1 &
   started_pids+=("$!")
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Nibblers! Uninstall' 2>/dev/null | head -n 1)
+  window=$(wait_window '^Nibblers! Uninstall' 30)
   [ -n "$window" ] || fail "the uninstaller showed no window ($(cat "$work/uninstall.log"))"
   page uninstall-confirm Return
   page uninstall-components Return
