@@ -29,6 +29,8 @@ packages=(
   sway grim wtype swayidle xdg-desktop-portal xdg-desktop-portal-wlr dbus dbus-user-session weston
   # The page (the web preset): the core in WebAssembly, run by node and in chromium.
   emscripten nodejs chromium
+  # The Windows setup program (makensis), and signing it and the saver as the README shows.
+  nsis osslsigncode openssl
 )
 # npm installs the pinned puppeteer-core that drives chromium in the page's tests. Some builds of
 # nodejs carry npm themselves (and conflict with Debian's npm package).

@@ -666,12 +666,31 @@ private:
         return narrow(file);
     }
 
-    // Nibbler files are looked for first in the gallery of kinds beside the program.
+    // The folder the setup program recorded: installed for everyone, the saver lives in System32
+    // and its gallery in that folder.
+    static std::filesystem::path setupFolder() {
+        for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            std::wstring folder(32768, L'\0');  // the longest path Windows knows
+            DWORD size = static_cast<DWORD>(folder.size() * sizeof(wchar_t));
+            if (RegGetValueW(root, L"Software\\Nibblers", L"InstallLocation", RRF_RT_REG_SZ, nullptr, folder.data(),
+                             &size) == ERROR_SUCCESS &&
+                folder[0] != L'\0') {
+                folder.resize(wcslen(folder.c_str()));
+                return std::filesystem::path(folder);
+            }
+        }
+        return {};
+    }
+
+    // Nibbler files are looked for first in the gallery of kinds beside the program, then in the
+    // one the setup program installed.
     static std::optional<std::filesystem::path> galleryStart() {
-        return nibblerStartFolder(Platform::windows, executableFolder(), [](const std::filesystem::path& folder) {
+        const auto isFolder = [](const std::filesystem::path& folder) {
             const DWORD attributes = GetFileAttributesW(folder.wstring().c_str());
             return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        });
+        };
+        if (auto beside = nibblerStartFolder(Platform::windows, executableFolder(), isFolder)) return beside;
+        return nibblerStartFolder(Platform::windows, setupFolder(), isFolder);
     }
 
     std::optional<std::string> chooseFile(FileRequest request) override {
