@@ -38,11 +38,10 @@ DesktopParts cutDesktop(const Surface& photograph, std::span<const OutputPlace> 
     }
     const std::int64_t pw = photograph.width();
     const std::int64_t ph = photograph.height();
-    // The height the photograph's width predicts for the layout's shape, and the width its
-    // height predicts: both must agree with the photograph within one pixel.
-    const std::int64_t expectedH = (2 * pw * bounds.h + bounds.w) / (2 * static_cast<std::int64_t>(bounds.w));
-    const std::int64_t expectedW = (2 * ph * bounds.w + bounds.h) / (2 * static_cast<std::int64_t>(bounds.h));
-    if (std::llabs(expectedH - ph) > 1 || std::llabs(expectedW - pw) > 1) {
+    // Some one scale must take the layout's sides to the photograph's, each within a pixel.
+    const std::int64_t lw = bounds.w;
+    const std::int64_t lh = bounds.h;
+    if ((pw - 1) * lh > (ph + 1) * lw || (ph - 1) * lw > (pw + 1) * lh) {
         result.refusal = "the photograph (" + sizeText(pw, ph) + " pixels) does not have the shape of the outputs' layout (" +
                          sizeText(bounds.w, bounds.h) + ")";
         return result;
