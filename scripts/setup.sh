@@ -23,6 +23,8 @@ packages=(
   # desktop portal with its wlr back-end on a session bus, and Weston (no layer shell).
   libwayland-dev libwayland-bin wayland-protocols
   sway grim wtype swayidle xdg-desktop-portal xdg-desktop-portal-wlr dbus dbus-user-session weston
+  # The portal's photograph: a portal of the tests' own on a private session bus (Python's GIO).
+  python3-gi gir1.2-glib-2.0
 )
 
 missing=()

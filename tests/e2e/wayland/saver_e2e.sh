@@ -24,6 +24,8 @@ say() { echo "$case_name: $*"; }
 for program in "$bin" "$pointer_helper"; do
   [ -x "$program" ] || fail "missing $program: build the linux preset first (cmake --build --preset linux)"
 done
+here=$(cd "$(dirname "$0")" && pwd)
+py=/usr/bin/python3  # Debian's, with python3-gi
 for tool in sway swaymsg swaybg grim wtype convert compare setpriv; do
   command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
 done
@@ -161,12 +163,14 @@ count_colour() {
   convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
 }
 
+saver_env=()  # variables of the saver's own (env NAME=VALUE...), beside the test's
+
 # start_saver ARGS...: nibblers in the background ($saver_pid), once it covers every output: both
 # buffers of each cover are mapped (after the photographs), and the compositor has had a round
 # trip to take the first frames.
 start_saver() {
   local covers=${covers:-2} i
-  "$bin" "$@" >saver.log 2>&1 &
+  env ${saver_env[@]+"${saver_env[@]}"} "$bin" "$@" >saver.log 2>&1 &
   saver_pid=$!
   started_pids+=("$saver_pid")
   for ((i = 0; i < 200; i++)); do
@@ -402,6 +406,104 @@ started_by_swayidle() {
   say "a key ended it"
 }
 
+# hide_screencopy: a socket in front of the shared compositor that hides its screencopy (a helper
+# of ours), given to the saver only; grim still photographs the compositor itself.
+hide_screencopy() {
+  local dir i
+  dir=$(mktemp -d /tmp/nibblers-hide.XXXXXX)
+  cleanup_steps+=("rm -rf '$dir'")
+  "$py" "$here/hide_globals.py" "$dir/wayland" "$WAYLAND_DISPLAY" zwlr_screencopy_manager_v1 >hide.out 2>hide.err &
+  started_pids+=($!)
+  for ((i = 0; i < 100; i++)); do
+    grep -q ready hide.out 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q ready hide.out || fail "the helper that hides screencopy did not start: $(cat hide.err)"
+  saver_env+=("WAYLAND_DISPLAY=$dir/wayland")
+}
+
+# start_portal ANSWER [PICTURE]: a session bus of its own (dbus-run-session) with our portal on it
+# (fake_portal.py), given to the saver only. stop_portal ends the portal by its process id; the
+# session's bus goes with it.
+start_portal() {
+  local i
+  command -v dbus-run-session >/dev/null || fail "missing dbus-run-session (scripts/setup.sh installs dbus)"
+  "$py" -c 'import gi' 2>/dev/null || fail "missing python3-gi (scripts/setup.sh installs it)"
+  rm -f portal.pid portal.out bus.address
+  dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus.address; echo $$ >portal.pid; exec "$@"' \
+    portal "$py" "$here/fake_portal.py" "$@" >portal.out 2>portal.err &
+  portal_session=$!
+  cleanup_steps+=("stop_portal")
+  for ((i = 0; i < 100; i++)); do
+    grep -q ready portal.out 2>/dev/null && break
+    running "$portal_session" || fail "the portal's session ended: $(cat portal.err)"
+    sleep 0.05
+  done
+  grep -q ready portal.out || fail "our portal did not take its name within 5 s: $(cat portal.err)"
+  saver_env+=("DBUS_SESSION_BUS_ADDRESS=$(cat bus.address)")
+}
+
+stop_portal() {
+  local pid
+  [ -n "${portal_session:-}" ] || return 0
+  pid=$(cat portal.pid 2>/dev/null) && [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  wait_exit "$portal_session" 5 || fail "the portal's session did not end"
+  portal_session=
+}
+
+# Without screencopy the photograph comes from the desktop portal: one picture of the whole
+# desktop (ours, unlike what the compositor shows), cut into each output's part, pixel for pixel.
+photographs_through_the_portal_without_screencopy() {
+  use_shared
+  draw_desktop portal-shot.png 2080x720 '#602040-#c0e0a0'
+  convert portal-shot.png -crop 1280x720+0+0 +repage part-1.png
+  convert portal-shot.png -crop 800x600+1280+0 +repage part-2.png
+  start_portal picture portal-shot.png
+  hide_screencopy
+  start_saver --interval 60000 --eat-colour '#ff00ff'
+  local n differ
+  for n in 1 2; do
+    grim -o HEADLESS-$n first-$n.png
+    differ=$(differing_pixels part-$n.png first-$n.png)
+    say "output $n: first frame: $differ pixels differ from its part of the portal's photograph"
+    [ "$differ" = 0 ] || fail "the first frame of output $n is not its part of the photograph (see $work/first-$n.png)"
+  done
+  say "the portal saw: $(grep call portal.out)"
+  grep -q '^call nibblers[^ ]* False yes$' portal.out || fail "the saver did not ask the portal without a dialog, with a token"
+  grep -q 'no screencopy.*desktop portal' saver.log || fail "the saver did not say where the photograph comes from"
+  [ -s portal-shot.png ] || fail "the portal's picture was deleted"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
+  say "the saver said: $(tr '\n' ' ' <saver.log)"
+}
+
+# A portal that says the photograph was cancelled, or gives one that is not the outputs' layout:
+# the saver says why and starts from the colour it eats to, on both outputs.
+starts_from_the_colour_when_the_portal_gives_no_photograph() {
+  use_shared
+  hide_screencopy
+  draw_desktop only-one-output.png 1280x720 '#602040-#c0e0a0'
+  local answer n eaten
+  for answer in "cancel:cancelled" "picture only-one-output.png:does not have the shape"; do
+    local words=(${answer%%:*})
+    start_portal "${words[@]}"
+    start_saver --interval 60000 --eat-colour '#ff00ff'
+    for n in 1 2; do
+      grim -o HEADLESS-$n first-$n.png
+      eaten=$(count_colour first-$n.png '#ff00ff')
+      [ "$eaten" = "$(identify -format '%[fx:w*h]' first-$n.png)" ] ||
+        fail "portal answer '${answer%%:*}': output $n does not start from the colour (see $work/first-$n.png)"
+    done
+    grep -q "${answer#*:}.*starts from what it eats to" saver.log ||
+      fail "portal answer '${answer%%:*}': the saver did not say why ($(cat saver.log))"
+    say "portal answer '${answer%%:*}': both outputs start from the colour; the saver said: $(tr '\n' ' ' <saver.log)"
+    kill -TERM "$saver_pid"
+    expect_end SIGTERM
+    stop_portal
+    saver_env=("${saver_env[@]:0:1}")  # the hidden screencopy stays
+  done
+}
+
 # A compositor that goes away ends the saver with a message, never a hang.
 ends_when_the_compositor_goes() {
   outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color"
@@ -488,6 +590,7 @@ case "$case_name" in
   stop-shared) stop_shared ;;
   first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | started_by_swayidle | \
+    photographs_through_the_portal_without_screencopy | starts_from_the_colour_when_the_portal_gives_no_photograph | \
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
     covers_with_a_full_screen_window_on_weston)
     rm -rf "$work"
