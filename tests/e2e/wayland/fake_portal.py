@@ -4,7 +4,7 @@
     fake_portal.py ANSWER [PICTURE]
 
 ANSWER "picture" answers every Screenshot call with PICTURE's file URI (response 0), "cancel"
-with response 1 (the user cancelled). Each call's options go to standard output as one line:
+with response 1 (the user cancelled), "never" not at all (the request stays open). Each call's options go to standard output as one line:
 "call TOKEN INTERACTIVE PATH-MATCHES"; "ready" once it owns org.freedesktop.portal.Desktop.
 """
 import os
@@ -49,7 +49,8 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
     request = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
     print("call %s %s %s" % (token or "-", options.get("interactive", "unset"), "yes" if token else "no"), flush=True)
     invocation.return_value(GLib.Variant("(o)", (request,)))
-    GLib.timeout_add(50, respond, connection, request)
+    if answer != "never":
+        GLib.timeout_add(50, respond, connection, request)
 
 
 def on_property(connection, sender, path, interface, name):

@@ -478,7 +478,8 @@ photographs_through_the_portal_without_screencopy() {
 }
 
 # A portal that says the photograph was cancelled, or gives one that is not the outputs' layout:
-# the saver says why and starts from the colour it eats to, on both outputs.
+# the saver says why and starts from the colour it eats to, on both outputs. One that never
+# answers does not keep a signal from ending it.
 starts_from_the_colour_when_the_portal_gives_no_photograph() {
   use_shared
   hide_screencopy
@@ -502,6 +503,21 @@ starts_from_the_colour_when_the_portal_gives_no_photograph() {
     stop_portal
     saver_env=("${saver_env[@]:0:1}")  # the hidden screencopy stays
   done
+  # A portal that never answers: a signal still ends the saver at once, before it covers anything.
+  start_portal never
+  env "${saver_env[@]}" "$bin" >saver.log 2>&1 &
+  saver_pid=$!
+  started_pids+=("$saver_pid")
+  for ((i = 0; i < 100; i++)); do
+    grep -q '^call' portal.out && break
+    sleep 0.05
+  done
+  grep -q '^call' portal.out || fail "the saver did not call the portal ($(cat saver.log))"
+  sleep 0.3
+  running "$saver_pid" || fail "the saver did not wait for the portal ($(cat saver.log))"
+  [ "$(grep -c 'memfd:nibblers' "/proc/$saver_pid/maps")" = 0 ] || fail "the saver covered outputs before the photograph"
+  kill -TERM "$saver_pid"
+  expect_end "SIGTERM while it waits for the portal"
 }
 
 # A compositor that goes away ends the saver with a message, never a hang.
