@@ -42,14 +42,22 @@ struct Call {
     std::string token;
     std::string requestPath;
     guint subscription = 0;
-    int pending = 0;  // asynchronous operations not yet finished
+    int pending = 0;  // asynchronous operations and subscriptions not yet let go of by GIO
     bool answered = false;
     bool timedOut = false;
     bool stopped = false;
     PortalScreenshot result;
 
-    ~Call() {
+    // Everything still under way ends, cancelled, and GIO lets go of every subscription (it says
+    // so in this context) before the call's memory goes.
+    void release(GMainContext* context) {
+        g_cancellable_cancel(cancellable);
         if (bus && subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
+        subscription = 0;
+        while (pending > 0) g_main_context_iteration(context, TRUE);
+    }
+
+    ~Call() {
         if (bus) {
             g_dbus_connection_close_sync(bus, nullptr, nullptr);
             g_object_unref(bus);
@@ -66,9 +74,10 @@ struct Call {
     void subscribe(const std::string& path) {
         if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
         requestPath = path;
-        subscription = g_dbus_connection_signal_subscribe(bus, kPortal, "org.freedesktop.portal.Request", "Response",
-                                                          path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                          &Call::onResponse, this, nullptr);
+        ++pending;
+        subscription = g_dbus_connection_signal_subscribe(
+            bus, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE, &Call::onResponse, this, [](gpointer data) { --static_cast<Call*>(data)->pending; });
     }
 
     // The request's object path, as the portal documents it: the caller's unique name without
@@ -134,7 +143,7 @@ struct Call {
     static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                            GVariant* parameters, gpointer data) {
         auto& call = *static_cast<Call*>(data);
-        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+        if (call.answered || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
         guint32 response = 0;
         GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &response, &results);
@@ -211,9 +220,7 @@ PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int sto
                                      : "the desktop portal did not answer within " +
                                            std::to_string(timeout.count() / 1000) + " s");
         }
-        // What is still under way ends at once, cancelled, before the call's memory goes.
-        g_cancellable_cancel(call.cancellable);
-        while (call.pending > 0) g_main_context_iteration(context, TRUE);
+        call.release(context);
         g_source_destroy(deadline);
         g_source_unref(deadline);
         if (stop) {
