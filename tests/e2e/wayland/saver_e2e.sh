@@ -452,7 +452,8 @@ stop_portal() {
 }
 
 # Without screencopy the photograph comes from the desktop portal: one picture of the whole
-# desktop (ours, unlike what the compositor shows), cut into each output's part, pixel for pixel.
+# desktop (ours, unlike what the compositor shows), cut into each output's part, pixel for pixel;
+# then at a scale-2 output's density, each part at its output's pixel size.
 photographs_through_the_portal_without_screencopy() {
   use_shared
   draw_desktop portal-shot.png 2080x720 '#602040-#c0e0a0'
@@ -475,6 +476,29 @@ photographs_through_the_portal_without_screencopy() {
   kill -TERM "$saver_pid"
   expect_end SIGTERM
   say "the saver said: $(tr '\n' ' ' <saver.log)"
+  stop_portal
+  saver_env=("${saver_env[@]:1}")  # the hidden screencopy stays
+  # With the second output at scale 2 the layout is 1680 x 720 logical units; a photograph at
+  # twice that (as a portal takes it at the densest output's scale) gives the scale-2 output its
+  # part one pixel for one pixel, and the scale-1 output its part halved.
+  cleanup_steps+=("swaymsg output HEADLESS-2 scale 1 >/dev/null")
+  swaymsg output HEADLESS-2 scale 2 >/dev/null || fail "sway refused scale 2"
+  draw_desktop dense-shot.png 3360x1440 '#204060-#e0a0c0'
+  convert dense-shot.png -crop 800x600+2560+0 +repage dense-2.png
+  # Pixel centres to pixel centres, as the saver stretches.
+  convert dense-shot.png -crop 2560x1440+0+0 +repage -filter point -resize 1280x720 dense-1.png
+  start_portal picture dense-shot.png
+  start_saver --interval 60000 --eat-colour '#ff00ff'
+  grim -o HEADLESS-2 dense-first-2.png
+  grim -o HEADLESS-1 dense-first-1.png
+  differ=$(differing_pixels dense-2.png dense-first-2.png)
+  say "the scale-2 output ($(identify -format '%wx%h' dense-first-2.png) pixels): $differ pixels differ from its part"
+  [ "$differ" = 0 ] || fail "the scale-2 output is not its part one to one (see $work/dense-first-2.png)"
+  differ=$(differing_pixels dense-1.png dense-first-1.png)
+  say "the scale-1 output: $differ pixels differ from its part, halved"
+  [ "$differ" = 0 ] || fail "the scale-1 output is not its part halved (see $work/dense-first-1.png)"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
 }
 
 # A portal that says the photograph was cancelled, or gives one that is not the outputs' layout:
