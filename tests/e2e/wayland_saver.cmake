@@ -33,6 +33,7 @@ set(wayland_shared_cases
 set(wayland_own_cases
   ends_when_the_compositor_goes
   covers_an_output_added_while_it_runs
+  covers_an_added_output_from_the_colour_after_the_portal
   covers_with_a_full_screen_window_on_weston)
 
 foreach(case start stop ${wayland_shared_cases} ${wayland_own_cases})

@@ -583,6 +583,35 @@ covers_an_output_added_while_it_runs() {
   [ $((differ * 4)) -lt "$total" ] || fail "the added output's cover does not show that output (see $work/added.png)"
 }
 
+# Without screencopy, an output that appears after the portal's photograph has no part in it:
+# it is covered and starts from the colour, and the saver says why.
+covers_an_added_output_from_the_colour_after_the_portal() {
+  outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color" \
+    "output HEADLESS-2 resolution 640x480 position 640 0"
+  cleanup_steps+=("stop_compositor '$work/own'")
+  draw_desktop shot.png 640x480 '#602040-#c0e0a0'
+  start_portal picture shot.png
+  hide_screencopy
+  covers=1 start_saver --eat-colour '#ff00ff' --interval 60000
+  grim -o HEADLESS-1 first-1.png
+  [ "$(differing_pixels shot.png first-1.png)" = 0 ] || fail "the first output is not the portal's photograph"
+  swaymsg create_output >/dev/null || fail "sway could not add an output"
+  local i eaten=0
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.1
+    grim -o HEADLESS-2 added.png 2>/dev/null || continue
+    eaten=$(count_colour added.png '#ff00ff')
+    [ "$eaten" = $((640 * 480)) ] && break
+  done
+  say "the added output: $eaten of $((640 * 480)) pixels the colour"
+  [ "$eaten" = $((640 * 480)) ] || fail "the added output does not start from the colour (see $work/added.png)"
+  grep -q 'came after the desktop portal.*starts from what it eats to' saver.log ||
+    fail "the saver did not say why the added output has no photograph ($(cat saver.log))"
+  [ "$(grep -c '^call' portal.out)" = 1 ] || fail "the portal was asked more than once"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
+}
+
 # Without a layer shell (Weston's has none) each output is covered by a full-screen xdg_toplevel,
 # and without screencopy the saver starts from its eat colour; it says both. The cover is read
 # from Weston's own description of its scene: our window, full-screen, opaque, on top. (Weston's
@@ -632,6 +661,7 @@ case "$case_name" in
     ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | started_by_swayidle | \
     photographs_through_the_portal_without_screencopy | starts_from_the_colour_when_the_portal_gives_no_photograph | \
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
+    covers_an_added_output_from_the_colour_after_the_portal | \
     covers_with_a_full_screen_window_on_weston)
     rm -rf "$work"
     mkdir -p "$work"
