@@ -218,7 +218,8 @@ PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int sto
         if (!call.answered) {
             call.finish(call.stopped ? "the saver was asked to end while it waited for the desktop portal"
                                      : "the desktop portal did not answer within " +
-                                           std::to_string(timeout.count() / 1000) + " s");
+                                           (timeout.count() % 1000 == 0 ? std::to_string(timeout.count() / 1000) + " s"
+                                                                        : std::to_string(timeout.count()) + " ms"));
         }
         call.release(context);
         g_source_destroy(deadline);
