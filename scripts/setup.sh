@@ -31,6 +31,8 @@ packages=(
   emscripten nodejs chromium
   # The Windows setup program (makensis), and signing it and the saver as the README shows.
   nsis osslsigncode openssl
+  # The portal's photograph: a portal of the tests' own on a private session bus (Python's GIO).
+  python3-gi gir1.2-glib-2.0
 )
 # npm installs the pinned puppeteer-core that drives chromium in the page's tests. Some builds of
 # nodejs carry npm themselves (and conflict with Debian's npm package).

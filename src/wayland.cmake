@@ -31,11 +31,20 @@ nibblers_wayland_protocol(wlr-layer-shell ${wlr_protocols}/wlr-layer-shell-unsta
 nibblers_wayland_protocol(wlr-screencopy ${wlr_protocols}/wlr-screencopy-unstable-v1.xml)
 nibblers_wayland_protocol(wlr-virtual-pointer ${wlr_protocols}/wlr-virtual-pointer-unstable-v1.xml)
 nibblers_wayland_protocol(xdg-shell ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml)
+nibblers_wayland_protocol(xdg-output ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml)
 
 # The generated code is not ours: it builds without our warnings-as-errors.
 add_library(nibblers_wayland_protocols STATIC ${nibblers_wayland_protocol_sources})
 target_include_directories(nibblers_wayland_protocols PUBLIC ${nibblers_wayland_generated})
 target_link_libraries(nibblers_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
+
+# The desktop portal's Screenshot call through GIO's D-Bus (GdkPixbuf links GIO already): the
+# photograph where the compositor lets no client copy its outputs.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+add_library(nibblers_gio_portal STATIC ${CMAKE_CURRENT_SOURCE_DIR}/graphics/gio/portal_screenshot.cpp)
+target_compile_options(nibblers_gio_portal PRIVATE ${NIBBLERS_WARNINGS})
+target_include_directories(nibblers_gio_portal PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(nibblers_gio_portal PRIVATE PkgConfig::GIO)
 
 add_library(nibblers_wayland_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/system/wayland/connection_lost.cpp
@@ -47,4 +56,4 @@ add_library(nibblers_wayland_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/screen/wayland/saver_client.cpp)
 target_compile_options(nibblers_wayland_shell PRIVATE ${NIBBLERS_WARNINGS})
 target_include_directories(nibblers_wayland_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_wayland_protocols nibblers_posix nibblers_core)
+target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_wayland_protocols nibblers_gio_portal nibblers_posix nibblers_core)

@@ -26,11 +26,14 @@ set(wayland_shared_cases
   ends_on_sixth_pointer_movement
   ends_on_signals
   draws_scale_two_one_to_one
-  started_by_swayidle)
+  started_by_swayidle
+  photographs_through_the_portal_without_screencopy
+  starts_from_the_colour_when_the_portal_gives_no_photograph)
 # Cases with a compositor of their own: it goes away, gains an output, or is Weston.
 set(wayland_own_cases
   ends_when_the_compositor_goes
   covers_an_output_added_while_it_runs
+  covers_an_added_output_from_the_colour_after_the_portal
   covers_with_a_full_screen_window_on_weston)
 
 foreach(case start stop ${wayland_shared_cases} ${wayland_own_cases})

@@ -1,5 +1,6 @@
-# Tests of the Wayland shell's pieces that need no compositor: reading a photograph's pixels and
-# the rectangles two alternating buffers must copy. Included from tests/CMakeLists.txt.
+# Tests of the Wayland shell's pieces that need no compositor: reading a photograph's pixels, the
+# rectangles two alternating buffers must copy, and the portal's call where there is no bus or
+# one that never answers. Included from tests/CMakeLists.txt.
 if(TARGET nibblers_wayland_shell)
   file(GLOB wayland_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(test_wayland ${wayland_test_sources})

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/desktop_parts.hpp"
+#include "graphics/gio/portal_screenshot.hpp"
 #include "graphics/wayland/screencopy.hpp"
 #include "screen/eaten_layer.hpp"
 #include "screen/ending_rules.hpp"
@@ -27,6 +29,7 @@
 #include "system/wayland/connection_lost.hpp"
 #include "wlr-layer-shell-client.h"
 #include "wlr-screencopy-client.h"
+#include "xdg-output-client.h"
 #include "xdg-shell-client.h"
 
 namespace nib::wayland {
@@ -73,6 +76,9 @@ struct Output {
     std::int32_t pixelWidth = 0;  // its current mode
     std::int32_t pixelHeight = 0;
     std::int32_t scale = 1;
+    std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
+    zxdg_output_v1* xdgOutput = nullptr;  // its logical place, where the compositor says it
+    std::optional<Rect> logical;
     bool described = false;  // the first done event came
     bool photographed = false;
     std::optional<Surface> photograph;
@@ -101,6 +107,8 @@ private:
     void dispatchPending();
     void coverNewOutputs();
     void photograph(Output& output);
+    void photographThroughPortal();
+    Rect logicalPlace(const Output& output) const;
     void makeCover(Output& output);
     void start(Cover& cover);
     Surface desktopFor(const Output& output, std::int32_t width, std::int32_t height);
@@ -120,9 +128,11 @@ private:
     wl_pointer* pointer_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
+    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     bool photographsSaid_ = false;  // why there is no photograph is said once
+    bool portalAsked_ = false;      // the portal is asked once, for the outputs there at the start
 
     EndingRules rules_;
     bool pointerSeen_ = false;
@@ -135,10 +145,11 @@ private:
 const wl_output_listener kOutputListener = {
     .geometry = [](void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
                    const char*, const char*,
-                   std::int32_t) {
+                   std::int32_t transform) {
         auto& o = *static_cast<Output*>(data);
         o.x = x;
         o.y = y;
+        o.transform = transform;
     },
     .mode = [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
         if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
@@ -150,6 +161,26 @@ const wl_output_listener kOutputListener = {
     .scale = [](void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
     .name = [](void*, wl_output*, const char*) {},
     .description = [](void*, wl_output*, const char*) {},
+};
+
+const zxdg_output_v1_listener kXdgOutputListener = {
+    .logical_position = [](void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+        auto& o = *static_cast<Output*>(data);
+        Rect r = o.logical.value_or(Rect{});
+        r.x = x;
+        r.y = y;
+        o.logical = r;
+    },
+    .logical_size = [](void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+        auto& o = *static_cast<Output*>(data);
+        Rect r = o.logical.value_or(Rect{});
+        r.w = width;
+        r.h = height;
+        o.logical = r;
+    },
+    .done = [](void*, zxdg_output_v1*) {},
+    .name = [](void*, zxdg_output_v1*, const char*) {},
+    .description = [](void*, zxdg_output_v1*, const char*) {},
 };
 
 const wl_registry_listener kRegistryListener = {
@@ -255,6 +286,14 @@ Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then what the outputs and the seat say about themselves.
     if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) throwConnectionLost(display_);
+    // Where each output lies in logical units: a whole-desktop photograph is cut by it.
+    if (xdgOutputs_) {
+        for (auto& output : outputs_) {
+            output->xdgOutput = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, output->proxy);
+            zxdg_output_v1_add_listener(output->xdgOutput, &kXdgOutputListener, output.get());
+        }
+        if (wl_display_roundtrip(display_) < 0) throwConnectionLost(display_);
+    }
     if (!compositor_ || !shm_) {
         throw std::runtime_error("Wayland: the compositor offers no wl_compositor or no wl_shm; nothing can be drawn");
     }
@@ -272,8 +311,10 @@ Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
 Saver::~Saver() {
     for (auto& output : outputs_) {
         output->cover.reset();
+        if (output->xdgOutput) zxdg_output_v1_destroy(output->xdgOutput);
         if (output->proxy) wl_output_destroy(output->proxy);
     }
+    if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     if (pointer_) wl_pointer_destroy(pointer_);
     if (seat_) wl_seat_destroy(seat_);
@@ -319,6 +360,8 @@ void Saver::global(wl_registry* registry, std::uint32_t name, const char* interf
         layerShell_ = bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 1);
     } else if (what == zwlr_screencopy_manager_v1_interface.name && !screencopy_) {
         screencopy_ = bind<zwlr_screencopy_manager_v1>(registry, name, zwlr_screencopy_manager_v1_interface, version, 3);
+    } else if (what == zxdg_output_manager_v1_interface.name && !xdgOutputs_) {
+        xdgOutputs_ = bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface, version, 2);
     } else if (what == xdg_wm_base_interface.name && !wmBase_) {
         wmBase_ = bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
         xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, this);
@@ -331,6 +374,7 @@ void Saver::globalRemoved(std::uint32_t name) {
     if (gone == outputs_.end()) return;
     if (pointerOutput_ == gone->get()) pointerOutput_ = nullptr;
     (*gone)->cover.reset();
+    if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
     wl_output_destroy((*gone)->proxy);
     outputs_.erase(gone);
 }
@@ -385,8 +429,68 @@ void Saver::configured(Cover& cover, std::int32_t width, std::int32_t height) {
 void Saver::photograph(Output& output) {
     output.photographed = true;
     std::string problem = "the compositor offers no screencopy (zwlr_screencopy_manager_v1)";
-    if (screencopy_) output.photograph = photographOutput(display_, shm_, screencopy_, output.proxy, problem);
+    if (screencopy_) {
+        output.photograph = photographOutput(display_, shm_, screencopy_, output.proxy, problem);
+    } else if (portalAsked_) {
+        problem = "an output that came after the desktop portal's photograph has no part in it";
+    }
     if (!output.photograph && !photographsSaid_) {
+        photographsSaid_ = true;
+        note(problem + "; the saver starts from what it eats to instead of a photograph of the desktop");
+    }
+}
+
+// Without xdg-output: the output's position, and its mode turned as the output is, in units of
+// its scale.
+Rect Saver::logicalPlace(const Output& output) const {
+    if (output.logical && !output.logical->empty()) return *output.logical;
+    const bool turned = (output.transform & 1) != 0;  // 90 or 270 degrees, flipped or not
+    const std::int32_t w = turned ? output.pixelHeight : output.pixelWidth;
+    const std::int32_t h = turned ? output.pixelWidth : output.pixelHeight;
+    return {output.x, output.y, w / output.scale, h / output.scale};
+}
+
+// One photograph of the whole desktop for every output there now, each cut to its part at the
+// size of its buffer (its logical size at its scale). Outputs that come later have no part in it.
+void Saver::photographThroughPortal() {
+    portalAsked_ = true;
+    std::vector<Output*> batch;
+    std::vector<OutputPlace> places;
+    for (auto& output : outputs_) {
+        if (!output->described || output->photographed) continue;
+        const Rect place = logicalPlace(*output);
+        batch.push_back(output.get());
+        places.push_back({place, place.w * output->scale, place.h * output->scale});
+    }
+    if (batch.empty()) return;
+    note("the compositor offers no screencopy (zwlr_screencopy_manager_v1): the photograph comes from the desktop "
+         "portal's Screenshot call");
+    std::string problem;
+    const gio::PortalScreenshot shot = gio::takePortalScreenshot(std::chrono::seconds(10), signals_.fd());
+    pollfd signal{signals_.fd(), POLLIN, 0};
+    if (poll(&signal, 1, 0) > 0 && signals_.received() != 0) {
+        end();  // a signal while it waited ends it before anything is shown
+        return;
+    }
+    if (shot.path.empty()) {
+        problem = shot.problem;
+    } else {
+        const LoadedPicture loaded = loadPicture(run_.environment().pictures, shot.path, kAnyPictureLimits);
+        if (!loaded.ok()) {
+            problem = "the desktop portal's picture cannot be read: " + loaded.error;
+        } else {
+            DesktopParts cut = cutDesktop(loaded.picture, places);
+            if (cut.parts.empty()) {
+                problem = "the desktop portal's photograph cannot be used: " + cut.refusal;
+            } else {
+                for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->photograph = std::move(cut.parts[i]);
+                note("the desktop portal's photograph " + shot.path +
+                     " is the desktop; the file stays where the portal put it");
+            }
+        }
+    }
+    for (Output* output : batch) output->photographed = true;
+    if (!problem.empty()) {
         photographsSaid_ = true;
         note(problem + "; the saver starts from what it eats to instead of a photograph of the desktop");
     }
@@ -473,6 +577,11 @@ void Saver::dispatchPending() {
 // the compositor go, and covers with a new size start again.
 void Saver::coverNewOutputs() {
     bool photographedAny = false;
+    if (!screencopy_ && !portalAsked_) {
+        photographThroughPortal();
+        photographedAny = true;
+        if (ended_) return;
+    }
     for (auto& output : outputs_) {
         if (output->described && !output->photographed) {
             photograph(*output);

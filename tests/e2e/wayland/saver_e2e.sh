@@ -24,6 +24,8 @@ say() { echo "$case_name: $*"; }
 for program in "$bin" "$pointer_helper"; do
   [ -x "$program" ] || fail "missing $program: build the linux preset first (cmake --build --preset linux)"
 done
+here=$(cd "$(dirname "$0")" && pwd)
+py=/usr/bin/python3  # Debian's, with python3-gi
 for tool in sway swaymsg swaybg grim wtype convert compare setpriv; do
   command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
 done
@@ -161,12 +163,14 @@ count_colour() {
   convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
 }
 
+saver_env=()  # variables of the saver's own (env NAME=VALUE...), beside the test's
+
 # start_saver ARGS...: nibblers in the background ($saver_pid), once it covers every output: both
 # buffers of each cover are mapped (after the photographs), and the compositor has had a round
 # trip to take the first frames.
 start_saver() {
   local covers=${covers:-2} i
-  "$bin" "$@" >saver.log 2>&1 &
+  env ${saver_env[@]+"${saver_env[@]}"} "$bin" "$@" >saver.log 2>&1 &
   saver_pid=$!
   started_pids+=("$saver_pid")
   for ((i = 0; i < 200; i++)); do
@@ -402,6 +406,144 @@ started_by_swayidle() {
   say "a key ended it"
 }
 
+# hide_screencopy: a socket in front of the shared compositor that hides its screencopy (a helper
+# of ours), given to the saver only; grim still photographs the compositor itself.
+hide_screencopy() {
+  local dir i
+  dir=$(mktemp -d /tmp/nibblers-hide.XXXXXX)
+  cleanup_steps+=("rm -rf '$dir'")
+  "$py" "$here/hide_globals.py" "$dir/wayland" "$WAYLAND_DISPLAY" zwlr_screencopy_manager_v1 >hide.out 2>hide.err &
+  started_pids+=($!)
+  for ((i = 0; i < 100; i++)); do
+    grep -q ready hide.out 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q ready hide.out || fail "the helper that hides screencopy did not start: $(cat hide.err)"
+  saver_env+=("WAYLAND_DISPLAY=$dir/wayland")
+}
+
+# start_portal ANSWER [PICTURE]: a session bus of its own (dbus-run-session) with our portal on it
+# (fake_portal.py), given to the saver only. stop_portal ends the portal by its process id; the
+# session's bus goes with it.
+start_portal() {
+  local i
+  command -v dbus-run-session >/dev/null || fail "missing dbus-run-session (scripts/setup.sh installs dbus)"
+  "$py" -c 'import gi' 2>/dev/null || fail "missing python3-gi (scripts/setup.sh installs it)"
+  rm -f portal.pid portal.out bus.address
+  dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus.address; echo $$ >portal.pid; exec "$@"' \
+    portal "$py" "$here/fake_portal.py" "$@" >portal.out 2>portal.err &
+  portal_session=$!
+  cleanup_steps+=("stop_portal")
+  for ((i = 0; i < 100; i++)); do
+    grep -q ready portal.out 2>/dev/null && break
+    running "$portal_session" || fail "the portal's session ended: $(cat portal.err)"
+    sleep 0.05
+  done
+  grep -q ready portal.out || fail "our portal did not take its name within 5 s: $(cat portal.err)"
+  saver_env+=("DBUS_SESSION_BUS_ADDRESS=$(cat bus.address)")
+}
+
+stop_portal() {
+  local pid
+  [ -n "${portal_session:-}" ] || return 0
+  pid=$(cat portal.pid 2>/dev/null) && [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  wait_exit "$portal_session" 5 || fail "the portal's session did not end"
+  portal_session=
+}
+
+# Without screencopy the photograph comes from the desktop portal: one picture of the whole
+# desktop (ours, unlike what the compositor shows), cut into each output's part, pixel for pixel;
+# then at a scale-2 output's density, each part at its output's pixel size.
+photographs_through_the_portal_without_screencopy() {
+  use_shared
+  draw_desktop portal-shot.png 2080x720 '#602040-#c0e0a0'
+  convert portal-shot.png -crop 1280x720+0+0 +repage part-1.png
+  convert portal-shot.png -crop 800x600+1280+0 +repage part-2.png
+  start_portal picture portal-shot.png
+  hide_screencopy
+  start_saver --interval 60000 --eat-colour '#ff00ff'
+  local n differ
+  for n in 1 2; do
+    grim -o HEADLESS-$n first-$n.png
+    differ=$(differing_pixels part-$n.png first-$n.png)
+    say "output $n: first frame: $differ pixels differ from its part of the portal's photograph"
+    [ "$differ" = 0 ] || fail "the first frame of output $n is not its part of the photograph (see $work/first-$n.png)"
+  done
+  say "the portal saw: $(grep call portal.out)"
+  grep -q '^call nibblers[^ ]* False yes$' portal.out || fail "the saver did not ask the portal without a dialog, with a token"
+  grep -q 'no screencopy.*desktop portal' saver.log || fail "the saver did not say where the photograph comes from"
+  [ -s portal-shot.png ] || fail "the portal's picture was deleted"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
+  say "the saver said: $(tr '\n' ' ' <saver.log)"
+  stop_portal
+  saver_env=("${saver_env[@]:1}")  # the hidden screencopy stays
+  # With the second output at scale 2 the layout is 1680 x 720 logical units; a photograph at
+  # twice that (as a portal takes it at the densest output's scale) gives the scale-2 output its
+  # part one pixel for one pixel, and the scale-1 output its part halved.
+  cleanup_steps+=("swaymsg output HEADLESS-2 scale 1 >/dev/null")
+  swaymsg output HEADLESS-2 scale 2 >/dev/null || fail "sway refused scale 2"
+  draw_desktop dense-shot.png 3360x1440 '#204060-#e0a0c0'
+  convert dense-shot.png -crop 800x600+2560+0 +repage dense-2.png
+  # Pixel centres to pixel centres, as the saver stretches.
+  convert dense-shot.png -crop 2560x1440+0+0 +repage -filter point -resize 1280x720 dense-1.png
+  start_portal picture dense-shot.png
+  start_saver --interval 60000 --eat-colour '#ff00ff'
+  grim -o HEADLESS-2 dense-first-2.png
+  grim -o HEADLESS-1 dense-first-1.png
+  differ=$(differing_pixels dense-2.png dense-first-2.png)
+  say "the scale-2 output ($(identify -format '%wx%h' dense-first-2.png) pixels): $differ pixels differ from its part"
+  [ "$differ" = 0 ] || fail "the scale-2 output is not its part one to one (see $work/dense-first-2.png)"
+  differ=$(differing_pixels dense-1.png dense-first-1.png)
+  say "the scale-1 output: $differ pixels differ from its part, halved"
+  [ "$differ" = 0 ] || fail "the scale-1 output is not its part halved (see $work/dense-first-1.png)"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
+}
+
+# A portal that says the photograph was cancelled, or gives one that is not the outputs' layout:
+# the saver says why and starts from the colour it eats to, on both outputs. One that never
+# answers does not keep a signal from ending it.
+starts_from_the_colour_when_the_portal_gives_no_photograph() {
+  use_shared
+  hide_screencopy
+  draw_desktop only-one-output.png 1280x720 '#602040-#c0e0a0'
+  local answer n eaten
+  for answer in "cancel:cancelled" "picture only-one-output.png:does not have the shape"; do
+    local words=(${answer%%:*})
+    start_portal "${words[@]}"
+    start_saver --interval 60000 --eat-colour '#ff00ff'
+    for n in 1 2; do
+      grim -o HEADLESS-$n first-$n.png
+      eaten=$(count_colour first-$n.png '#ff00ff')
+      [ "$eaten" = "$(identify -format '%[fx:w*h]' first-$n.png)" ] ||
+        fail "portal answer '${answer%%:*}': output $n does not start from the colour (see $work/first-$n.png)"
+    done
+    grep -q "${answer#*:}.*starts from what it eats to" saver.log ||
+      fail "portal answer '${answer%%:*}': the saver did not say why ($(cat saver.log))"
+    say "portal answer '${answer%%:*}': both outputs start from the colour; the saver said: $(tr '\n' ' ' <saver.log)"
+    kill -TERM "$saver_pid"
+    expect_end SIGTERM
+    stop_portal
+    saver_env=("${saver_env[@]:0:1}")  # the hidden screencopy stays
+  done
+  # A portal that never answers: a signal still ends the saver at once, before it covers anything.
+  start_portal never
+  env "${saver_env[@]}" "$bin" >saver.log 2>&1 &
+  saver_pid=$!
+  started_pids+=("$saver_pid")
+  for ((i = 0; i < 100; i++)); do
+    grep -q '^call' portal.out && break
+    sleep 0.05
+  done
+  grep -q '^call' portal.out || fail "the saver did not call the portal ($(cat saver.log))"
+  sleep 0.3
+  running "$saver_pid" || fail "the saver did not wait for the portal ($(cat saver.log))"
+  [ "$(grep -c 'memfd:nibblers' "/proc/$saver_pid/maps")" = 0 ] || fail "the saver covered outputs before the photograph"
+  kill -TERM "$saver_pid"
+  expect_end "SIGTERM while it waits for the portal"
+}
+
 # A compositor that goes away ends the saver with a message, never a hang.
 ends_when_the_compositor_goes() {
   outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color"
@@ -439,6 +581,35 @@ covers_an_output_added_while_it_runs() {
   differ=$(differing_pixels bare.png added.png)
   say "$differ pixels of the cover differ from the bare output"
   [ $((differ * 4)) -lt "$total" ] || fail "the added output's cover does not show that output (see $work/added.png)"
+}
+
+# Without screencopy, an output that appears after the portal's photograph has no part in it:
+# it is covered and starts from the colour, and the saver says why.
+covers_an_added_output_from_the_colour_after_the_portal() {
+  outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color" \
+    "output HEADLESS-2 resolution 640x480 position 640 0"
+  cleanup_steps+=("stop_compositor '$work/own'")
+  draw_desktop shot.png 640x480 '#602040-#c0e0a0'
+  start_portal picture shot.png
+  hide_screencopy
+  covers=1 start_saver --eat-colour '#ff00ff' --interval 60000
+  grim -o HEADLESS-1 first-1.png
+  [ "$(differing_pixels shot.png first-1.png)" = 0 ] || fail "the first output is not the portal's photograph"
+  swaymsg create_output >/dev/null || fail "sway could not add an output"
+  local i eaten=0
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.1
+    grim -o HEADLESS-2 added.png 2>/dev/null || continue
+    eaten=$(count_colour added.png '#ff00ff')
+    [ "$eaten" = $((640 * 480)) ] && break
+  done
+  say "the added output: $eaten of $((640 * 480)) pixels the colour"
+  [ "$eaten" = $((640 * 480)) ] || fail "the added output does not start from the colour (see $work/added.png)"
+  grep -q 'came after the desktop portal.*starts from what it eats to' saver.log ||
+    fail "the saver did not say why the added output has no photograph ($(cat saver.log))"
+  [ "$(grep -c '^call' portal.out)" = 1 ] || fail "the portal was asked more than once"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
 }
 
 # Without a layer shell (Weston's has none) each output is covered by a full-screen xdg_toplevel,
@@ -488,7 +659,9 @@ case "$case_name" in
   stop-shared) stop_shared ;;
   first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | started_by_swayidle | \
+    photographs_through_the_portal_without_screencopy | starts_from_the_colour_when_the_portal_gives_no_photograph | \
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
+    covers_an_added_output_from_the_colour_after_the_portal | \
     covers_with_a_full_screen_window_on_weston)
     rm -rf "$work"
     mkdir -p "$work"
