@@ -166,9 +166,16 @@ public:
     operator ConstSurfaceView() const& { return view(); }    // NOLINT: implicit on purpose
     operator ConstSurfaceView() const&& = delete;
 
-    // Outside the surface, get reads 0 and set does nothing.
-    Pixel get(std::int32_t x, std::int32_t y) const { return view().get(x, y); }
-    void set(std::int32_t x, std::int32_t y, Pixel p) { view().set(x, y, p); }
+    // Outside the surface, get reads 0 and set does nothing. Direct, not through a view: the
+    // rotation and eating call them once a pixel.
+    Pixel get(std::int32_t x, std::int32_t y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+        return row(y)[x];
+    }
+    void set(std::int32_t x, std::int32_t y, Pixel p) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        row(y)[x] = p;
+    }
 
     void fill(Pixel p) { view().fill(p); }
     void fill(const Rect& area, Pixel p) { view().fill(area, p); }
