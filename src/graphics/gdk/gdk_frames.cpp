@@ -1,16 +1,12 @@
 #include "graphics/gdk/gdk_frames.hpp"
 
-#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 
+#include "base/ordinary_file.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 
@@ -26,20 +22,6 @@ using IterPtr = std::unique_ptr<GdkPixbufAnimationIter, ObjectRelease>;
 // An animation that never ends and whose file does not say how many frames it has (not a GIF)
 // is cut here.
 constexpr int kMaxUncountedFrames = 1024;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 LoadedFrames failure(const std::string& path, const std::string& cause) {
     return {{}, "GdkPixbuf: cannot load " + path + ": " + cause};
@@ -64,26 +46,24 @@ std::string takeMessage(GError* error) {
 
 // The whole file, when it is an ordinary file of at most `maxBytes`; else `problem` says why.
 std::string readWhole(const std::string& path, std::uint64_t maxBytes, std::string& problem) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
-        problem = std::strerror(errno);
+    OrdinaryFile file(path);
+    switch (file.refusal()) {
+    case OrdinaryFile::Refusal::none: break;
+    case OrdinaryFile::Refusal::folder: problem = "it is a folder, not a file"; return {};
+    case OrdinaryFile::Refusal::notAFile: problem = "it is a pipe, a device or a socket, not a file"; return {};
+    default: problem = file.systemError(); return {};
+    }
+    if (file.size() > maxBytes) {
+        problem = "it holds " + std::to_string(file.size()) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " a picture file may have here";
         return {};
     }
-    if (S_ISDIR(info.st_mode)) problem = "it is a folder, not a file";
-    else if (!S_ISREG(info.st_mode)) problem = "it is a pipe, a device or a socket, not a file";
-    else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        problem = "it holds " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
-                  " a picture file may have here";
-    }
-    if (!problem.empty()) return {};
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(file.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
+        const std::ptrdiff_t n = file.readAt(bytes.data() + done, bytes.size() - done, done);
         if (n <= 0) {
-            problem = n < 0 ? std::strerror(errno) : "the file ended early";
+            problem = n < 0 ? file.systemError() : "the file ended early";
             return {};
         }
         done += static_cast<std::size_t>(n);

@@ -391,6 +391,8 @@ a_picture_becomes_a_kind() {
   add_picture "$made.png"
   press "$question" alt+y
   wait_window_gone "$question"
+  # The files are written once the question has gone: a bounded wait for them.
+  for _ in $(seq 100); do [ -s "$made.nibbler" ] && [ -s "$made.bmp" ] && break; sleep 0.1; done
   [ -s "$made.nibbler" ] && [ -s "$made.bmp" ] || fail "Yes did not write both files: $(ls "$work/drawings")"
   [[ "$(identify -format '%m' "$made.bmp" 2>/dev/null)" == BMP* ]] || fail "the strip is no BMP"
   expect "$SETTINGS" nibblerList entries '["<default nibbler>  R=100", "walker-1  R=100"]'

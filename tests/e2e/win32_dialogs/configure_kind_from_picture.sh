@@ -20,9 +20,14 @@ add_picture() {
   wait_window_gone '^Add a nibbler$'
   wait_window '^Make a nibbler$'
 }
+# The dialog shows the line $1, within 5 s.
 list_shows() {
-  read_dialog >"$work/shown.txt"
-  grep -qxF "$1" "$work/shown.txt" || fail "the dialog does not show: $1 (it shows: $(cat "$work/shown.txt"))"
+  for _ in $(seq 10); do
+    read_dialog >"$work/shown.txt"
+    grep -qxF "$1" "$work/shown.txt" && return 0
+    sleep 0.5
+  done
+  fail "the dialog does not show: $1 (it shows: $(cat "$work/shown.txt"))"
 }
 no_files() { [ ! -e "$made.nibbler" ] && [ ! -e "$made.bmp" ] || fail "$1 left $(ls "$work/drawings")"; }
 
@@ -43,6 +48,8 @@ list_shows 'ComboBox|<default nibbler>  R=100|[<default nibbler>  R=100] selecte
 question=$(add_picture "$made.png")
 press "$question" y
 wait_window_gone '^Make a nibbler$'
+# The files are written once the question has gone: a bounded wait for them.
+for _ in $(seq 100); do [ -s "$made.nibbler" ] && [ -s "$made.bmp" ] && break; sleep 0.1; done
 [ -s "$made.nibbler" ] && [ -s "$made.bmp" ] || fail "Yes did not write both files: $(ls "$work/drawings")"
 [[ "$(identify -format '%m' "$made.bmp" 2>/dev/null)" == BMP* ]] || fail "the strip is no BMP"
 list_shows 'ComboBox|walker-1  R=100|[<default nibbler>  R=100] [walker-1  R=100] selected=1'
