@@ -69,7 +69,7 @@ Surface desktopPicture(std::int32_t width, std::int32_t height) {
 // buffer, `shown`, as a shell would copy its back buffer to the frame it shows.
 class BenchFrame final : public FrameTarget {
 public:
-    BenchFrame(std::int32_t width, std::int32_t height) : memory(width, height) {}
+    BenchFrame(std::int32_t width, std::int32_t height) : memory(width, height), shown(width, height) {}
     SurfaceView acquire() override { return memory; }
     void present(std::span<const Rect> changed) override {
         if (!copying) return;
@@ -106,10 +106,13 @@ Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
         slot = std::make_unique<Run>();
         Run& r = *slot;
         const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
+        // The shell's memory is made after the desktop's picture, as a shell makes it after its
+        // capture: where the two lie relative to each other changes how fast rows copy between them.
+        Surface desktop = desktopPicture(width, height);
         r.frame = std::make_unique<BenchFrame>(width, height);
-        r.screen = std::make_unique<SaverScreen>(tickSettings(nibblers), desktopPicture(width, height), env, *r.frame);
+        r.screen = std::make_unique<SaverScreen>(tickSettings(nibblers), std::move(desktop), env, *r.frame);
         for (int t = 0; t < warmUpTicks(nibblers); ++t) r.screen->animate();
-        r.frame->shown = r.frame->memory;
+        r.frame->shown.copyFrom(r.frame->memory, r.frame->memory.bounds(), 0, 0);
     }
     return *slot;
 }
