@@ -252,7 +252,9 @@ async function decodeFrames(file) {
   }
   return [await decode(file)];
 }
-async function makeOwnKind(files) {
+// Several pictures are frames in the order of their names, as a file manager lists them.
+async function makeOwnKind(chosen) {
+  const files = [...chosen].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
   const frames = [];
   for (const f of files) frames.push(...await decodeFrames(f));
   const { width, height } = frames[0];
@@ -277,7 +279,7 @@ async function makeOwnKind(files) {
   status(`${name}.nibbler made from ${files.length === 1 ? files[0].name : `${files.length} pictures`}; press ${captions.ok} to keep it.`);
 }
 $('drawing').addEventListener('change', async (event) => {
-  if (event.target.files.length) await makeOwnKind([...event.target.files]);
+  if (event.target.files.length) await makeOwnKind(event.target.files);
   event.target.value = '';
 });
 const drawingDrop = $('drawing-drop');
@@ -286,9 +288,7 @@ drawingDrop.addEventListener('dragleave', () => drawingDrop.classList.remove('ov
 drawingDrop.addEventListener('drop', async (e) => {
   e.preventDefault();
   drawingDrop.classList.remove('over');
-  // Several pictures are frames in the order of their names, as a file manager lists them.
-  const files = [...e.dataTransfer.files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
-  if (files.length) await makeOwnKind(files);
+  if (e.dataTransfer.files.length) await makeOwnKind(e.dataTransfer.files);
 });
 
 // ---- The desktop and the run. ----
