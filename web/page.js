@@ -230,7 +230,29 @@ async function addOwnKind(nibbler, pictures) {
 // pictures as frames in order), as nibblers-make-kind makes it with its defaults: facing up.
 const drawingTypes = { png: 'image/png', gif: 'image/gif', webp: 'image/webp', apng: 'image/apng' };
 // Every frame with its alpha exactly: a canvas keeps premultiplied pixels, which changes the
-// colours of half-transparent ones, so the browser's image decoder is asked first.
+// colours of half-transparent ones, so the browser's image decoder is asked first (where the
+// page is served over https or from this computer).
+// A decoded frame's own pixels, swizzled here: the browser's conversion to RGBA goes through
+// premultiplied pixels too.
+async function framePixels(image) {
+  const width = image.displayWidth, height = image.displayHeight;
+  const rgba = new Uint8Array(width * height * 4);
+  const order = { RGBA: [0, 1, 2, 3], RGBX: [0, 1, 2, -1], BGRA: [2, 1, 0, 3], BGRX: [2, 1, 0, -1] }[image.format];
+  if (!order || image.allocationSize() !== rgba.length) {
+    await image.copyTo(rgba, { format: 'RGBA' });
+    return { width, height, rgba };
+  }
+  const own = new Uint8Array(rgba.length);
+  await image.copyTo(own);
+  const [r, g, b, a] = order;
+  for (let i = 0; i < rgba.length; i += 4) {
+    rgba[i] = own[i + r];
+    rgba[i + 1] = own[i + g];
+    rgba[i + 2] = own[i + b];
+    rgba[i + 3] = a < 0 ? 255 : own[i + a];
+  }
+  return { width, height, rgba };
+}
 async function decodeFrames(file) {
   const type = file.type || drawingTypes[file.name.split('.').pop().toLowerCase()];
   if (globalThis.ImageDecoder && type && await ImageDecoder.isTypeSupported(type)) {
@@ -242,9 +264,7 @@ async function decodeFrames(file) {
       for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
         const { image } = await decoder.decode({ frameIndex: i });
         try {
-          const rgba = new Uint8Array(image.allocationSize({ format: 'RGBA' }));
-          await image.copyTo(rgba, { format: 'RGBA' });
-          frames.push({ width: image.displayWidth, height: image.displayHeight, rgba });
+          frames.push(await framePixels(image));
         } finally { image.close(); }
       }
       return frames;

@@ -253,6 +253,7 @@ const tests = {
       async (a) => [a.download, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))]))));
     assert.deepStrictEqual(Object.keys(offered).sort(), ['crawler-1.bmp', 'crawler-1.nibbler']);
     for (const [name, bytes] of Object.entries(offered)) {
+      fs.writeFileSync(path.join(dir, `page-${name}`), Buffer.from(bytes));  // kept for a look when they differ
       assert.ok(Buffer.from(bytes).equals(fs.readFileSync(path.join(dir, name))), `${name} differs from the native one`);
     }
 
