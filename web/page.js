@@ -276,7 +276,12 @@ async function decodeFrames(file) {
 async function makeOwnKind(chosen) {
   const files = [...chosen].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
   const frames = [];
-  for (const f of files) frames.push(...await decodeFrames(f));
+  try {
+    for (const f of files) frames.push(...await decodeFrames(f));
+  } catch (e) {
+    status(`No kind made: a picture could not be read (${e.message}).`);
+    return;
+  }
   const { width, height } = frames[0];
   if (frames.some((f) => f.width !== width || f.height !== height)) { status('The frames of a kind must all be the same size.'); return; }
   const name = files[0].name.replace(/\.[^.]*$/, '').replace(/[^\w.-]+/g, '_') || 'kind';

@@ -219,11 +219,13 @@ const tests = {
     const dir = path.join(workDir, 'drawn');
     fs.rmSync(dir, { recursive: true, force: true });
     fs.mkdirSync(dir, { recursive: true });
-    // Nothing opaque: refused, and said on the page.
+    // Refusals are said on the page: nothing opaque, no picture at all.
     const empty = { width: 9, height: 7, rgba: new Uint8Array(9 * 7 * 4).fill(127) };
-    await dropFiles(page, '#drawing-drop', [{ name: 'ghost.png', bytes: encodePng(empty, { alpha: true }) }]);
-    await waitFor(() => page.evaluate(() => /No kind made from ghost\.png: no opaque pixel/.test(document.getElementById('status').textContent)),
-      'the refusal');
+    for (const [name, bytes, said] of [['ghost.png', encodePng(empty, { alpha: true }), 'No kind made from ghost.png: no opaque pixel'],
+      ['broken.png', Buffer.from('not a picture'), 'No kind made: a picture could not be read']]) {
+      await dropFiles(page, '#drawing-drop', [{ name, bytes }]);
+      await waitFor(() => page.evaluate((s) => document.getElementById('status').textContent.startsWith(s), said), `the refusal of ${name}`);
+    }
 
     const frames = [0, 1].map((step) => {
       const file = path.join(dir, `crawler-${step + 1}.png`);
