@@ -226,6 +226,96 @@ async function addOwnKind(nibbler, pictures) {
   status(`${nibbler.name} added; press ${captions.ok} to keep it.`);
 }
 
+// A kind made from drawings with transparency (one picture, an animation's frames, or several
+// pictures as frames in order), as nibblers-make-kind makes it with its defaults: facing up.
+const drawingTypes = { png: 'image/png', gif: 'image/gif', webp: 'image/webp', apng: 'image/apng' };
+// Every frame with its alpha exactly: a canvas keeps premultiplied pixels, which changes the
+// colours of half-transparent ones, so the browser's image decoder is asked first (where the
+// page is served over https or from this computer).
+// A decoded frame's own pixels, swizzled here: the browser's conversion to RGBA goes through
+// premultiplied pixels too.
+async function framePixels(image) {
+  const width = image.displayWidth, height = image.displayHeight;
+  const rgba = new Uint8Array(width * height * 4);
+  const order = { RGBA: [0, 1, 2, 3], RGBX: [0, 1, 2, -1], BGRA: [2, 1, 0, 3], BGRX: [2, 1, 0, -1] }[image.format];
+  if (!order || image.allocationSize() !== rgba.length) {
+    await image.copyTo(rgba, { format: 'RGBA' });
+    return { width, height, rgba };
+  }
+  const own = new Uint8Array(rgba.length);
+  await image.copyTo(own);
+  const [r, g, b, a] = order;
+  for (let i = 0; i < rgba.length; i += 4) {
+    rgba[i] = own[i + r];
+    rgba[i + 1] = own[i + g];
+    rgba[i + 2] = own[i + b];
+    rgba[i + 3] = a < 0 ? 255 : own[i + a];
+  }
+  return { width, height, rgba };
+}
+async function decodeFrames(file) {
+  const type = file.type || drawingTypes[file.name.split('.').pop().toLowerCase()];
+  if (globalThis.ImageDecoder && type && await ImageDecoder.isTypeSupported(type)) {
+    const decoder = new ImageDecoder({ data: await file.arrayBuffer(), type, premultiplyAlpha: 'none',
+      colorSpaceConversion: 'none' });
+    try {
+      await decoder.tracks.ready;
+      const frames = [];
+      for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        try {
+          frames.push(await framePixels(image));
+        } finally { image.close(); }
+      }
+      return frames;
+    } finally { decoder.close(); }
+  }
+  return [await decode(file)];
+}
+// Several pictures are frames in the order of their names, as a file manager lists them.
+async function makeOwnKind(chosen) {
+  const files = [...chosen].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
+  const frames = [];
+  try {
+    for (const f of files) frames.push(...await decodeFrames(f));
+  } catch (e) {
+    status(`No kind made: a picture could not be read (${e.message}).`);
+    return;
+  }
+  const { width, height } = frames[0];
+  if (frames.some((f) => f.width !== width || f.height !== height)) { status('The frames of a kind must all be the same size.'); return; }
+  const name = files[0].name.replace(/\.[^.]*$/, '').replace(/[^\w.-]+/g, '_') || 'kind';
+  const all = new Uint8Array(width * height * 4 * frames.length);
+  frames.forEach((f, i) => all.set(f.rgba, i * width * height * 4));
+  const nibbler = `/own/${name}.nibbler`;
+  const made = withBytes(all, (px) => withString(nibbler, (p) => core._nib_make_kind(p, px, width, height, frames.length)));
+  if (!made) { status(`No kind made from ${files[0].name}: ${text(core._nib_error())}`); return; }
+  if (!withString(nibbler, (p) => core._nib_form_add_kind(p))) { status('No further kind fits.'); return; }
+  showForm();
+  const links = $('made');
+  for (const a of links.querySelectorAll('a')) URL.revokeObjectURL(a.href);
+  links.replaceChildren('Keep it: ', ...[`${name}.nibbler`, `${name}.bmp`].map((file) => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([core.FS.readFile(`/own/${file}`)], { type: 'application/octet-stream' }));
+    a.download = file;
+    a.textContent = file;
+    return a;
+  }).flatMap((a, i) => (i ? [' ', a] : [a])));
+  status(`${name}.nibbler made from ${files.length === 1 ? files[0].name : `${files.length} pictures`}; press ${captions.ok} to keep it.`);
+}
+$('drawing').addEventListener('change', async (event) => {
+  if (event.target.files.length) await makeOwnKind(event.target.files);
+  event.target.value = '';
+});
+const drawingDrop = $('drawing-drop');
+drawingDrop.addEventListener('dragover', (e) => { e.preventDefault(); drawingDrop.classList.add('over'); });
+drawingDrop.addEventListener('dragleave', () => drawingDrop.classList.remove('over'));
+drawingDrop.addEventListener('drop', async (e) => {
+  e.preventDefault();
+  drawingDrop.classList.remove('over');
+  if (e.dataTransfer.files.length) await makeOwnKind(e.dataTransfer.files);
+});
+
 // ---- The desktop and the run. ----
 let desktop = null;
 let timer = 0;

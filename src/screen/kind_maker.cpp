@@ -1,7 +1,6 @@
 #include "screen/kind_maker.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -356,12 +355,28 @@ std::optional<double> parseFacing(std::string_view text) {
     if (text == "right") return 90.0;
     if (text == "down") return 180.0;
     if (text == "left") return 270.0;
-    double degrees = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), degrees);
-    if (ec != std::errc{} || end != text.data() + text.size() || text.empty() || !std::isfinite(degrees)) {
-        return std::nullopt;
+    // A decimal number read by hand: not every standard library reads doubles with from_chars.
+    // Up to 15 digits the digits and the power of ten are exact doubles, so their quotient is the
+    // nearest double to the number written.
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    std::int64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && count < 15) {
+            digits = digits * 10 + (c - '0');
+            ++count;
+            if (point) ++decimals;
+        } else {
+            return std::nullopt;
+        }
     }
-    return degrees;
+    if (count == 0) return std::nullopt;
+    const double degrees = static_cast<double>(digits) / std::pow(10.0, decimals);
+    return negative ? -degrees : degrees;
 }
 
 std::string nibblerFileText(const std::string& imageName, std::int16_t mouthDist, std::int16_t minDist) {

@@ -365,9 +365,11 @@ TEST(MakeKindFiles, BmpRowsArePaddedToWholeWords) {
 }
 
 TEST(MakeKindFacing, NamesAndAnglesAreRead) {
-    const std::array<std::pair<const char*, std::optional<double>>, 10> cases{{
+    const std::array<std::pair<const char*, std::optional<double>>, 17> cases{{
         {"up", 0.0}, {"right", 90.0}, {"down", 180.0}, {"left", 270.0}, {"45", 45.0}, {"-90", -90.0}, {"12.5", 12.5},
-        {"", std::nullopt}, {"Right", std::nullopt}, {"90deg", std::nullopt},
+        {"0.1", 0.1}, {"-.25", -0.25}, {"7.", 7.0}, {"359.999999999999", 359.999999999999},
+        {"", std::nullopt}, {"Right", std::nullopt}, {"90deg", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
+        {"1.2.3", std::nullopt},
     }};
     for (const auto& [text, expected] : cases) EXPECT_EQ(parseFacing(text), expected) << text;
     EXPECT_EQ(parseFacing("inf"), std::nullopt);

@@ -1,6 +1,6 @@
 // The page in a real browser (Debian's chromium, driven by puppeteer-core), served over HTTP on
 // 127.0.0.1 as a visitor gets it.
-//   node browser.js SITE_DIR NIBBLERS_RENDER WORK_DIR NODE_MODULES SOURCE_DIR
+//   node browser.js SITE_DIR NIBBLERS_RENDER WORK_DIR NODE_MODULES SOURCE_DIR NIBBLERS_MAKE_KIND
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -8,7 +8,7 @@ const path = require('path');
 const { spawn, execFileSync } = require('child_process');
 const { makeDesktop, encodePng, decodePng, hashRgba } = require('./pictures.js');
 
-const [siteDir, renderTool, workDir, nodeModules, sourceDir] = process.argv.slice(2);
+const [siteDir, renderTool, workDir, nodeModules, sourceDir, makeKindTool] = process.argv.slice(2);
 const puppeteer = require(path.resolve(nodeModules, 'puppeteer-core'));
 const kindsDir = path.join(sourceDir, 'resources', 'kinds');
 const seed = 4242;
@@ -66,6 +66,25 @@ async function dropFiles(page, selector, files) {
     for (const f of list) transfer.items.add(new File([Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0))], f.name));
     document.querySelector(sel).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, selector, files.map((f) => ({ name: f.name, data: Buffer.from(f.bytes).toString('base64') })));
+}
+
+// A creature drawn on a transparent background, facing up, its legs in one of two steps: a body
+// of colours in every channel, edges half transparent on both sides of the opaque threshold.
+function drawCreature(step, width = 27, height = 35) {
+  const rgba = new Uint8Array(width * height * 4);
+  const put = (x, y, r, g, b, a) => rgba.set([r, g, b, a], (y * width + x) * 4);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const dx = (x - 13) / 7, dy = (y - 19) / 13;
+      const d = dx * dx + dy * dy;
+      if (d < 0.75) put(x, y, 40 + 7 * x, 200 - 5 * y, (x * y * 13) & 255, 255);
+      else if (d < 1) put(x, y, 250, 120 + x, 3 * y, [129, 200, 127, 40][(x + y) % 4]);
+      const leg = (y - 12 - 4 * step) % 9 === 0 && y > 8 && y < 30;
+      if (leg && (x === 4 || x === 5 || x === 21 || x === 22)) put(x, y, 30, 30, 30, 255);
+    }
+  }
+  put(13, 2, 255, 255, 0, 255);  // a feeler ahead of the head
+  return { width, height, rgba };
 }
 
 async function runSeeded(page) {
@@ -188,6 +207,66 @@ const tests = {
     const nativeFrame = path.join(workDir, 'kind-native.png');
     const said = execFileSync(renderTool, [desktopFile, nativeCfg, String(seed), String(ticks), nativeFrame], { encoding: 'utf8' });
     assert.match(said, /40 nibblers/);
+    assert.strictEqual(webHash, hashRgba(decodePng(fs.readFileSync(nativeFrame)).rgba), 'the canvas differs from the native frame');
+    await page.close();
+  },
+
+  async 'dropped drawings become a kind as nibblers-make-kind makes it, and it runs as the native one'(browser, base) {
+    const page = await openPage(browser, base);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    const dir = path.join(workDir, 'drawn');
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    // Refusals are said on the page: nothing opaque, no picture at all.
+    const empty = { width: 9, height: 7, rgba: new Uint8Array(9 * 7 * 4).fill(127) };
+    for (const [name, bytes, said] of [['ghost.png', encodePng(empty, { alpha: true }), 'No kind made from ghost.png: no opaque pixel'],
+      ['broken.png', Buffer.from('not a picture'), 'No kind made: a picture could not be read']]) {
+      await dropFiles(page, '#drawing-drop', [{ name, bytes }]);
+      await waitFor(() => page.evaluate((s) => document.getElementById('status').textContent.startsWith(s), said), `the refusal of ${name}`);
+    }
+
+    const frames = [0, 1].map((step) => {
+      const file = path.join(dir, `crawler-${step + 1}.png`);
+      fs.writeFileSync(file, encodePng(drawCreature(step), { alpha: true }));
+      return file;
+    });
+    const desktop = makeDesktop(200, 150, 11);
+    const desktopFile = path.join(dir, 'desktop.png');
+    fs.writeFileSync(desktopFile, encodePng(desktop));
+    await (await page.$('#picture')).uploadFile(desktopFile);
+    await waitFor(async () => (await page.evaluate(() => globalThis.nibblers.desktopSize()))[0] === 200, 'the desktop');
+    // Dropped in the wrong order: frames go in the order of their names.
+    await dropFiles(page, '#drawing-drop', [...frames].reverse().map((f) => ({ name: path.basename(f), bytes: fs.readFileSync(f) })));
+    await waitFor(() => page.evaluate(() => globalThis.nibblers.form().files.includes('/own/crawler-1.nibbler')), 'the kind in the list');
+    // 30 nibblers, of the default kind and the made one.
+    const count = await page.$('input[data-field="0"]');
+    await count.click({ clickCount: 3 });
+    await count.type('30');
+    await page.click('#ok');
+    await waitFor(() => page.evaluate(() => globalThis.nibblers.form().count === '30'), 'the stored count');
+    assert.strictEqual(await runSeeded(page), '', 'the kind fell back');
+    const webHash = await canvasHash(page);
+
+    // The native tool makes the same two files from the same pictures; the page offers them.
+    execFileSync(makeKindTool, frames, { stdio: ['ignore', 'ignore', 'inherit'] });
+    const offered = await page.evaluate(async () => Object.fromEntries(await Promise.all([...document.querySelectorAll('#made a')].map(
+      async (a) => [a.download, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))]))));
+    assert.deepStrictEqual(Object.keys(offered).sort(), ['crawler-1.bmp', 'crawler-1.nibbler']);
+    for (const [name, bytes] of Object.entries(offered)) {
+      fs.writeFileSync(path.join(dir, `page-${name}`), Buffer.from(bytes));  // kept for a look when they differ
+      assert.ok(Buffer.from(bytes).equals(fs.readFileSync(path.join(dir, name))), `${name} differs from the native one`);
+    }
+
+    const exported = Buffer.from(await page.evaluate(() => Array.from(globalThis.nibblers.settingsBytes()))).toString('latin1');
+    assert.ok(exported.includes('/own/crawler-1.nibbler'));
+    const nativeCfg = path.join(dir, 'drawn.cfg');
+    fs.writeFileSync(nativeCfg, exported.replace('/own/crawler-1.nibbler', path.join(dir, 'crawler-1.nibbler')), 'latin1');
+    const nativeFrame = path.join(dir, 'native.png');
+    const said = execFileSync(renderTool, [desktopFile, nativeCfg, String(seed), String(ticks), nativeFrame], { encoding: 'utf8' });
+    assert.match(said, /30 nibblers/);
+    assert.notStrictEqual(webHash, hashRgba(desktop.rgba), 'nothing was drawn');
     assert.strictEqual(webHash, hashRgba(decodePng(fs.readFileSync(nativeFrame)).rgba), 'the canvas differs from the native frame');
     await page.close();
   },

@@ -92,11 +92,13 @@ function crc32(bytes) {
 }
 
 // An 8-bit RGB PNG (the browser decodes it for the page, GdkPixbuf for the native tool).
-function encodePng({ width, height, rgba }) {
-  const raw = Buffer.alloc((width * 3 + 1) * height);
+// RGB, or RGBA with `alpha`.
+function encodePng({ width, height, rgba }, { alpha = false } = {}) {
+  const channels = alpha ? 4 : 3;
+  const raw = Buffer.alloc((width * channels + 1) * height);
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
-      for (let k = 0; k < 3; ++k) raw[y * (width * 3 + 1) + 1 + x * 3 + k] = rgba[(y * width + x) * 4 + k];
+      for (let k = 0; k < channels; ++k) raw[y * (width * channels + 1) + 1 + x * channels + k] = rgba[(y * width + x) * 4 + k];
     }
   }
   const chunk = (type, body) => {
@@ -110,7 +112,7 @@ function encodePng({ width, height, rgba }) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
+  header.set([8, alpha ? 6 : 2, 0, 0, 0], 8);
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10]), chunk('IHDR', header),
     chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <new>
@@ -26,7 +27,9 @@
 #include "base/posix/local_time.hpp"
 #include "engine/sprite.hpp"
 #include "graphics/picture_loader.hpp"
+#include "graphics/rgba_picture.hpp"
 #include "graphics/surface.hpp"
+#include "screen/kind_maker.hpp"
 #include "screen/ending_rules.hpp"
 #include "platform/platform.hpp"
 #include "screen/run_setup.hpp"
@@ -174,6 +177,60 @@ NIB_EXPORT void nib_add_picture(const char* path, const std::uint8_t* rgba, std:
     gPlatform.decoded().add(path, fromRgba(rgba, width, height));
 }
 NIB_EXPORT void nib_clear_pictures() { gPlatform.decoded().clear(); }
+
+// Makes a kind, as nibblers-make-kind does with its defaults, from `frames` drawings of width x
+// height RGBA pixels (not premultiplied) laid one below the other: writes `nibblerPath` and
+// beside it the strip as a .bmp of the same name into the module's files (for the visitor to keep),
+// and hands the strip in as a picture. 1 when a kind was made; otherwise nib_error() says why.
+NIB_EXPORT int nib_make_kind(const char* nibblerPath, const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
+                             std::int32_t frames) {
+    gError.clear();
+    try {
+        if (width <= 0 || height <= 0 || frames <= 0) {
+            gError = "no picture to make a kind of";
+            return 0;
+        }
+        if (std::int64_t{width} * height * frames > nib::kMaxMakerPixels) {
+            gError = "too large: the drawings hold more than " + std::to_string(nib::kMaxMakerPixels / (1024 * 1024)) +
+                     " M pixels together";
+            return 0;
+        }
+        std::vector<nib::RgbaPicture> drawings;
+        for (std::int32_t f = 0; f < frames; ++f) {
+            nib::RgbaPicture& d = drawings.emplace_back(width, height);
+            const std::uint8_t* in = rgba + static_cast<std::size_t>(f) * d.pixels.size() * 4;
+            for (nib::Rgba& p : d.pixels) {
+                p = (nib::Rgba{in[3]} << 24) | (nib::Rgba{in[0]} << 16) | (nib::Rgba{in[1]} << 8) | in[2];
+                in += 4;
+            }
+        }
+        const nib::MadeKind kind = nib::makeKind(drawings, nib::KindRecipe{});
+        if (!kind.ok()) {
+            gError = kind.refusal;
+            return 0;
+        }
+        const std::filesystem::path nibblerFile(nibblerPath);
+        std::filesystem::path strip = nibblerFile;
+        strip.replace_extension(".bmp");
+        std::filesystem::create_directories(nibblerFile.parent_path());
+        const std::string texts[] = {nib::encodeBmp(kind.strip),
+                                     nib::nibblerFileText(strip.filename().string(), kind.mouthDist, kind.minDist)};
+        const std::filesystem::path paths[] = {strip, nibblerFile};
+        for (int i = 0; i < 2; ++i) {
+            std::ofstream file(paths[i], std::ios::binary | std::ios::trunc);
+            file.write(texts[i].data(), static_cast<std::streamsize>(texts[i].size()));
+            if (!file.flush()) {
+                gError = "cannot write " + paths[i].string();
+                return 0;
+            }
+        }
+        gPlatform.decoded().add(strip.string(), kind.strip);
+        return 1;
+    } catch (const std::exception& e) {
+        gError = e.what();
+        return 0;
+    }
+}
 
 // Starts a run on the desktop given as RGBA pixels, with the settings file at `settingsPath` of
 // the module's file system (missing or broken: the defaults). A repeatable run (`repeatable` 1)
