@@ -11,6 +11,7 @@
 
 #include "graphics/gdk/gdk_frames.hpp"
 #include "graphics/gdk/gdk_pictures.hpp"
+#include "platform/posix/posix_platform.hpp"
 #include "screen/kind_maker.hpp"
 #include "screen/make_kind_command.hpp"
 #include "support/temp_folder.hpp"
@@ -93,8 +94,9 @@ struct CommandRun {
 CommandRun makeKindWith(const std::vector<std::string>& args) {
     const GdkFrameLoader drawings;
     const GdkPictureLoader pictures;
-    const MakeKindPlatform platform{drawings, pictures, [](const Surface& s, const std::string& p) { return savePng(s, p); },
-                                    "png", '/'};
+    const posix::PosixPlatform hooks(pictures);
+    const MakeKindPlatform platform{hooks, drawings, [](const Surface& s, const std::string& p) { return savePng(s, p); },
+                                    "png"};
     std::ostringstream out, err;
     CommandRun r;
     r.code = makeKindCommand(args, platform, out, err);
