@@ -15,6 +15,24 @@ constexpr Pixel kWhite = 0xFFFFFF;
 
 std::uint32_t alphaOf(Rgba p) { return p >> 24; }
 
+// The samples of one output pixel: their colours weighted by their alpha.
+struct Samples {
+    double a = 0, r = 0, g = 0, b = 0;
+    void add(Rgba p) {
+        const double pa = alphaOf(p);
+        a += pa;
+        r += pa * ((p >> 16) & 0xFF);
+        g += pa * ((p >> 8) & 0xFF);
+        b += pa * (p & 0xFF);
+    }
+    // The pixel of `count` samples; only when one of them was not wholly transparent.
+    Rgba average(int count) const {
+        const auto channel = [&](double v) { return static_cast<Rgba>(std::lround(std::clamp(v / a, 0.0, 255.0))); };
+        const auto alpha = static_cast<Rgba>(std::lround(a / count));
+        return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    }
+};
+
 std::string sizeText(std::int64_t w, std::int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 // The smallest r with r * r >= n.
@@ -115,7 +133,7 @@ RgbaPicture renderFrame(const RgbaPicture& drawing, const Placement& at, std::in
     const int n = scale >= 1.0 ? 1 : std::clamp(static_cast<int>(std::ceil(1.0 / scale - 1e-9)), 1, 16);
     for (std::int32_t y = 0; y < side; ++y) {
         for (std::int32_t x = 0; x < side; ++x) {
-            double a = 0, r = 0, g = 0, b = 0;
+            Samples samples;
             for (int j = 0; j < n; ++j) {
                 const double sy = (y + (j + 0.5) / n - (c + 0.5)) / scale + at.py + 0.5;
                 const auto iy = static_cast<std::int64_t>(std::floor(sy));
@@ -124,18 +142,11 @@ RgbaPicture renderFrame(const RgbaPicture& drawing, const Placement& at, std::in
                     const double sx = (x + (i + 0.5) / n - (c + 0.5)) / scale + at.px + 0.5;
                     const auto ix = static_cast<std::int64_t>(std::floor(sx));
                     if (ix < 0 || ix >= drawing.width) continue;
-                    const Rgba p = drawing.get(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy));
-                    const double pa = alphaOf(p);
-                    a += pa;
-                    r += pa * ((p >> 16) & 0xFF);
-                    g += pa * ((p >> 8) & 0xFF);
-                    b += pa * (p & 0xFF);
+                    samples.add(drawing.get(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy)));
                 }
             }
-            if (a <= 0) continue;
-            const auto channel = [&](double v) { return static_cast<Rgba>(std::lround(std::clamp(v / a, 0.0, 255.0))); };
-            const auto alpha = static_cast<Rgba>(std::lround(a / (n * n)));
-            out.set(x, y, (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b));
+            if (samples.a <= 0) continue;
+            out.set(x, y, samples.average(n * n));
         }
     }
     return out;
@@ -262,7 +273,7 @@ RgbaPicture turnToFaceUp(const RgbaPicture& picture, double facing) {
     constexpr int n = 4;
     for (std::int32_t y = 0; y < oh; ++y) {
         for (std::int32_t x = 0; x < ow; ++x) {
-            double a = 0, r = 0, g = 0, b = 0;
+            Samples samples;
             for (int j = 0; j < n; ++j) {
                 for (int i = 0; i < n; ++i) {
                     // Up in the result is `facing` in the drawing: turn the offset clockwise.
@@ -270,17 +281,11 @@ RgbaPicture turnToFaceUp(const RgbaPicture& picture, double facing) {
                     const auto sx = static_cast<std::int64_t>(std::floor(dx * c - dy * s + w / 2.0));
                     const auto sy = static_cast<std::int64_t>(std::floor(dx * s + dy * c + h / 2.0));
                     if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
-                    const Rgba p = picture.get(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
-                    const double pa = alphaOf(p);
-                    a += pa;
-                    r += pa * ((p >> 16) & 0xFF);
-                    g += pa * ((p >> 8) & 0xFF);
-                    b += pa * (p & 0xFF);
+                    samples.add(picture.get(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy)));
                 }
             }
-            if (a <= 0) continue;
-            const auto channel = [&](double v) { return static_cast<Rgba>(std::lround(std::clamp(v / a, 0.0, 255.0))); };
-            out.set(x, y, (static_cast<Rgba>(std::lround(a / (n * n))) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b));
+            if (samples.a <= 0) continue;
+            out.set(x, y, samples.average(n * n));
         }
     }
     return out;

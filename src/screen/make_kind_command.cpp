@@ -8,12 +8,14 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <utility>
 
-#include "base/random.hpp"
 #include "engine/sprite.hpp"
 #include "screen/kind_maker.hpp"
 #include "screen/kind_preview.hpp"
 #include "screen/kinds.hpp"
+#include "screen/memory_frame.hpp"
+#include "screen/run_setup.hpp"
 #include "screen/saver_screen.hpp"
 #include "settings/settings.hpp"
 
@@ -168,11 +170,10 @@ std::string writeFile(const fs::path& path, const std::string& bytes) {
 // `written`. Returns why it failed, empty on success.
 std::string writePreview(const fs::path& nibblerFile, const Options& o, const MakeKindPlatform& platform,
                          std::vector<std::string>& written) {
-    const FileExists exists = [](const std::string& path) {
-        std::error_code ec;
-        return fs::is_regular_file(toPath(path), ec);
-    };
-    const NibblerKind kind = loadNibblerKind(fromPath(nibblerFile), platform.pictures, exists, platform.separator);
+    const PlatformHooks& hooks = platform.hooks;
+    const NibblerKind kind = loadNibblerKind(
+        fromPath(nibblerFile), hooks.pictures(), [&hooks](const std::string& path) { return hooks.fileExists(path); },
+        pathSeparator(hooks));
     if (!kind.problem.empty()) return "the saver does not take the kind: " + kind.problem;
     std::error_code ec;
     fs::create_directories(toPath(o.preview), ec);
@@ -191,10 +192,11 @@ std::string writePreview(const fs::path& nibblerFile, const Options& o, const Ma
     settings.numberOfAngles = o.angles;
     settings.hunger = 70;
     settings.nibblerKinds = {{fromPath(nibblerFile), 1}};
-    FixedClock clock(43200.0f);
-    SeededRandom random(clock, 1);
-    const SaverEnvironment env{platform.pictures, clock, random, exists, 0x3A6EA5, platform.separator};
-    SaverScreen screen(settings, sampleDesktop(kPreviewWidth, kPreviewHeight), env);
+    // Seeded, so that the same kind always gives the same pictures.
+    SaverRun run(hooks, RunRequest{settings, 1});
+    Surface desktop = sampleDesktop(kPreviewWidth, kPreviewHeight);
+    MemoryFrame frame(desktop.width(), desktop.height());
+    SaverScreen& screen = run.start(std::move(desktop), frame);
     for (const std::string& note : screen.notes()) written.push_back("(" + note + ")");
     for (int shot = 1; shot <= kPreviewShots; ++shot) {
         for (int t = 0; t < kPreviewTicks / kPreviewShots; ++t) screen.animate();

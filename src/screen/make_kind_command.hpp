@@ -1,6 +1,6 @@
 #pragma once
 // nibblers-make-kind, the program: its command line, the files it writes and what it says. The
-// Linux and Windows programs run this with their platform's picture readers and writer.
+// Linux and Windows programs run this with their platform's hooks, picture readers and writer.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -9,17 +9,17 @@
 #include "graphics/picture_loader.hpp"
 #include "graphics/rgba_picture.hpp"
 #include "graphics/surface.hpp"
+#include "platform/platform.hpp"
 #include "screen/kind_maker.hpp"
 
 namespace nib {
 
 struct MakeKindPlatform {
-    const FrameLoader& drawings;    // the pictures a kind is made from
-    const PictureLoader& pictures;  // the strip, read back by the saver's own loading
+    const PlatformHooks& hooks;   // the saver's own loading of the kind, and the preview's run
+    const FrameLoader& drawings;  // the pictures a kind is made from
     // Writes a picture for the preview; returns why it failed, empty on success.
     std::function<std::string(const Surface&, const std::string&)> savePicture;
-    std::string previewExtension;   // of the pictures savePicture writes ("png")
-    char separator;                 // between folders in paths
+    std::string previewExtension;  // of the pictures savePicture writes ("png")
 };
 
 // The two files of a kind: its nibbler file and its strip.

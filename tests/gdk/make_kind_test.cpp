@@ -11,9 +11,11 @@
 
 #include "graphics/gdk/gdk_frames.hpp"
 #include "graphics/gdk/gdk_pictures.hpp"
+#include "platform/posix/posix_platform.hpp"
 #include "screen/kind_maker.hpp"
 #include "screen/make_kind_command.hpp"
 #include "support/temp_folder.hpp"
+#include "support/walker_frames.hpp"
 
 namespace nib {
 namespace {
@@ -25,29 +27,7 @@ std::string drawing(const std::string& name) { return std::string(NIBBLERS_FIXTU
 const PictureLimits kLimits{32767, kMaxMakerPixels};
 
 TEST(GdkFrameLoader, TakesAnAnimatedGifsFramesInOrder) {
-    const GdkFrameLoader loader;
-    const LoadedFrames gif = loader.loadFrames(drawing("walker.gif"), kLimits);
-    ASSERT_TRUE(gif.ok()) << gif.error;
-    ASSERT_EQ(gif.frames.size(), 3u);
-    // The GIF was put together from these three pictures: the same pixels, opaque or not.
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const LoadedFrames png = loader.loadFrames(drawing("walker-" + std::to_string(i + 1) + ".png"), kLimits);
-        ASSERT_TRUE(png.ok()) << png.error;
-        ASSERT_EQ(png.frames.size(), 1u);
-        const RgbaPicture& a = gif.frames[i];
-        const RgbaPicture& b = png.frames[0];
-        ASSERT_EQ(a.width, b.width);
-        ASSERT_EQ(a.height, b.height);
-        for (std::size_t p = 0; p < a.pixels.size(); ++p) {
-            const bool opaque = (a.pixels[p] >> 24) >= 128;
-            ASSERT_EQ(opaque, (b.pixels[p] >> 24) >= 128) << p;
-            if (opaque) {
-                ASSERT_EQ(a.pixels[p] & 0xFFFFFF, b.pixels[p] & 0xFFFFFF) << p;
-            }
-        }
-    }
-    EXPECT_NE(gif.frames[0].pixels, gif.frames[1].pixels);
+    testing::expectWalkerGifIsItsPictures(GdkFrameLoader{}, kLimits);
 }
 
 TEST(GdkFrameLoader, KeepsPartialTransparency) {
@@ -93,8 +73,9 @@ struct CommandRun {
 CommandRun makeKindWith(const std::vector<std::string>& args) {
     const GdkFrameLoader drawings;
     const GdkPictureLoader pictures;
-    const MakeKindPlatform platform{drawings, pictures, [](const Surface& s, const std::string& p) { return savePng(s, p); },
-                                    "png", '/'};
+    const posix::PosixPlatform hooks(pictures);
+    const MakeKindPlatform platform{hooks, drawings, [](const Surface& s, const std::string& p) { return savePng(s, p); },
+                                    "png"};
     std::ostringstream out, err;
     CommandRun r;
     r.code = makeKindCommand(args, platform, out, err);

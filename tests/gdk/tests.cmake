@@ -8,7 +8,7 @@ if(TARGET nibblers_gdk_pictures)
   target_compile_definitions(test_gdk PRIVATE NIBBLERS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../fixtures"
                                               NIBBLERS_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
   target_include_directories(test_gdk PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-  target_link_libraries(test_gdk PRIVATE nibblers_gdk_pictures nibblers_gdk_frames nibblers_screen GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_gdk PRIVATE nibblers_gdk_pictures nibblers_gdk_frames nibblers_posix nibblers_screen GTest::gmock GTest::gtest_main)
   add_test(NAME unit.gdk COMMAND test_gdk --gtest_brief=1)
   set_tests_properties(unit.gdk PROPERTIES LABELS unit TIMEOUT 120)
 endif()

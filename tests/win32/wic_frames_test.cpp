@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/walker_frames.hpp"
+
 namespace nib::win32 {
 namespace {
 
@@ -12,28 +14,7 @@ std::string drawing(const std::string& name) { return std::string(NIBBLERS_FIXTU
 const PictureLimits kLimits{32767, 64 * 1024 * 1024};
 
 TEST(WicFrameLoader, TakesAnAnimatedGifsFramesInOrderAsTheyAreShown) {
-    const WicFrameLoader loader;
-    const LoadedFrames gif = loader.loadFrames(drawing("walker.gif"), kLimits);
-    ASSERT_TRUE(gif.ok()) << gif.error;
-    ASSERT_EQ(gif.frames.size(), 3u);
-    // The GIF was put together from these three pictures, each frame clearing the one before.
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const LoadedFrames png = loader.loadFrames(drawing("walker-" + std::to_string(i + 1) + ".png"), kLimits);
-        ASSERT_TRUE(png.ok()) << png.error;
-        ASSERT_EQ(png.frames.size(), 1u);
-        const RgbaPicture& a = gif.frames[i];
-        const RgbaPicture& b = png.frames[0];
-        ASSERT_EQ(a.width, b.width);
-        ASSERT_EQ(a.height, b.height);
-        for (std::size_t p = 0; p < a.pixels.size(); ++p) {
-            const bool opaque = (a.pixels[p] >> 24) >= 128;
-            ASSERT_EQ(opaque, (b.pixels[p] >> 24) >= 128) << p;
-            if (opaque) {
-                ASSERT_EQ(a.pixels[p] & 0xFFFFFF, b.pixels[p] & 0xFFFFFF) << p;
-            }
-        }
-    }
+    nib::testing::expectWalkerGifIsItsPictures(WicFrameLoader{}, kLimits);
 }
 
 TEST(WicFrameLoader, KeepsPartialTransparencyAndSaysWhyAFileGivesNoFrames) {

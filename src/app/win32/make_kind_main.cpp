@@ -1,5 +1,5 @@
 // nibblers-make-kind.exe: the Windows console program. Pictures read and the preview written by
-// the Windows Imaging Component; strips read back by the saver's own picture loader.
+// the Windows Imaging Component; strips read back through the Windows platform hooks.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/win32/system_picture_loader.hpp"
 #include "graphics/win32/wic_frames.hpp"
+#include "platform/win32/win32_platform.hpp"
 #include "screen/make_kind_command.hpp"
 #include "system/win32/text.hpp"
 
@@ -22,12 +22,12 @@ int main() {
         for (int i = 1; argv != nullptr && i < argc; ++i) args.push_back(nib::win32::narrow(argv[i]));
         if (argv != nullptr) LocalFree(argv);
         const nib::win32::WicFrameLoader drawings;
-        const nib::win32::SystemPictureLoader pictures;
-        const nib::MakeKindPlatform platform{drawings, pictures,
+        const nib::win32::Win32Platform hooks;
+        const nib::MakeKindPlatform platform{hooks, drawings,
                                              [](const nib::Surface& s, const std::string& path) {
                                                  return nib::win32::saveWicPng(s, path);
                                              },
-                                             "png", '\\'};
+                                             "png"};
         return nib::makeKindCommand(args, platform, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "nibblers-make-kind: " << e.what() << "\n";
