@@ -182,14 +182,21 @@ start_saver() {
   swaymsg -t get_version >/dev/null  # a round trip behind the saver's first frames
 }
 
-# expect_end WHAT: the saver ends with exit code 0 within a second of WHAT.
+# expect_end WHAT: the saver ends within a second of WHAT: with exit code 0 after input, and by
+# the signal itself (128 + its number, as a shell reports it) when WHAT names one.
 expect_end() {
-  local t0 t1
+  local t0 t1 expected=0
+  case $1 in
+  SIGTERM*) expected=143 ;;
+  SIGINT*) expected=130 ;;
+  SIGHUP*) expected=129 ;;
+  esac
   t0=$(date +%s%N)
   wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after $1"
   t1=$(date +%s%N)
   say "ended $(((t1 - t0) / 1000000)) ms after $1, exit code $exit_code"
-  [ "$exit_code" -eq 0 ] || fail "the saver ended with exit code $exit_code after $1 ($(cat saver.log))"
+  [ "$exit_code" -eq "$expected" ] ||
+    fail "the saver ended with exit code $exit_code after $1, not $expected ($(cat saver.log))"
 }
 
 # pointer COMMAND: a command to the shared pointer helper, answered once the compositor took it.
