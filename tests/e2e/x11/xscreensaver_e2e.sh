@@ -132,7 +132,11 @@ PY
   touch picture.png
   local line count=0
   while read -r line; do
-    [ "$(wc -w <<<"$line")" -le 3 ] || fail "one change passes more than one option: $line"
+    # One setting each: the kind control names the built-in kind beside its file (--kind twice,
+    # the run's list of kinds), every other control passes one option.
+    [ "$(tr ' ' '\n' <<<"${line#--root}" | grep -c '^--' | tr -d ' ')" -le 1 ] ||
+      [ "$(tr ' ' '\n' <<<"${line#--root}" | grep '^--' | sort -u | wc -l)" -eq 1 ] ||
+      fail "one change passes more than one setting: $line"
     # shellcheck disable=SC2086
     "$bin" $line --version >out.txt 2>err.txt || fail "nibblers refuses \"$line\": $(cat err.txt)"
     [ ! -s err.txt ] || fail "nibblers corrects \"$line\": $(cat err.txt)"
