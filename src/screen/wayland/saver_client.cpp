@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/desktop_parts.hpp"
@@ -93,7 +95,20 @@ public:
     Saver& operator=(const Saver&) = delete;
     int run();
 
-    // Listener entry points.
+    // Listener entry points. libwayland calls them from C, where no exception may pass: each runs
+    // inside guarded(), and the loop rethrows what one threw once the dispatch has returned.
+    template <class F>
+    void guarded(F f) noexcept {
+        try {
+            f();
+        } catch (...) {
+            if (!failure_) failure_ = std::current_exception();
+            ended_ = true;
+        }
+    }
+    void rethrowFailure() {
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
     void global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void globalRemoved(std::uint32_t name);
     void seatCapabilities(std::uint32_t capabilities);
@@ -138,6 +153,7 @@ private:
     bool pointerSeen_ = false;
     const Output* pointerOutput_ = nullptr;  // the output whose cover the pointer entered last
     bool ended_ = false;
+    std::exception_ptr failure_;  // thrown inside a listener, rethrown by the loop
 };
 
 // Listeners. Each only records what happened; the loop acts on it between dispatches.
@@ -185,13 +201,20 @@ const zxdg_output_v1_listener kXdgOutputListener = {
 
 const wl_registry_listener kRegistryListener = {
     .global = [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                 std::uint32_t version) { static_cast<Saver*>(data)->global(registry, name, interface, version); },
-    .global_remove = [](void* data, wl_registry*, std::uint32_t name) { static_cast<Saver*>(data)->globalRemoved(name); },
+                 std::uint32_t version) {
+        auto& saver = *static_cast<Saver*>(data);
+        saver.guarded([&] { saver.global(registry, name, interface, version); });
+    },
+    .global_remove = [](void* data, wl_registry*, std::uint32_t name) {
+        auto& saver = *static_cast<Saver*>(data);
+        saver.guarded([&] { saver.globalRemoved(name); });
+    },
 };
 
 const wl_seat_listener kSeatListener = {
     .capabilities = [](void* data, wl_seat*, std::uint32_t capabilities) {
-        static_cast<Saver*>(data)->seatCapabilities(capabilities);
+        auto& saver = *static_cast<Saver*>(data);
+        saver.guarded([&] { saver.seatCapabilities(capabilities); });
     },
     .name = [](void*, wl_seat*, const char*) {},
 };
@@ -211,11 +234,13 @@ const wl_keyboard_listener kKeyboardListener = {
 const wl_pointer_listener kPointerListener = {
     .enter = [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);  // no pointer over the saver
-        static_cast<Saver*>(data)->pointerAt(surface, wl_fixed_to_double(x), wl_fixed_to_double(y), true);
+        auto& saver = *static_cast<Saver*>(data);
+        saver.guarded([&] { saver.pointerAt(surface, wl_fixed_to_double(x), wl_fixed_to_double(y), true); });
     },
     .leave = [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
     .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        static_cast<Saver*>(data)->pointerAt(nullptr, wl_fixed_to_double(x), wl_fixed_to_double(y), false);
+        auto& saver = *static_cast<Saver*>(data);
+        saver.guarded([&] { saver.pointerAt(nullptr, wl_fixed_to_double(x), wl_fixed_to_double(y), false); });
     },
     .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
         if (state == WL_POINTER_BUTTON_STATE_PRESSED) static_cast<Saver*>(data)->end();
@@ -233,7 +258,8 @@ const zwlr_layer_surface_v1_listener kLayerListener = {
                     std::uint32_t height) {
         zwlr_layer_surface_v1_ack_configure(layer, serial);
         auto& cover = *static_cast<Cover*>(data);
-        cover.saver.configured(cover, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        cover.saver.guarded(
+            [&] { cover.saver.configured(cover, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)); });
     },
     .closed = [](void* data, zwlr_layer_surface_v1*) { static_cast<Cover*>(data)->closed = true; },
 };
@@ -246,7 +272,7 @@ const xdg_surface_listener kWindowListener = {
     .configure = [](void* data, xdg_surface* window, std::uint32_t serial) {
         xdg_surface_ack_configure(window, serial);
         auto& cover = *static_cast<Cover*>(data);
-        cover.saver.configured(cover, cover.pendingWidth, cover.pendingHeight);
+        cover.saver.guarded([&] { cover.saver.configured(cover, cover.pendingWidth, cover.pendingHeight); });
     },
 };
 
@@ -286,6 +312,7 @@ Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then what the outputs and the seat say about themselves.
     if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) throwConnectionLost(display_);
+    rethrowFailure();
     // Where each output lies in logical units: a whole-desktop photograph is cut by it.
     if (xdgOutputs_) {
         for (auto& output : outputs_) {
@@ -293,6 +320,7 @@ Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
             zxdg_output_v1_add_listener(output->xdgOutput, &kXdgOutputListener, output.get());
         }
         if (wl_display_roundtrip(display_) < 0) throwConnectionLost(display_);
+        rethrowFailure();
     }
     if (!compositor_ || !shm_) {
         throw std::runtime_error("Wayland: the compositor offers no wl_compositor or no wl_shm; nothing can be drawn");
@@ -571,6 +599,7 @@ void Saver::tick() {
 
 void Saver::dispatchPending() {
     if (wl_display_dispatch_pending(display_) < 0) throwConnectionLost(display_);
+    rethrowFailure();
 }
 
 // Outputs described since the last pass are photographed first, then covered; covers closed by
@@ -604,6 +633,7 @@ int Saver::run() {
     const auto interval = std::chrono::milliseconds(std::max<std::int32_t>(run_.settings().interval, 1));
     auto next = SteadyClock::now() + interval;
     while (!ended_) {
+        rethrowFailure();  // one thrown in a dispatch made while a frame waited for its buffer
         coverNewOutputs();
         if (ended_) break;
         while (wl_display_prepare_read(display_) != 0) dispatchPending();
@@ -624,11 +654,13 @@ int Saver::run() {
         if (ready > 0 && (fds[1].revents & POLLIN) != 0 && signals_.received() != 0) break;
         if (ended_ || SteadyClock::now() < next) continue;
         tick();
+        rethrowFailure();
         // A late tick is followed by at most one more at once; none is made up twice.
         next += interval;
         const auto done = SteadyClock::now();
         if (next < done) next = done;
     }
+    rethrowFailure();
     return 0;
 }
 
