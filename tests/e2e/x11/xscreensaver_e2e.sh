@@ -216,13 +216,29 @@ added_to_xscreensaver_and_selected() {
     done
     return 1
   }
-  as_user xscreensaver-command -select "$number" >/dev/null || fail "xscreensaver-command -select $number failed"
+  # After -deactivate, XScreenSaver's drawing process fades back in for seconds before it exits;
+  # an -activate sent meanwhile blanks without starting a display mode.
+  drawing_gone() {
+    for ((i = 0; i < 100; i++)); do
+      pgrep -u "$user" -f "^xscreensaver-gfx" >/dev/null || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  # The daemon answers -time a moment before it takes commands that blank.
+  local tries
+  for ((tries = 0; tries < 20; tries++)); do
+    as_user xscreensaver-command -select "$number" >select.txt 2>&1 && break
+    sleep 0.2
+  done
+  [ "$tries" -lt 20 ] || fail "xscreensaver-command -select $number failed: $(cat select.txt)"
   local pid
   pid=$(find_nibblers)
   [ -n "$pid" ] || fail "-select $number did not run nibblers ($(grep -E 'select|launch|fork' xscreensaver.log | tail -n 4))"
   say "xscreensaver-command -select $number runs nibblers (pid $pid)"
   as_user xscreensaver-command -deactivate >/dev/null
   wait_gone "$pid" || fail "nibblers still runs after -deactivate"
+  drawing_gone || fail "xscreensaver-gfx still runs 10 s after -deactivate"
   grep -E "nibblers.*(exited|killed|terminated)" xscreensaver.log | sed "s/^/  xscreensaver: /"
   ! grep -qE "nibblers.*exited abnormally" xscreensaver.log || fail "XScreenSaver says nibblers exited abnormally"
 
