@@ -88,6 +88,8 @@ constexpr std::array kCaptions{
             "Make a nibbler from the picture\n{1}?\n\nThis writes two files beside it:\n{2}\n{3}"},
     Caption{I::makeKindRefused, K::message, I::settingsWindow, "makeKindRefused",
             "No nibbler was made, and none was added:\n{1}"},
+    Caption{I::xscreensaverAdd, K::systemButton, I::settingsWindow, "xscreensaverAdd", "Add to ~XScreenSaver"},
+    Caption{I::xscreensaverTitle, K::message, I::settingsWindow, "xscreensaverTitle", "Nibblers in XScreenSaver"},
 };
 
 constexpr bool tableIsInItemOrder() {
@@ -149,6 +151,7 @@ bool takesFocus(ItemKind kind) {
     case ItemKind::list:
     case ItemKind::button:
     case ItemKind::defaultButton:
+    case ItemKind::systemButton:
     case ItemKind::helpText:
     case ItemKind::link: return true;
     default: return false;

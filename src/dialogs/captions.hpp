@@ -86,6 +86,9 @@ enum class DialogItem {
     makeKindTitle,
     makeKindQuestion,  // {1} the picture, {2} the nibbler file, {3} the strip
     makeKindRefused,   // {1} why
+    // Linux: the button that lists Nibblers in XScreenSaver, and the title of what it says.
+    xscreensaverAdd,
+    xscreensaverTitle,
 };
 
 enum class ItemKind {
@@ -105,6 +108,8 @@ enum class ItemKind {
     link,           // an address that opens with the system's handler
     message,        // text of a message box, or of a box with no file in it
     fileDialog,     // the title of an open-file dialog
+    systemButton,   // a button of the dialog's button row that only a system with what it acts
+                    // on shows, while it has something to do; the other shells leave it out
 };
 
 struct Caption {

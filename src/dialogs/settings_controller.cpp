@@ -97,6 +97,7 @@ void SettingsController::press(DialogItem button) {
         if (const auto path = widgets_.chooseFile(FileRequest::addNibbler)) addNibbler(*path);
         break;
     case I::nibblerRemove: apply([&] { form_.removeNibbler(); }); break;
+    case I::xscreensaverAdd: widgets_.systemButtonPressed(button); break;
     case I::nibblerPathBrowse:
         if (!form_.canChangeNibblerFile()) break;
         if (const auto path = widgets_.chooseFile(FileRequest::nibblerFile)) {

@@ -42,6 +42,8 @@ public:
     // The system's colour dialog starting at `color`; nothing when it was cancelled.
     virtual std::optional<std::int32_t> chooseColor(std::int32_t color) = 0;
     virtual std::optional<std::string> chooseFile(FileRequest request) = 0;
+    // A button of ItemKind::systemButton, which only the shells that show one do anything for.
+    virtual void systemButtonPressed(DialogItem /*button*/) {}
     virtual void close() = 0;
     virtual bool closed() const = 0;
 };

@@ -159,8 +159,9 @@ FormAction SettingsForm::keyDown(Key key, ItemKind focused) {
     switch (key) {
     case Key::escape: return FormAction::Cancel;
     case Key::enter:
-        return focused == ItemKind::button || focused == ItemKind::defaultButton ? FormAction::PressFocused
-                                                                                 : FormAction::Ok;
+        return focused == ItemKind::button || focused == ItemKind::defaultButton || focused == ItemKind::systemButton
+                   ? FormAction::PressFocused
+                   : FormAction::Ok;
     default: return FormAction::None;
     }
 }

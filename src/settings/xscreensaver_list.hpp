@@ -36,9 +36,24 @@ std::string xscreensaverCommand(const std::filesystem::path& program);
 std::string describeListing(const XscreensaverListing& listing, const std::filesystem::path& file,
                             const std::filesystem::path& defaultsFile);
 
-// Does it all for this process: ~/.xscreensaver ($HOME, else the password entry's home) and
-// the app-defaults where XScreenSaver keeps them. Says what it did on `out` and returns 0, or
-// says why not on `err` and returns 1.
+// ---- The files of this user and system (settings/posix/xscreensaver_file.cpp). ----
+
+// Where Nibblers stands with XScreenSaver for this user. `notInstalled` also when XScreenSaver's
+// program or its defaults are missing: a removed package leaves its defaults behind.
+enum class XscreensaverStatus { notInstalled, notListed, listed };
+XscreensaverStatus xscreensaverStatus(const std::filesystem::path& program);
+
+struct XscreensaverOutcome {
+    bool ok = false;
+    std::string text;  // what was done, or why nothing was (then nothing was written)
+};
+
+// Lists `program` in ~/.xscreensaver ($HOME, else the password entry's home), from the
+// app-defaults where XScreenSaver keeps them when the file has no list.
+XscreensaverOutcome addToXscreensaver(const std::filesystem::path& program, bool select);
+
+// The same for this very program: says what it did on `out` and returns 0, or says why not on
+// `err` and returns 1.
 int addToXscreensaver(bool select, std::FILE* out, std::FILE* err);
 
 }  // namespace nib

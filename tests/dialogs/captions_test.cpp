@@ -68,7 +68,7 @@ TEST(Captions, KeepTheWordsOfTheDialog) {
     };
     std::vector<std::string> shown;
     for (const Caption& c : captions()) {
-        const bool control = c.kind != ItemKind::message && c.kind != ItemKind::fileDialog;
+        const bool control = c.kind != ItemKind::message && c.kind != ItemKind::fileDialog && c.kind != ItemKind::systemButton;
         if (control && dialogOf(c.item) == DialogItem::settingsWindow && !c.text.empty()) {
             shown.push_back(plainCaption(c.text));
         }

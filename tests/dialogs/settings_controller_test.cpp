@@ -59,6 +59,7 @@ public:
         isClosed = true;
     }
     bool closed() const override { return isClosed; }
+    void systemButtonPressed(DialogItem button) override { log.push_back(std::string("system ") + itemName(button)); }
 };
 
 bool noFile(const std::string&) { return false; }
@@ -127,6 +128,7 @@ TEST_F(ControllerTest, EnterAndEscapeDoWhatTheFormSays) {
         {Key::enter, I::help, true, {"help"}, false},
         {Key::enter, I::cancel, true, {"close"}, false},
         {Key::enter, I::nibblerAdd, true, {"file 1"}, false},
+        {Key::enter, I::xscreensaverAdd, true, {"system xscreensaverAdd"}, false},
         {Key::tab, I::numberBox, false, {}, false},
     };
     for (const auto& c : cases) {

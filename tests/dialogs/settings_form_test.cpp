@@ -179,7 +179,7 @@ TEST_F(SettingsFormTest, KeysSeenBeforeTheControls) {
 TEST_F(SettingsFormTest, EnterOnAFocusedButtonPressesThatButton) {
     for (const DialogItem item : {DialogItem::cancel, DialogItem::help, DialogItem::colorChange, DialogItem::imageBrowse,
                                   DialogItem::nibblerAdd, DialogItem::nibblerRemove, DialogItem::nibblerPathBrowse,
-                                  DialogItem::ok}) {
+                                  DialogItem::xscreensaverAdd, DialogItem::ok}) {
         SCOPED_TRACE(plainCaption(captionText(item)));
         EXPECT_EQ(SettingsForm::keyDown(Key::enter, caption(item).kind), FormAction::PressFocused);
     }

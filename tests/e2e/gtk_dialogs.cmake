@@ -10,6 +10,10 @@ target_compile_options(nibblers_settings_probed PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_settings_probed PRIVATE nibblers_gtk_dialogs)
 set_target_properties(nibblers_settings_probed PROPERTIES OUTPUT_NAME nibblers-settings
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gtk_probed)
+# The saver beside it, as the package puts bin/nibblers beside bin/nibblers-settings.
+add_dependencies(nibblers_settings_probed nibblers)
+add_custom_command(TARGET nibblers_settings_probed POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:nibblers> $<TARGET_FILE_DIR:nibblers_settings_probed>/nibblers)
 
 set(gtk_e2e_cases
   escape_writes_defaults
@@ -17,6 +21,7 @@ set(gtk_e2e_cases
   warns_once_about_a_high_count
   kinds_added_weighted_removed_and_repointed
   a_picture_becomes_a_kind
+  lists_nibblers_in_xscreensaver
   colour_and_image
   help_shows_the_linux_section_and_opens_links
   help_says_when_a_link_cannot_open

@@ -20,6 +20,7 @@
 #include "dialogs/settings_form.hpp"
 #include "graphics/gdk/gdk_frames.hpp"
 #include "settings/process_location.hpp"
+#include "settings/xscreensaver_list.hpp"
 
 namespace nib::gtk {
 namespace {
@@ -45,6 +46,14 @@ bool isPlainFile(const std::string& path) {
 bool isFolder(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
+}
+
+// The saver installed beside this program (bin/nibblers, a link into XScreenSaver's folder of
+// display modes), as XScreenSaver is to run it; empty when there is none.
+std::filesystem::path saverBeside() {
+    std::error_code ec;
+    const std::filesystem::path saver = std::filesystem::canonical(executableFolder() / "nibblers", ec);
+    return !ec && std::filesystem::is_regular_file(saver, ec) ? saver : std::filesystem::path{};
 }
 
 // The picture formats GdkPixbuf reads on this system, by extension. A .dib file is a BMP file,
@@ -216,6 +225,13 @@ private:
         buttons->set_spacing(kRelated);
         for (const DialogItem id : {I::help, I::cancel, I::ok}) buttons->pack_start(button(id), Gtk::PACK_SHRINK);
         buttons->set_child_secondary(item(I::help), true);
+        // Offered while XScreenSaver is installed and does not list Nibblers yet.
+        saver_ = saverBeside();
+        if (!saver_.empty() && xscreensaverStatus(saver_) == XscreensaverStatus::notListed) {
+            buttons->pack_start(button(I::xscreensaverAdd), Gtk::PACK_SHRINK);
+            buttons->reorder_child(item(I::xscreensaverAdd), 1);
+            buttons->set_child_secondary(item(I::xscreensaverAdd), true);
+        }
 
         fillDialog(dialog_, {{columns, true}, {buttons, false}}, kGroupGap, kOuter);
 
@@ -444,6 +460,18 @@ private:
 
     void showHelp() override { runHelpDialog(dialog_); }
 
+    void systemButtonPressed(DialogItem id) override {
+        if (id != I::xscreensaverAdd) return;
+        const XscreensaverOutcome outcome = addToXscreensaver(saver_, false);
+        if (!outcome.ok) {
+            showError(I::errorTitle, outcome.text);
+            return;
+        }
+        enable(I::xscreensaverAdd, false);  // passes the focus on
+        item(I::xscreensaverAdd).hide();
+        showMessage(&dialog_, I::xscreensaverTitle, outcome.text, Gtk::MESSAGE_INFO);
+    }
+
     void close() override {
         done_ = true;
         dialog_.response(Gtk::RESPONSE_CLOSE);
@@ -568,6 +596,7 @@ private:
     std::vector<std::string> shownEntries_;
     std::filesystem::path imageFolder_;
     std::filesystem::path nibblerFolder_;
+    std::filesystem::path saver_;
     bool pushing_ = false;
     bool inserting_ = false;
     bool done_ = false;

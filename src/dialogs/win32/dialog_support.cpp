@@ -160,7 +160,9 @@ int controlId(DialogItem item) {
 
 std::optional<DialogItem> itemOfControl(DialogItem window, int id) {
     for (const Caption& c : captions()) {
-        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog;
+        // Windows has no XScreenSaver to list Nibblers in.
+        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog &&
+                             c.kind != ItemKind::systemButton;
         if (control && controlId(c.item) == id && dialogOf(c.item) == window) return c.item;
     }
     return std::nullopt;

@@ -102,7 +102,9 @@ const Place& placeOf(DialogItem item) {
 std::vector<const Caption*> controls() {
     std::vector<const Caption*> out;
     for (const Caption& c : captions()) {
-        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog;
+        // Windows has no XScreenSaver to list Nibblers in.
+        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog &&
+                             c.kind != ItemKind::systemButton;
         if (control && dialogOf(c.item) == I::settingsWindow) out.push_back(&c);
     }
     return out;

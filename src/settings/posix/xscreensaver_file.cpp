@@ -66,52 +66,97 @@ std::string writeFile(const std::filesystem::path& path, const std::string& text
     return {};
 }
 
-}  // namespace
-
-int addToXscreensaver(bool select, std::FILE* out, std::FILE* err) {
-    const std::filesystem::path home = homeFolder();
-    if (home.empty()) {
-        std::fputs("nibblers: no home folder (HOME is not set) to find ~/.xscreensaver in\n", err);
-        return 1;
-    }
-    const std::filesystem::path file = home / ".xscreensaver";
-    std::error_code ec;
+// ~/.xscreensaver and XScreenSaver's defaults as they are now.
+struct Files {
+    std::filesystem::path file;
     std::optional<std::string> init;
-    if (std::filesystem::exists(file, ec)) {
-        init = readFile(file);
-        if (!init) {
-            std::fprintf(err, "nibblers: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
-            return 1;
-        }
-    }
     std::filesystem::path defaultsFile;
     std::optional<std::string> defaults;
+    std::string error;
+};
+
+Files readFiles() {
+    Files out;
+    const std::filesystem::path home = homeFolder();
+    if (home.empty()) {
+        out.error = "no home folder (HOME is not set) to find ~/.xscreensaver in";
+        return out;
+    }
+    out.file = home / ".xscreensaver";
+    std::error_code ec;
+    if (std::filesystem::exists(out.file, ec)) {
+        out.init = readFile(out.file);
+        if (!out.init) {
+            out.error = "cannot read " + out.file.string() + ": " + std::strerror(errno);
+            return out;
+        }
+    }
     for (const char* candidate : kDefaultsFiles) {
-        if ((defaults = readFile(candidate))) {
-            defaultsFile = candidate;
+        if ((out.defaults = readFile(candidate))) {
+            out.defaultsFile = candidate;
             break;
         }
     }
-    std::error_code exeError;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", exeError);
-    const std::string command = exeError ? std::string{} : xscreensaverCommand(program);
-    if (command.empty()) {
-        std::fprintf(err, "nibblers: XScreenSaver cannot run this program from where it is (%s): install it "
-                          "where its path has no spaces or special characters\n", program.c_str());
-        return 1;
-    }
-    const XscreensaverListing listing = listInXscreensaver(init, defaults, command, select);
-    if (!listing.error.empty()) {
-        std::fprintf(err, "nibblers: %s; %s is left as it was\n", listing.error.c_str(), file.c_str());
-        return 1;
-    }
-    if (!init || listing.text != *init) {
-        if (const std::string problem = writeFile(file, listing.text); !problem.empty()) {
-            std::fprintf(err, "nibblers: %s\n", problem.c_str());
-            return 1;
+    return out;
+}
+
+bool onPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr && *path != 0 ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!folders.empty()) {
+        const auto colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        if (!folder.empty()) {
+            const std::string candidate = std::string(folder) + "/" + std::string(name);
+            struct stat info{};
+            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+                return true;
+            }
         }
+        if (colon == std::string_view::npos) break;
+        folders.remove_prefix(colon + 1);
     }
-    std::fputs(describeListing(listing, file, defaultsFile).c_str(), out);
+    return false;
+}
+
+}  // namespace
+
+XscreensaverStatus xscreensaverStatus(const std::filesystem::path& program) {
+    const Files files = readFiles();
+    if (!files.defaults || !onPath("xscreensaver")) return XscreensaverStatus::notInstalled;
+    // An unreadable file is not known to list it: the button that lists it then says why not.
+    if (!files.error.empty()) return XscreensaverStatus::notListed;
+    const std::string command = xscreensaverCommand(program);
+    const XscreensaverListing listing =
+        listInXscreensaver(files.init, files.defaults, command.empty() ? "nibblers --root" : command, false);
+    return listing.error.empty() && !listing.added ? XscreensaverStatus::listed : XscreensaverStatus::notListed;
+}
+
+XscreensaverOutcome addToXscreensaver(const std::filesystem::path& program, bool select) {
+    const Files files = readFiles();
+    if (!files.error.empty()) return {false, files.error};
+    const std::string command = xscreensaverCommand(program);
+    if (command.empty()) {
+        return {false, "XScreenSaver cannot run this program from where it is (" + program.string() +
+                           "): install it where its path has no spaces or special characters"};
+    }
+    const XscreensaverListing listing = listInXscreensaver(files.init, files.defaults, command, select);
+    if (!listing.error.empty()) return {false, listing.error + "; " + files.file.string() + " is left as it was"};
+    if (!files.init || listing.text != *files.init) {
+        if (std::string problem = writeFile(files.file, listing.text); !problem.empty()) return {false, std::move(problem)};
+    }
+    return {true, describeListing(listing, files.file, files.defaultsFile)};
+}
+
+int addToXscreensaver(bool select, std::FILE* out, std::FILE* err) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const XscreensaverOutcome outcome = addToXscreensaver(ec ? std::filesystem::path{} : program, select);
+    if (!outcome.ok) {
+        std::fprintf(err, "nibblers: %s\n", outcome.text.c_str());
+        return 1;
+    }
+    std::fputs(outcome.text.c_str(), out);
     return 0;
 }
 

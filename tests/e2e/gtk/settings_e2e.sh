@@ -42,7 +42,9 @@ export NIBBLERS_GTK_PROBE="$work/probe.json"
 export NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/system-data"
 export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_DATA_DIRS" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+# A home of its own too: the dialog offers to list Nibblers in the ~/.xscreensaver it finds there.
+export HOME="$work/home"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_DATA_DIRS" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 # GTK's own data (its icons and schemas) stays visible.
 export XDG_DATA_DIRS="$XDG_DATA_DIRS:/usr/local/share:/usr/share"
@@ -414,6 +416,56 @@ a_picture_becomes_a_kind() {
   check_line 15 "$made.nibbler"
 }
 
+# With XScreenSaver installed and no ~/.xscreensaver, "Add to XScreenSaver" lists the saver
+# beside the program in a new file, says so, and goes away; listed, or without XScreenSaver, the
+# dialog does not offer it. A file that cannot be replaced is named in an error, and kept.
+lists_nibblers_in_xscreensaver() {
+  command -v xscreensaver >/dev/null && [ -e /etc/X11/app-defaults/XScreenSaver ] ||
+    fail "XScreenSaver is not installed (scripts/setup.sh installs it)"
+  local file="$HOME/.xscreensaver" saver title='Nibblers in XScreenSaver'
+  saver=$(readlink -f "$(dirname "$settings_bin")/nibblers")
+  [ -x "$saver" ] || fail "no saver beside $settings_bin"
+
+  mkdir "$file"  # a folder where the file should be
+  start_settings
+  expect "$SETTINGS" xscreensaverAdd mapped true
+  press "$SETTINGS" alt+x
+  wait_window 'Error!' 10
+  shows_text 'Error!' "$file" || fail "the error does not name the file: $(cat "$work/texts.txt")"
+  press 'Error!' Return
+  wait_window_gone 'Error!'
+  [ -d "$file" ] && [ -z "$(ls -A "$HOME" | grep -v '^\.xscreensaver$')" ] || fail "the failure left $(ls -A "$HOME")"
+  rmdir "$file"
+
+  expect "$SETTINGS" xscreensaverAdd mapped true
+  screenshot "$SETTINGS" "$shots/settings-with-xscreensaver-button.png"
+  click "$SETTINGS" xscreensaverAdd
+  wait_window "$title" 10
+  shows_text "$title" "Added Nibblers to XScreenSaver's display modes in $file, as number" ||
+    fail "the message does not say what was done: $(cat "$work/texts.txt")"
+  screenshot "$title" "$shots/xscreensaver-listed.png"
+  press "$title" Return
+  wait_window_gone "$title"
+  [ "$(grep -c "^[[:space:]]*\"Nibblers\"[[:space:]]*$saver --root" "$file")" = 1 ] ||
+    fail "$file does not list $saver --root once: $(grep -n nibblers "$file")"
+  not_offered() { [ "$(probe get "$SETTINGS" xscreensaverAdd mapped 2>/dev/null)" != true ]; }
+  not_offered || fail "still offered once listed"
+  press "$SETTINGS" Escape
+  wait_exit 0
+
+  # Listed now: not offered again; nor where XScreenSaver's program is not found.
+  cp "$file" listed.txt
+  local why
+  for why in listed no-program; do
+    if [ "$why" = listed ]; then start_settings; else rm "$file"; start_settings env PATH=/nonexistent "$settings_bin"; fi
+    not_offered || fail "offered to list it ($why)"
+    press "$SETTINGS" Escape
+    wait_exit 0
+  done
+  [ ! -e "$file" ] || fail "the dialog wrote $file without being asked"
+  say "listed once as $saver --root; not offered when listed or without XScreenSaver"
+}
+
 # The colour chooser starts from the swatch's colour, and opening it selects "Use this color:"
 # even when it is cancelled; a click on the swatch opens it too. The image chooser offers the
 # picture formats GdkPixbuf reads, and a chosen image is stored without changing the eat mode.
@@ -718,7 +770,8 @@ installs_with_menu_entry_and_icons() {
 
 case "$case_name" in
   escape_writes_defaults | enter_stores_typed_values | warns_once_about_a_high_count | \
-    kinds_added_weighted_removed_and_repointed | a_picture_becomes_a_kind | help_shows_the_linux_section_and_opens_links | \
+    kinds_added_weighted_removed_and_repointed | a_picture_becomes_a_kind | lists_nibblers_in_xscreensaver | \
+    help_shows_the_linux_section_and_opens_links | \
     help_says_when_a_link_cannot_open | names_the_file_it_could_not_write | saver_configure_starts_it | \
     a_failing_handler_ends_the_program | colour_and_image | \
     layout_fits_at_normal_scale | layout_fits_at_double_scale | installs_with_menu_entry_and_icons)
