@@ -90,6 +90,8 @@ constexpr std::array kCaptions{
             "No nibbler was made, and none was added:\n{1}"},
     Caption{I::xscreensaverAdd, K::systemButton, I::settingsWindow, "xscreensaverAdd", "Add to ~XScreenSaver"},
     Caption{I::xscreensaverTitle, K::message, I::settingsWindow, "xscreensaverTitle", "Nibblers in XScreenSaver"},
+    Caption{I::xscreensaverSelectQuestion, K::message, I::settingsWindow, "xscreensaverSelectQuestion",
+            "XScreenSaver lists Nibblers now. Make it the one display mode XScreenSaver shows?\n\n{1}"},
 };
 
 constexpr bool tableIsInItemOrder() {

@@ -89,6 +89,7 @@ enum class DialogItem {
     // Linux: the button that lists Nibblers in XScreenSaver, and the title of what it says.
     xscreensaverAdd,
     xscreensaverTitle,
+    xscreensaverSelectQuestion,  // {1} what was done
 };
 
 enum class ItemKind {

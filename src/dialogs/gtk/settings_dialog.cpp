@@ -469,7 +469,14 @@ private:
         }
         enable(I::xscreensaverAdd, false);  // passes the focus on
         item(I::xscreensaverAdd).hide();
-        showMessage(&dialog_, I::xscreensaverTitle, outcome.text, Gtk::MESSAGE_INFO);
+        // Listed among some two hundred others, it would seldom be the one shown.
+        if (!askYesNo(I::xscreensaverTitle, captionWith(I::xscreensaverSelectQuestion, {outcome.text}))) return;
+        const XscreensaverOutcome selected = addToXscreensaver(saver_, true);
+        if (selected.ok) {
+            showMessage(&dialog_, I::xscreensaverTitle, selected.text, Gtk::MESSAGE_INFO);
+        } else {
+            showError(I::errorTitle, selected.text);
+        }
     }
 
     void close() override {

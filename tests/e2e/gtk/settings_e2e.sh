@@ -417,14 +417,20 @@ a_picture_becomes_a_kind() {
 }
 
 # With XScreenSaver installed and no ~/.xscreensaver, "Add to XScreenSaver" lists the saver
-# beside the program in a new file, says so, and goes away; listed, or without XScreenSaver, the
-# dialog does not offer it. A file that cannot be replaced is named in an error, and kept.
+# beside the program in a new file, says so, goes away, and asks whether to make it the one
+# display mode (No is the default); listed, or without XScreenSaver, the dialog does not offer
+# it. A file that cannot be replaced is named in an error, and kept.
 lists_nibblers_in_xscreensaver() {
   command -v xscreensaver >/dev/null && [ -e /etc/X11/app-defaults/XScreenSaver ] ||
     fail "XScreenSaver is not installed (scripts/setup.sh installs it)"
-  local file="$HOME/.xscreensaver" saver title='Nibblers in XScreenSaver'
+  local file="$HOME/.xscreensaver" saver title='Nibblers in XScreenSaver' number
   saver=$(readlink -f "$(dirname "$settings_bin")/nibblers")
   [ -x "$saver" ] || fail "no saver beside $settings_bin"
+  not_offered() { [ "$(probe get "$SETTINGS" xscreensaverAdd mapped 2>/dev/null)" != true ]; }
+  listed_once() {
+    [ "$(grep -c "^[[:space:]]*\"Nibblers\"[[:space:]]*$saver --root" "$file")" = 1 ] ||
+      fail "$file does not list $saver --root once: $(grep -n nibblers "$file")"
+  }
 
   mkdir "$file"  # a folder where the file should be
   start_settings
@@ -442,28 +448,47 @@ lists_nibblers_in_xscreensaver() {
   click "$SETTINGS" xscreensaverAdd
   wait_window "$title" 10
   shows_text "$title" "Added Nibblers to XScreenSaver's display modes in $file, as number" ||
-    fail "the message does not say what was done: $(cat "$work/texts.txt")"
+    fail "the question does not say what was done: $(cat "$work/texts.txt")"
   screenshot "$title" "$shots/xscreensaver-listed.png"
   press "$title" Return
   wait_window_gone "$title"
-  [ "$(grep -c "^[[:space:]]*\"Nibblers\"[[:space:]]*$saver --root" "$file")" = 1 ] ||
-    fail "$file does not list $saver --root once: $(grep -n nibblers "$file")"
-  not_offered() { [ "$(probe get "$SETTINGS" xscreensaverAdd mapped 2>/dev/null)" != true ]; }
+  listed_once
+  ! grep -qE '^(mode|selected):' "$file" || fail "No made it the one display mode"
   not_offered || fail "still offered once listed"
   press "$SETTINGS" Escape
   wait_exit 0
 
-  # Listed now: not offered again; nor where XScreenSaver's program is not found.
-  cp "$file" listed.txt
-  local why
-  for why in listed no-program; do
-    if [ "$why" = listed ]; then start_settings; else rm "$file"; start_settings env PATH=/nonexistent "$settings_bin"; fi
-    not_offered || fail "offered to list it ($why)"
-    press "$SETTINGS" Escape
-    wait_exit 0
-  done
+  start_settings
+  not_offered || fail "offered to list it when listed"
+  press "$SETTINGS" Escape
+  wait_exit 0
+
+  # Yes: the one display mode. Its number counts from 0 in the file.
+  rm "$file"
+  start_settings
+  press "$SETTINGS" alt+x
+  wait_window "$title" 10
+  shows_text "$title" "as number" || fail "the question does not say the number: $(cat "$work/texts.txt")"
+  number=$(sed -nE 's/.*as number ([0-9]+)\..*/\1/p' "$work/texts.txt" | head -n 1)
+  press "$title" alt+y
+  until_probe 10 "the answer to Yes" texts "$title"
+  shows_text "$title" "one display mode (mode: one, selected: $((number - 1)))" ||
+    fail "Yes did not say it is the one display mode: $(cat "$work/texts.txt")"
+  press "$title" Return
+  wait_window_gone "$title"
+  listed_once
+  grep -qx "mode:[[:space:]]*one" "$file" && grep -qx "selected:[[:space:]]*$((number - 1))" "$file" ||
+    fail "Yes did not make it the one mode: $(grep -E '^(mode|selected):' "$file")"
+  press "$SETTINGS" Escape
+  wait_exit 0
+
+  rm "$file"
+  start_settings env PATH=/nonexistent "$settings_bin"
+  not_offered || fail "offered to list it without XScreenSaver's program"
+  press "$SETTINGS" Escape
+  wait_exit 0
   [ ! -e "$file" ] || fail "the dialog wrote $file without being asked"
-  say "listed once as $saver --root; not offered when listed or without XScreenSaver"
+  say "listed once as $saver --root (number $number); No and Yes kept; not offered when listed or without XScreenSaver"
 }
 
 # The colour chooser starts from the swatch's colour, and opening it selects "Use this color:"
