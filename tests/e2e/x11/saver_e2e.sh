@@ -630,7 +630,8 @@ installs_and_packages() {
   local build=${NIBBLERS_BUILD_DIR:?} path
   cmake --install "$build" --prefix "$work/prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
   for path in libexec/xscreensaver/nibblers bin/nibblers share/xscreensaver/config/nibblers.xml \
-    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6.gz $(gallery_files share/nibblers/kinds); do
+    share/applications/screensavers/nibblers.desktop share/man/man6/nibblers.6.gz share/man/man1/nibblers-make-kind.1.gz \
+    $(gallery_files share/nibblers/kinds); do
     [ -e "$work/prefix/$path" ] || fail "cmake --install did not install $path"
   done
   [ "$(readlink "$work/prefix/bin/nibblers")" = ../libexec/xscreensaver/nibblers ] || fail "bin/nibblers is not a link to the program"
@@ -641,6 +642,10 @@ installs_and_packages() {
   local option
   for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
     zgrep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man6/nibblers.6.gz" || fail "the manual does not list $option"
+  done
+  for option in $("$work/prefix/bin/nibblers-make-kind" --help | grep -oE '^  --[a-z-]+' | sort -u); do
+    zgrep -qF -- "${option//-/\\-}" "$work/prefix/share/man/man1/nibblers-make-kind.1.gz" ||
+      fail "the manual of nibblers-make-kind does not list $option"
   done
   command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null || fail "missing cpack or dpkg-shlibdeps (scripts/setup.sh installs dpkg-dev)"
   (cd "$build" && cpack -G DEB -B "$work/package") >cpack.log 2>&1 || fail "cpack -G DEB failed: $(tail -n 20 cpack.log)"

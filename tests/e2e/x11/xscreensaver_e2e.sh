@@ -55,8 +55,8 @@ start_xvfb() {
   rm -f "$number_file"
 }
 
-# lintian finds no error in the package; its warnings are listed. The package's version is the
-# programs' own, and its screen-saver entry is one desktop-file-validate accepts.
+# lintian finds no error and no warning in the package; its notes are listed. The package's
+# version is the programs' own, and its screen-saver entry is one desktop-file-validate accepts.
 package_passes_lintian() {
   need cpack dpkg-deb lintian desktop-file-validate
   (cd "$build" && cpack -G DEB -B "$work/package") >cpack.log 2>&1 || fail "cpack -G DEB failed: $(tail -n 20 cpack.log)"
@@ -66,7 +66,7 @@ package_passes_lintian() {
   lintian --display-info "$deb" >lintian.txt 2>lintian.err
   say "lintian $(basename "$deb"):"
   sed "s/^/  /" lintian.txt
-  ! grep -q '^E: ' lintian.txt || fail "lintian reports errors: $(grep '^E: ' lintian.txt)"
+  ! grep -qE '^[EW]: ' lintian.txt || fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' lintian.txt)"
   grep -qE '^[EWIN]: |^$' lintian.txt || [ ! -s lintian.txt ] || fail "lintian printed something unexpected"
   local version saver settings
   version=$(dpkg-deb -f "$deb" Version)
