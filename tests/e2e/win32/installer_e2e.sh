@@ -200,7 +200,7 @@ winpath() {
 # then a key ends it.
 expect_saver_runs() {
   local scr=$1 size
-  size=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  size=$(screen_size)
   convert -size "$size" xc:'#12c0a8' BMP3:"$work/desktop.bmp" || fail "cannot draw the desktop picture"
   wine "$host" desktop "$(winpath_unix "$work/desktop.bmp")" 60 >"$work/desktop.log" 2>&1 &
   started_pids+=("$!")
@@ -217,8 +217,7 @@ expect_saver_runs() {
   sleep 1
   import -window root "$work/saver.png"
   local marker
-  marker=$(convert "$work/saver.png" -alpha off -fill black +opaque '#12c0a8' -fill white -opaque '#12c0a8' \
-    -format '%[fx:round(mean*w*h)]' info:)
+  marker=$(count_colour "$work/saver.png" '#12c0a8')
   local total=$(( ${size%x*} * ${size#*x} ))
   ((marker > total / 2)) || fail "the saver's picture holds $marker of $total pixels of the desktop it photographed"
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
