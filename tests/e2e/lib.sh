@@ -1,6 +1,6 @@
-# Shell functions of the whole-program tests (every script under tests/e2e sources this file
-# first). A script sets $case_name and $work (its own folder) before it calls them, and defines
-# window_shown TITLE for wait_window_gone. Every wait is bounded.
+# Shell functions of the whole-program tests: each test script sources this file before anything
+# that may fail. A script sets $case_name (when it has cases) and $work (its own folder) before it
+# calls them, and defines window_shown TITLE for wait_window_gone. Every wait is bounded.
 
 # fail MESSAGE: ends the test with that message. say MESSAGE: a line of the test's log.
 fail() {
