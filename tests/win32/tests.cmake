@@ -2,7 +2,7 @@
 # answer, and the rest runs on Wine's (or Windows') own libraries.
 file(GLOB win32_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 if(TARGET nibblers_win32 AND win32_test_sources)
-  add_executable(test_win32 ${win32_test_sources})
+  add_executable(test_win32 ${win32_test_sources} ${shell_test_sources})
   target_compile_options(test_win32 PRIVATE ${NIBBLERS_WARNINGS})
   target_include_directories(test_win32 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(test_win32 PRIVATE nibblers_win32 GTest::gmock GTest::gtest_main)

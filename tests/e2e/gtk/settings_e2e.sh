@@ -19,22 +19,16 @@ root=${NIBBLERS_SOURCE_DIR:?}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 shots=${NIBBLERS_SHOTS:-$work}
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-say() { echo "$case_name: $*"; }
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 
-[ -x "$settings_bin" ] || fail "missing $settings_bin: build the linux preset first (cmake --build --preset linux)"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
-done
+need_built linux "$settings_bin"
+need Xvfb xdotool import convert
 py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || fail "missing python3 (scripts/setup.sh installs it)"
 
-rm -rf "$work"
-mkdir -p "$work" "$shots"
-cd "$work" || fail "cannot enter $work"
+enter_work
+mkdir -p "$shots"
 export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
 export NIBBLERS_GTK_PROBE="$work/probe.json"
 # No accessibility bus to wait for, and no desktop's settings or handlers of its own: links open
@@ -50,19 +44,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_DATA_DIRS="$XDG_DATA_DIRS:/usr/local/share:/usr/share"
 unset DBUS_SESSION_BUS_ADDRESS
 
-# shellcheck source=tests/e2e/lib.sh
-source "$root/tests/e2e/lib.sh"
-
-settings_pid=
-display_servers=()
-cleanup() {
-  if [ -n "$settings_pid" ] && kill -0 "$settings_pid" 2>/dev/null; then
-    kill "$settings_pid" 2>/dev/null
-    wait "$settings_pid" 2>/dev/null
-  fi
-  stop_x_servers
-}
-trap cleanup EXIT
+settings_pid=  # the program of the dialog open now, ended at exit if it still runs
+# shellcheck disable=SC2016  # read at exit
+cleanup_steps+=('[ -z "$settings_pid" ] || { kill "$settings_pid" && wait "$settings_pid"; } 2>/dev/null')
+trap e2e_cleanup EXIT
 
 # start_display SCREEN: an Xvfb of this test's own on a free display number, now $DISPLAY.
 start_display() { start_x_server Xvfb -screen 0 "$1"; }
@@ -158,15 +143,10 @@ start_settings() {
 
 # Waits for the program to end; `expect_status` is its exit status.
 wait_exit() {
-  local expect_status=${1:-0} i status=0
-  for i in $(seq 150); do
-    kill -0 "$settings_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$settings_pid" 2>/dev/null && fail "nibblers-settings is still running 15 s after its dialog should have closed"
-  wait "$settings_pid" || status=$?
+  local expect_status=${1:-0}
+  wait_pid_exit "$settings_pid" 15 || fail "nibblers-settings is still running 15 s after its dialog should have closed"
   settings_pid=
-  [ "$status" -eq "$expect_status" ] || fail "nibblers-settings ended with status $status, not $expect_status: $(cat "$work/settings.log")"
+  [ "$exit_code" -eq "$expect_status" ] || fail "nibblers-settings ended with status $exit_code, not $expect_status: $(cat "$work/settings.log")"
 }
 
 line_of() { sed -n "${2}p" "$1" | tr -d '\r'; }

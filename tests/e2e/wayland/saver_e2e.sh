@@ -15,56 +15,18 @@ pointer_helper=${NIBBLERS_E2E_POINTER:?}
 work=${NIBBLERS_E2E_WORK:?}
 shared=${NIBBLERS_E2E_SHARED:?}
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-say() { echo "$case_name: $*"; }
-
-for program in "$bin" "$pointer_helper"; do
-  [ -x "$program" ] || fail "missing $program: build the linux preset first (cmake --build --preset linux)"
-done
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/../lib.sh"
+
+need_built linux "$bin" "$pointer_helper"
 py=/usr/bin/python3  # Debian's, with python3-gi
-for tool in sway swaymsg swaybg grim wtype convert compare setpriv; do
-  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
-done
+need sway swaymsg swaybg grim wtype convert compare setpriv
+trap e2e_cleanup EXIT
 
-started_pids=()    # ended at exit, by id
-cleanup_steps=()   # run at exit, after those
-cleanup() {
-  set +u
-  local pid step
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  for step in "${cleanup_steps[@]}"; do eval "$step"; done
-}
-trap cleanup EXIT
-
-# running PID: true while the process runs (a zombie has ended).
-running() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
-}
-
-# wait_exit PID SECONDS: true when our child ended within that time; its exit code in $exit_code.
-wait_exit() {
-  local pid=$1 limit=$2 i
-  for ((i = 0; i < limit * 200; i++)); do
-    if ! running "$pid"; then
-      wait "$pid"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.005
-  done
-  return 1
-}
-
-# draw_desktop FILE WxH SEED: a picture with detail down to single pixels and no magenta or red:
-# a gradient, shapes, and a band of one-pixel stripes that any scaling would blur.
-draw_desktop() {
+# draw_striped_desktop FILE WxH GRADIENT: a picture with detail down to single pixels and no
+# magenta or red: a gradient, shapes, and a band of one-pixel stripes that any scaling would blur.
+draw_striped_desktop() {
   local file=$1 size=$2 w h
   w=${size%x*}
   h=${size#*x}
@@ -158,11 +120,6 @@ wait_shows() {
   done
 }
 
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
-count_colour() {
-  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
-}
-
 saver_env=()  # variables of the saver's own (env NAME=VALUE...), beside the test's
 
 # start_saver ARGS...: nibblers in the background ($saver_pid), once it covers every output: both
@@ -192,7 +149,7 @@ expect_end() {
   SIGHUP*) expected=129 ;;
   esac
   t0=$(date +%s%N)
-  wait_exit "$saver_pid" 1 || fail "the saver still runs 1 s after $1"
+  wait_pid_exit "$saver_pid" 1 || fail "the saver still runs 1 s after $1"
   t1=$(date +%s%N)
   say "ended $(((t1 - t0) / 1000000)) ms after $1, exit code $exit_code"
   [ "$exit_code" -eq "$expected" ] ||
@@ -219,8 +176,8 @@ start_shared() {
   stop_shared
   rm -rf "$shared"
   mkdir -p "$shared"
-  draw_desktop "$shared/desktop-1.png" 1280x720 '#203050-#90b0d0'
-  draw_desktop "$shared/desktop-2.png" 800x600 '#305020-#d0c090'
+  draw_striped_desktop "$shared/desktop-1.png" 1280x720 '#203050-#90b0d0'
+  draw_striped_desktop "$shared/desktop-2.png" 800x600 '#305020-#d0c090'
   chmod 644 "$shared"/desktop-*.png
   start_compositor "$shared" \
     "output HEADLESS-1 resolution 1280x720 position 0 0 bg $shared/desktop-1.png stretch" \
@@ -454,7 +411,7 @@ stop_portal() {
   local pid
   [ -n "${portal_session:-}" ] || return 0
   pid=$(cat portal.pid 2>/dev/null) && [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  wait_exit "$portal_session" 5 || fail "the portal's session did not end"
+  wait_pid_exit "$portal_session" 5 || fail "the portal's session did not end"
   portal_session=
 }
 
@@ -463,7 +420,7 @@ stop_portal() {
 # then at a scale-2 output's density, each part at its output's pixel size.
 photographs_through_the_portal_without_screencopy() {
   use_shared
-  draw_desktop portal-shot.png 2080x720 '#602040-#c0e0a0'
+  draw_striped_desktop portal-shot.png 2080x720 '#602040-#c0e0a0'
   convert portal-shot.png -crop 1280x720+0+0 +repage part-1.png
   convert portal-shot.png -crop 800x600+1280+0 +repage part-2.png
   start_portal picture portal-shot.png
@@ -490,7 +447,7 @@ photographs_through_the_portal_without_screencopy() {
   # part one pixel for one pixel, and the scale-1 output its part halved.
   cleanup_steps+=("swaymsg output HEADLESS-2 scale 1 >/dev/null")
   swaymsg output HEADLESS-2 scale 2 >/dev/null || fail "sway refused scale 2"
-  draw_desktop dense-shot.png 3360x1440 '#204060-#e0a0c0'
+  draw_striped_desktop dense-shot.png 3360x1440 '#204060-#e0a0c0'
   convert dense-shot.png -crop 800x600+2560+0 +repage dense-2.png
   # Pixel centres to pixel centres, as the saver stretches.
   convert dense-shot.png -crop 2560x1440+0+0 +repage -filter point -resize 1280x720 dense-1.png
@@ -514,7 +471,7 @@ photographs_through_the_portal_without_screencopy() {
 starts_from_the_colour_when_the_portal_gives_no_photograph() {
   use_shared
   hide_screencopy
-  draw_desktop only-one-output.png 1280x720 '#602040-#c0e0a0'
+  draw_striped_desktop only-one-output.png 1280x720 '#602040-#c0e0a0'
   local answer n eaten
   for answer in "cancel:cancelled" "picture only-one-output.png:does not have the shape"; do
     local words=(${answer%%:*})
@@ -557,7 +514,7 @@ ends_when_the_compositor_goes() {
   cleanup_steps+=("stop_compositor '$work/own'")
   covers=1 start_saver --interval 20
   stop_compositor "$work/own"
-  wait_exit "$saver_pid" 2 || fail "the saver still runs 2 s after the compositor went away"
+  wait_pid_exit "$saver_pid" 2 || fail "the saver still runs 2 s after the compositor went away"
   say "ended with exit code $exit_code: $(cat saver.log)"
   [ "$exit_code" -ne 0 ] || fail "the saver ended with exit code 0 when the compositor went away"
   grep -q 'nibblers: Wayland: ' saver.log || fail "the saver did not say why it ended ($(cat saver.log))"
@@ -596,7 +553,7 @@ covers_an_added_output_from_the_colour_after_the_portal() {
   outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color" \
     "output HEADLESS-2 resolution 640x480 position 640 0"
   cleanup_steps+=("stop_compositor '$work/own'")
-  draw_desktop shot.png 640x480 '#602040-#c0e0a0'
+  draw_striped_desktop shot.png 640x480 '#602040-#c0e0a0'
   start_portal picture shot.png
   hide_screencopy
   covers=1 start_saver --eat-colour '#ff00ff' --interval 60000
@@ -670,9 +627,7 @@ case "$case_name" in
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
     covers_an_added_output_from_the_colour_after_the_portal | \
     covers_with_a_full_screen_window_on_weston)
-    rm -rf "$work"
-    mkdir -p "$work"
-    cd "$work" || fail "cannot enter $work"
+    enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
     "$case_name"
     ;;

@@ -15,12 +15,8 @@ work=${NIBBLERS_E2E_WORK:?}
 root=${NIBBLERS_SOURCE_DIR:?}
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-say() { echo "$case_name: $*"; }
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 
 # wait_window TITLE_REGEX SECONDS: the id of the first visible window whose title matches, polled
 # (a search that waits can fail outright when another window goes away meanwhile).
@@ -42,23 +38,13 @@ setup="$build/nibblers-$version-setup.exe"
 [ -f "$setup" ] || fail "missing $setup: build the Windows preset first (cmake --build --preset win64; needs makensis)"
 host="$build/nibblers-e2e-host.exe"
 probe="$build/nibblers-dialog-probe.exe"
-for program in "$build/nibblers.scr" "$host" "$probe"; do
-  [ -f "$program" ] || fail "missing $program: build the Windows preset first (cmake --build --preset win64)"
-done
-for tool in wine wineserver xdotool import convert strings; do
-  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
-done
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || fail "cannot enter $work"
+need_built win64 "$build/nibblers.scr" "$host" "$probe"
+need wine wineserver xdotool import convert strings
+enter_work
+trap e2e_cleanup EXIT  # until the prefix below is this test's own
 
 nibblers_init_wine "$root" || fail "cannot prepare the Wine prefix"
-own_display=
-if [ -z "${DISPLAY:-}" ]; then
-  nibblers_start_display || fail "cannot start a display"
-  own_display=1
-fi
+[ -n "${DISPLAY:-}" ] || start_x_server Xvfb -screen 0 "${NIBBLERS_XVFB_SCREEN:-1024x768x24}"
 
 # The prefix of this case: its Wine server, and every program in it, are this test's own.
 prefix="$work/prefix"
@@ -70,17 +56,15 @@ export WINEPREFIX="$prefix"
 # Start-menu entries stay inside Wine: no menu files in this machine's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-started_pids=()
-cleanup() {
-  local pid
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  # Whatever still runs in this test's own prefix (a program a link started) ends with it.
+# Whatever still runs in this test's own prefix (a program a link started) ends with it, and
+# the display goes once its Wine server has.
+cleanup_steps+=("timeout 30 wineserver -w 2>/dev/null")
+end_case() {
+  signal_started
   timeout 10 wineserver -k 2>/dev/null
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  timeout 30 wineserver -w 2>/dev/null
-  [ -z "$own_display" ] || nibblers_stop_display
+  e2e_cleanup
 }
-trap cleanup EXIT
+trap end_case EXIT
 
 user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
 [ -n "$user" ] || fail "Wine does not say the user's name"
@@ -216,7 +200,7 @@ winpath() {
 # then a key ends it.
 expect_saver_runs() {
   local scr=$1 size
-  size=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  size=$(screen_size)
   convert -size "$size" xc:'#12c0a8' BMP3:"$work/desktop.bmp" || fail "cannot draw the desktop picture"
   wine "$host" desktop "$(winpath_unix "$work/desktop.bmp")" 60 >"$work/desktop.log" 2>&1 &
   started_pids+=("$!")
@@ -233,18 +217,12 @@ expect_saver_runs() {
   sleep 1
   import -window root "$work/saver.png"
   local marker
-  marker=$(convert "$work/saver.png" -alpha off -fill black +opaque '#12c0a8' -fill white -opaque '#12c0a8' \
-    -format '%[fx:round(mean*w*h)]' info:)
+  marker=$(count_colour "$work/saver.png" '#12c0a8')
   local total=$(( ${size%x*} * ${size#*x} ))
   ((marker > total / 2)) || fail "the saver's picture holds $marker of $total pixels of the desktop it photographed"
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key space
-  local i
-  for i in $(seq 100); do
-    kill -0 "$saver" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$saver" 2>/dev/null && fail "the saver did not end on a key"
+  wait_pid_exit "$saver" 10 || fail "the saver did not end on a key"
   kill "$desktop" 2>/dev/null
 }
 
@@ -375,11 +353,7 @@ all_users)
     fail "ant.nibbler is not in the folder where the nibbler dialog starts: not the installed gallery"
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key --delay 80 alt+o
-  for i in $(seq 150); do
-    kill -0 "$configure" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$configure" 2>/dev/null && fail "the settings dialog did not close on Ok"
+  wait_pid_exit "$configure" 15 || fail "the settings dialog did not close on Ok"
   kind=$(sed -n 15p "$settings" | tr -d '\r')
   [ "$kind" = "$(winpath "$folder")\kinds\ant.nibbler" ] ||
     fail "the kind added from the nibbler dialog's first folder is \"$kind\", not the installed gallery's ant"
@@ -432,11 +406,7 @@ pages)
     sleep 0.1
   done
   page finish Return
-  for i in $(seq 100); do
-    kill -0 "$setup_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$setup_pid" 2>/dev/null && fail "the setup did not end on its last page"
+  wait_pid_exit "$setup_pid" 10 || fail "the setup did not end on its last page"
   expect_installed "$local_programs" "$local_programs/nibblers.scr" "$user_menu" HKCU
   say "installed for this user through the pages; pictures in $shots"
 

@@ -20,37 +20,14 @@ source "$root/scripts/display.sh"
 # shellcheck source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-say() { echo "$case_name: $*"; }
-
-for program in "$scr" "$host"; do
-  [ -f "$program" ] || fail "missing $program: build the Windows preset first (cmake --build --preset win64)"
-done
-for tool in wine wineserver xdotool xwininfo import compare convert display; do
-  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
-done
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || fail "cannot enter $work"
-
-started_pids=()
-display_servers=()  # X servers this test started, ended after Wine has let go of them
-cleanup() {
-  local pid
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  if [ ${#display_servers[@]} -gt 0 ]; then
-    # Wine's desktop process belongs to the display it started on: let this prefix's server
-    # end before the display goes, so that the next test starts afresh.
-    timeout 30 wineserver -w 2>/dev/null
-    stop_x_servers
-  fi
-}
-trap cleanup EXIT
+need_built win64 "$scr" "$host"
+need wine wineserver xdotool xwininfo import compare convert display
+enter_work
+# Wine's desktop process belongs to the display it started on: with an X server of this test's
+# own, let this prefix's Wine server end before the display goes, so the next test starts afresh.
+# shellcheck disable=SC2016  # read at exit
+cleanup_steps+=('[ ${#display_servers[@]} -eq 0 ] || timeout 30 wineserver -w 2>/dev/null')
+trap e2e_cleanup EXIT
 
 # An X server as start_x_server starts one, once a Wine server still running in this prefix has
 # ended: it would keep the other display.

@@ -10,22 +10,15 @@ root=$(cd "$here/../../.." && pwd)
 scr="$win_dir/nibblers.scr"
 probe="$win_dir/nibblers-dialog-probe.exe"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-for program in "$scr" "$probe"; do
-  [ -f "$program" ] || fail "$program is missing: build the Windows build first (cmake --build --preset win64)"
-done
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-
 # shellcheck source=scripts/display.sh
 source "$root/scripts/display.sh"
 # shellcheck source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
+
+need_built win64 "$scr" "$probe"
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
 own_display=
 if [ -z "${DISPLAY:-}" ]; then
   nibblers_start_display
@@ -80,16 +73,9 @@ press() {
 type_text() { xdotool type --delay 25 "$1"; }
 
 wait_configure_exit() {
-  local i status
-  for i in $(seq 150); do
-    kill -0 "$scr_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$scr_pid" 2>/dev/null && fail "nibblers.scr /c is still running 15 s after its dialog should have closed"
-  status=0
-  wait "$scr_pid" || status=$?
+  wait_pid_exit "$scr_pid" 15 || fail "nibblers.scr /c is still running 15 s after its dialog should have closed"
   scr_pid=
-  [ "$status" -eq 0 ] || fail "nibblers.scr /c ended with status $status: $(cat "$work/nibblers.log")"
+  [ "$exit_code" -eq 0 ] || fail "nibblers.scr /c ended with status $exit_code: $(cat "$work/nibblers.log")"
 }
 
 # What the open settings dialog shows, one control a line (class|text|state).

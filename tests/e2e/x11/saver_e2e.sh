@@ -13,53 +13,20 @@ helper=${NIBBLERS_E2E_HELPER:?}
 work=${NIBBLERS_E2E_WORK:?}
 root=${NIBBLERS_SOURCE_DIR:?}
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-say() { echo "$case_name: $*"; }
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 
-for program in "$bin" "$helper"; do
-  [ -x "$program" ] || fail "missing $program: build the linux preset first (cmake --build --preset linux)"
-done
-for tool in Xvfb xdotool xwininfo import compare convert; do
-  command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"
-done
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || fail "cannot enter $work"
+need_built linux "$bin" "$helper"
+need Xvfb xdotool xwininfo import compare convert
+enter_work
 # These cases are X11's even when run from a Wayland session, where nibblers would speak Wayland.
 unset WAYLAND_DISPLAY
 export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
-
-started_pids=()     # ended first, by id
-display_servers=()  # X servers of this test, ended last
-cleanup_steps=()    # commands run at the end (users, folders)
-cleanup() {
-  set +u  # whatever happens, the servers below are ended
-  local pid step
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  for step in "${cleanup_steps[@]}"; do eval "$step"; done
-  stop_x_servers
-}
-trap cleanup EXIT
-
-# shellcheck source=tests/e2e/lib.sh
-source "$root/tests/e2e/lib.sh"
+trap e2e_cleanup EXIT
 
 [ -n "${DISPLAY:-}" ] || start_x_server Xvfb -screen 0 1024x768x24
 
 wait_window() { find_window "$@"; }
-
-# running PID: true while the process runs. One that has ended but waits to be reaped by a
-# parent that is not ours (a zombie) has ended.
-running() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
-}
 
 wait_exit() { wait_pid_exit "$@"; }
 
@@ -526,30 +493,11 @@ draws_at_other_depths() {
 # as root, so the test makes an unprivileged user of its own (and removes it afterwards), and an
 # Xvfb that user may use.
 xscreensaver_runs_it() {
-  local tool
-  for tool in xscreensaver xscreensaver-command useradd userdel setpriv; do
-    command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs xscreensaver)"
-  done
-  [ "$(id -u)" -eq 0 ] || fail "this test makes a user of its own and must run as root"
-  local user=nibblers-e2e prefix home
-  # remove_user USER: ends every process of the user (all started by this test), by id, and
-  # removes the user with its home.
-  remove_user() {
-    local pid
-    for pid in $(pgrep -u "$1" 2>/dev/null); do kill "$pid" 2>/dev/null; done
-    sleep 0.2
-    for pid in $(pgrep -u "$1" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
-    userdel --remove "$1" >/dev/null 2>&1
-  }
-  id "$user" >/dev/null 2>&1 && remove_user "$user"  # left over from an interrupted run
-  prefix=$(mktemp -d /tmp/nibblers-e2e-prefix.XXXXXX)
-  home=$(mktemp -u /tmp/nibblers-e2e-home.XXXXXX)
-  chmod 755 "$prefix"
-  # The steps run at exit, when this function's locals are gone: values, not names.
-  cleanup_steps+=("remove_user $user" "rm -rf '$prefix' '$home'")
-  useradd --create-home --home-dir "$home" --shell /bin/sh "$user" || fail "cannot make the user $user"
-  cmake --install "${NIBBLERS_BUILD_DIR:?}" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
-  local program="$prefix/libexec/xscreensaver/nibblers"
+  need xscreensaver xscreensaver-command useradd userdel setpriv
+  make_test_user nibblers-e2e
+  install_build "${NIBBLERS_BUILD_DIR:?}"
+  local user=$test_user home=$test_home i
+  local program="$install_prefix/libexec/xscreensaver/nibblers"
   [ -x "$program" ] || fail "the installed program is not at $program"
 
   start_x_server Xvfb -ac -screen 0 1024x768x24
@@ -569,18 +517,8 @@ programs:	\\
 
 XSS
   chown "$user:" "$home/.xscreensaver"
-  as_user() {
-    setpriv --reuid="$user" --regid="$user" --init-groups env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin \
-      NIBBLERS_CONFIG="$home/nibblersConfig.cfg" "$@"
-  }
-  as_user xscreensaver -no-splash -verbose >xscreensaver.log 2>&1 &
-  started_pids+=("$!")
-  local i
-  for ((i = 0; i < 100; i++)); do
-    as_user xscreensaver-command -time >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  as_user xscreensaver-command -activate || fail "xscreensaver-command -activate failed ($(tail -n 5 xscreensaver.log))"
+  start_xscreensaver
+  as_test_user xscreensaver-command -activate || fail "xscreensaver-command -activate failed ($(tail -n 5 xscreensaver.log))"
   local pid=""
   for ((i = 0; i < 100; i++)); do
     pid=$(pgrep -u "$user" -f "^$program" | head -n 1)
@@ -602,7 +540,7 @@ XSS
   [ "$eaten1" -gt 0 ] && [ "$eaten2" -gt "$eaten1" ] || fail "the desktop is not eaten ($eaten1 then $eaten2 pixels; see $work/later.png)"
   local t0 t1 t2
   t0=$(date +%s%N)
-  as_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
+  as_test_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
   t1=$(date +%s%N)
   for ((i = 0; i < 300; i++)); do
     running "$pid" || break

@@ -11,49 +11,13 @@ work=${NIBBLERS_E2E_WORK:?}
 root=${NIBBLERS_SOURCE_DIR:?}
 build=${NIBBLERS_BUILD_DIR:?}
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-say() { echo "$case_name: $*"; }
-need() {
-  local tool
-  for tool in "$@"; do command -v "$tool" >/dev/null || fail "missing the tool $tool (scripts/setup.sh installs it)"; done
-}
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
 
-[ -x "$bin" ] || fail "missing $bin: build the linux preset first"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || fail "cannot enter $work"
+need_built linux "$bin"
+enter_work
 export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
-
-started_pids=()
-cleanup_steps=()
-display_server=""
-cleanup() {
-  set +u
-  local pid step
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  for step in "${cleanup_steps[@]}"; do eval "$step"; done
-  [ -n "$display_server" ] && kill "$display_server" 2>/dev/null && wait "$display_server" 2>/dev/null
-}
-trap cleanup EXIT
-
-# An Xvfb of this test's own on a free display number, that any user may use (-ac).
-start_xvfb() {
-  local number_file
-  number_file=$(mktemp)
-  Xvfb -ac -screen 0 1024x768x24 -displayfd 3 -nolisten tcp 3>"$number_file" >xvfb.log 2>&1 &
-  display_server=$!
-  for _ in $(seq 100); do
-    [ -s "$number_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$number_file" ] || fail "Xvfb did not start: $(cat xvfb.log)"
-  export DISPLAY=":$(head -n 1 "$number_file")"
-  rm -f "$number_file"
-}
+trap e2e_cleanup EXIT
 
 # lintian finds no error and no warning in the package; its notes are listed. The package's
 # version is the programs' own, and its screen-saver entry is one desktop-file-validate accepts.
@@ -152,37 +116,14 @@ PY
 # --select makes it the one display mode, which -activate runs.
 added_to_xscreensaver_and_selected() {
   need xscreensaver xscreensaver-command useradd userdel setpriv Xvfb
-  [ "$(id -u)" -eq 0 ] || fail "this test makes a user of its own and must run as root"
-  local user=nibblers-e2e-list prefix home
-  remove_user() {
-    local pid
-    for pid in $(pgrep -u "$1" 2>/dev/null); do kill "$pid" 2>/dev/null; done
-    sleep 0.2
-    for pid in $(pgrep -u "$1" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
-    userdel --remove "$1" >/dev/null 2>&1
-  }
-  id "$user" >/dev/null 2>&1 && remove_user "$user"
-  prefix=$(mktemp -d /tmp/nibblers-e2e-prefix.XXXXXX)
-  home=$(mktemp -u /tmp/nibblers-e2e-home.XXXXXX)
-  chmod 755 "$prefix"
-  cleanup_steps+=("remove_user $user" "rm -rf '$prefix' '$home'")
-  useradd --create-home --home-dir "$home" --shell /bin/sh "$user" || fail "cannot make the user $user"
-  cmake --install "$build" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(cat install.log)"
+  make_test_user nibblers-e2e-list
+  install_build "$build"
+  local user=$test_user home=$test_home prefix=$install_prefix i
   local program="$prefix/libexec/xscreensaver/nibblers"
-  start_xvfb
-  as_user() {
-    setpriv --reuid="$user" --regid="$user" --init-groups env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin \
-      NIBBLERS_CONFIG="$home/nibblersConfig.cfg" "$@"
-  }
-  as_user xscreensaver -no-splash -verbose >xscreensaver.log 2>&1 &
-  started_pids+=("$!")
-  local i
-  for ((i = 0; i < 100; i++)); do
-    as_user xscreensaver-command -time >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  start_x_server Xvfb -ac -screen 0 1024x768x24
+  start_xscreensaver
   [ ! -e "$home/.xscreensaver" ] || fail "the new user already has a ~/.xscreensaver"
-  as_user "$prefix/bin/nibblers" --add-to-xscreensaver >added.txt 2>&1 || fail "--add-to-xscreensaver failed: $(cat added.txt)"
+  as_test_user "$prefix/bin/nibblers" --add-to-xscreensaver >added.txt 2>&1 || fail "--add-to-xscreensaver failed: $(cat added.txt)"
   sed "s/^/  /" added.txt
   local number
   number=$(sed -nE 's/.*as number ([0-9]+)\..*/\1/p' added.txt)
@@ -195,7 +136,7 @@ added_to_xscreensaver_and_selected() {
   [ "$(head -n -1 listed.txt)" = "$(cat defaults-list.txt)" ] || fail "the defaults' list was not kept as it was"
   [ "$number" = "$(wc -l <listed.txt)" ] || fail "Nibblers is said to be number $number of $(wc -l <listed.txt)"
   cp "$home/.xscreensaver" first.txt
-  as_user "$prefix/bin/nibblers" --add-to-xscreensaver >again.txt 2>&1 || fail "a second run failed: $(cat again.txt)"
+  as_test_user "$prefix/bin/nibblers" --add-to-xscreensaver >again.txt 2>&1 || fail "a second run failed: $(cat again.txt)"
   cmp -s first.txt "$home/.xscreensaver" || fail "a second run changed the file"
   grep -q "already number $number" again.txt || fail "a second run did not say it is listed: $(cat again.txt)"
 
@@ -210,8 +151,7 @@ added_to_xscreensaver_and_selected() {
   }
   wait_gone() {
     for ((i = 0; i < 300; i++)); do
-      kill -0 "$1" 2>/dev/null || return 0
-      [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ] && return 0
+      running "$1" || return 0
       sleep 0.01
     done
     return 1
@@ -228,7 +168,7 @@ added_to_xscreensaver_and_selected() {
   # The daemon answers -time a moment before it takes commands that blank.
   local tries
   for ((tries = 0; tries < 20; tries++)); do
-    as_user xscreensaver-command -select "$number" >select.txt 2>&1 && break
+    as_test_user xscreensaver-command -select "$number" >select.txt 2>&1 && break
     sleep 0.2
   done
   [ "$tries" -lt 20 ] || fail "xscreensaver-command -select $number failed: $(cat select.txt)"
@@ -236,21 +176,21 @@ added_to_xscreensaver_and_selected() {
   pid=$(find_nibblers)
   [ -n "$pid" ] || fail "-select $number did not run nibblers ($(grep -E 'select|launch|fork' xscreensaver.log | tail -n 4))"
   say "xscreensaver-command -select $number runs nibblers (pid $pid)"
-  as_user xscreensaver-command -deactivate >/dev/null
+  as_test_user xscreensaver-command -deactivate >/dev/null
   wait_gone "$pid" || fail "nibblers still runs after -deactivate"
   drawing_gone || fail "xscreensaver-gfx still runs 10 s after -deactivate"
   grep -E "nibblers.*(exited|killed|terminated)" xscreensaver.log | sed "s/^/  xscreensaver: /"
   ! grep -qE "nibblers.*exited abnormally" xscreensaver.log || fail "XScreenSaver says nibblers exited abnormally"
 
-  as_user "$prefix/bin/nibblers" --add-to-xscreensaver --select >selected.txt 2>&1 || fail "--select failed: $(cat selected.txt)"
+  as_test_user "$prefix/bin/nibblers" --add-to-xscreensaver --select >selected.txt 2>&1 || fail "--select failed: $(cat selected.txt)"
   grep -qx "mode:[[:space:]]*one" "$home/.xscreensaver" && grep -qx "selected:[[:space:]]*$((number - 1))" "$home/.xscreensaver" ||
     fail "--select did not make it the one mode: $(grep -E '^(mode|selected):' "$home/.xscreensaver")"
   sleep 1.1  # XScreenSaver sees a changed file by its time, in whole seconds
-  as_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
+  as_test_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
   pid=$(find_nibblers)
   [ -n "$pid" ] || fail "-activate after --select did not run nibblers ($(tail -n 6 xscreensaver.log))"
   say "after --select, -activate runs nibblers (pid $pid)"
-  as_user xscreensaver-command -deactivate >/dev/null
+  as_test_user xscreensaver-command -deactivate >/dev/null
   wait_gone "$pid" || fail "nibblers still runs after -deactivate"
 }
 
@@ -258,7 +198,7 @@ added_to_xscreensaver_and_selected() {
 # sees a death by the signal, not an exit status.
 ends_by_the_signal() {
   need Xvfb python3
-  start_xvfb
+  start_x_server Xvfb -ac -screen 0 1024x768x24
   python3 - "$bin" <<'PY' || fail "a signal did not end the saver by itself"
 import signal, subprocess, sys, time
 for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):

@@ -1,3 +1,4 @@
+// One contract that each system implements: compiled into test_posix and test_win32.
 #include "settings/process_location.hpp"
 
 #include <gtest/gtest.h>
