@@ -294,6 +294,8 @@ ends_on_sixth_pointer_movement() {
   use_shared
   pointer "move 1 1"  # somewhere inside the first output
   start_saver --interval 50
+  # Its buffers exist before the covers are on screen; a movement before that reaches no cover.
+  sleep 0.5
   local move
   for move in 1 2 3 4 5; do
     pointer "move 7 3"
