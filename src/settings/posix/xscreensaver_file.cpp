@@ -77,6 +77,13 @@ struct Files {
 
 Files readFiles() {
     Files out;
+    // First, so that whether XScreenSaver is installed is known even when ~/.xscreensaver is not.
+    for (const char* candidate : kDefaultsFiles) {
+        if ((out.defaults = readFile(candidate))) {
+            out.defaultsFile = candidate;
+            break;
+        }
+    }
     const std::filesystem::path home = homeFolder();
     if (home.empty()) {
         out.error = "no home folder (HOME is not set) to find ~/.xscreensaver in";
@@ -89,12 +96,6 @@ Files readFiles() {
         if (!out.init) {
             out.error = "cannot read " + out.file.string() + ": " + std::strerror(errno);
             return out;
-        }
-    }
-    for (const char* candidate : kDefaultsFiles) {
-        if ((out.defaults = readFile(candidate))) {
-            out.defaultsFile = candidate;
-            break;
         }
     }
     return out;
