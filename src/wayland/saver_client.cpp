@@ -22,7 +22,6 @@
 #include "graphics/desktop_parts.hpp"
 #include "wayland/portal_screenshot.hpp"
 #include "wayland/screencopy.hpp"
-#include "screen/eaten_layer.hpp"
 #include "screen/ending_rules.hpp"
 #include "screen/run_setup.hpp"
 #include "screen/saver_screen.hpp"
@@ -66,7 +65,8 @@ struct Cover {
     bool sizeChanged = false;
     bool closed = false;
     std::unique_ptr<ShmFrames> frames;
-    std::unique_ptr<SaverScreen> screen;  // after the frames it composes into: it goes first
+    SaverRun::ScreenId screenId = 0;  // its screen in the run, counted as the cover is made
+    SaverScreen* screen = nullptr;    // the run's, composing into the frames: released before they go
 };
 
 struct Output {
@@ -115,6 +115,8 @@ public:
     void pointerAt(wl_surface* surface, double x, double y, bool entering);
     void end() { ended_ = true; }
     void configured(Cover& cover, std::int32_t width, std::int32_t height);
+    // The cover goes: its screen leaves the run before its frames go.
+    void forget(Cover& cover);
 
     wl_display* display() const { return display_; }
 
@@ -126,7 +128,7 @@ private:
     Rect logicalPlace(const Output& output) const;
     void makeCover(Output& output);
     void start(Cover& cover);
-    Surface desktopFor(const Output& output, std::int32_t width, std::int32_t height);
+    std::optional<Surface> photographFor(const Output& output, std::int32_t width, std::int32_t height);
     void tick();
 
     posix::EndingSignals signals_;
@@ -304,7 +306,7 @@ const xdg_toplevel_listener kToplevelListener = {
 Cover::Cover(Saver& owner, Output& where) : saver(owner), output(where) {}
 
 Cover::~Cover() {
-    screen.reset();
+    saver.forget(*this);
     frames.reset();
     if (layer) zwlr_layer_surface_v1_destroy(layer);
     if (toplevel) xdg_toplevel_destroy(toplevel);
@@ -544,6 +546,10 @@ void Saver::photographThroughPortal() {
 void Saver::makeCover(Output& output) {
     output.cover = std::make_unique<Cover>(*this, output);
     Cover& cover = *output.cover;
+    // Counted now, with every output of this pass, before any of them starts: the population is
+    // spread over all of them.
+    const Rect place = logicalPlace(output);
+    cover.screenId = run_.addScreen({place.w * output.scale, place.h * output.scale});
     cover.surface = wl_compositor_create_surface(compositor_);
     if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(cover.surface, output.scale);
     if (layerShell_) {
@@ -570,20 +576,19 @@ void Saver::makeCover(Output& output) {
 }
 
 // The photograph when it has the cover's size in pixels (one pixel for one pixel, whatever the
-// output's scale); otherwise stretched to it. Without one, what the nibblers eat to.
-Surface Saver::desktopFor(const Output& output, std::int32_t width, std::int32_t height) {
-    if (output.photograph) {
-        const Surface& picture = *output.photograph;
-        if (picture.width() == width && picture.height() == height) return picture;
-        Surface fitted(width, height);
-        fitted.stretchFrom(picture, picture.bounds(), fitted.bounds());
-        return fitted;
-    }
-    const SaverEnvironment& env = run_.environment();
-    EatenLayer eaten =
-        prepareEatenLayer(run_.settings(), width, height, env.pictures, env.fileExists, env.desktopColor);
-    if (eaten.eatMode == kEatToImage && !eaten.layer.empty()) return std::move(eaten.layer);
-    return Surface(width, height, eaten.eatColor);
+// output's scale); otherwise stretched to it. Without one, the run stands in what it eats to.
+std::optional<Surface> Saver::photographFor(const Output& output, std::int32_t width, std::int32_t height) {
+    if (!output.photograph) return std::nullopt;
+    const Surface& picture = *output.photograph;
+    if (picture.width() == width && picture.height() == height) return picture;
+    Surface fitted(width, height);
+    fitted.stretchFrom(picture, picture.bounds(), fitted.bounds());
+    return fitted;
+}
+
+void Saver::forget(Cover& cover) {
+    cover.screen = nullptr;
+    run_.removeScreen(cover.screenId);
 }
 
 void Saver::start(Cover& cover) {
@@ -591,15 +596,16 @@ void Saver::start(Cover& cover) {
     const std::int32_t scale = cover.output.scale;
     const std::int32_t width = cover.width * scale;
     const std::int32_t height = cover.height * scale;
-    cover.screen.reset();  // it may compose into the old frames' memory
+    cover.screen = nullptr;  // it may compose into the old frames' memory
+    run_.release(cover.screenId);
     cover.frames.reset();
     if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(cover.surface, scale);
     cover.frames =
         std::make_unique<ShmFrames>(display_, shm_, cover.surface, width, height, scale, compositorVersion_ >= 4);
-    // One screen per output, all on the one run: its clock and random draws go on across them.
-    cover.screen = std::make_unique<SaverScreen>(run_.settings(), desktopFor(cover.output, width, height),
-                                                 run_.environment(), *cover.frames);
-    for (const std::string& line : cover.screen->notes()) note(line);
+    // One screen per output, all of the one run: its population spread over them, its clock and
+    // random draws going on across them.
+    cover.screen = &run_.start(cover.screenId, photographFor(cover.output, width, height), *cover.frames);
+    for (const std::string& line : run_.takeNotes()) note(line);
     // The screen put the desktop, its first frame, in the buffer; showing it is ours.
     const Rect whole{0, 0, width, height};
     cover.frames->present({&whole, 1});

@@ -431,9 +431,9 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
         run_ = prepareRun(platform_, {options_.settings, options_.seed, kRunMemoryBudget, hostScreen_},
                           std::move(desktop), *target_);
     }
-    if (const auto note = run_->takePopulationNote()) std::fprintf(stderr, "nibblers: %s\n", note->c_str());
-    // What the start-up gave up and why: a kind or the picture to eat to that fell back.
-    for (const std::string& note : run_->screen().notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
+    // The population's share of the monitor, and what the start-up gave up and why (a kind or the
+    // picture to eat to that fell back), each said once in the run.
+    for (const std::string& note : run_->takeNotes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
 }
 
 void SaverWindow::putWholeFrame() {

@@ -247,7 +247,8 @@ first_frame_is_the_desktop() {
   expect_end SIGTERM
 }
 
-# Nibblers eat both outputs away to the chosen colour, more and more.
+# Nibblers eat both outputs away to the chosen colour, more and more; the population is the run's,
+# spread over the outputs.
 eats_the_chosen_colour() {
   use_shared
   start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20
@@ -266,6 +267,12 @@ eats_the_chosen_colour() {
     [ "$eaten1" -gt 500 ] || fail "output $n is not eaten (see $work/early-$n.png)"
     [ "$eaten2" -gt "$eaten1" ] || fail "output $n is not eaten further (see $work/later-$n.png)"
   done
+  # The 30 are the run's, spread by area as over one screen of two monitors: 30 x 921600 /
+  # 1401600 = 19.7 on the first, 10.3 on the second; said once, not once per output.
+  [ "$(grep -c 'spread over' saver.log)" = 1 ] &&
+    grep -q '30 nibblers spread over 2 screens by their areas: 20 on 1280 x 720, 10 on 800 x 600' saver.log ||
+    fail "the 30 nibblers are not spread over the outputs by area ($(cat saver.log))"
+  say "$(grep 'spread over' saver.log)"
   kill -INT "$saver_pid"
   expect_end SIGINT
 }
