@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/desktop_colour.hpp"
@@ -43,6 +44,12 @@ std::optional<Pixel> desktopSettingsColour(std::string_view currentDesktop) {
     }
     g_settings_schema_unref(schema);
     return colour;
+}
+
+std::optional<Pixel> sessionDesktopColour(const std::function<std::optional<Pixel>()>& display) {
+    const char* current = std::getenv("XDG_CURRENT_DESKTOP");
+    if (auto colour = desktopSettingsColour(current ? current : "")) return colour;
+    return display ? display() : std::nullopt;
 }
 
 }  // namespace nib::gio

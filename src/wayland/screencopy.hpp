@@ -7,15 +7,17 @@
 #include <string>
 
 #include "graphics/surface.hpp"
+#include "posix/signals.hpp"
 
 struct zwlr_screencopy_manager_v1;
 
 namespace nib::wayland {
 
-// Waits for the compositor to copy the output (its other events wait meanwhile). Nothing when it
-// fails or offers no format this program reads; `problem` then says why. Throws
-// std::runtime_error when the connection is lost.
+// Waits for the compositor to copy the output, without the pointer (its other events wait
+// meanwhile). Nothing when it fails or offers no format this program reads; `problem` then says
+// why. Throws std::runtime_error when the connection is lost, EndedBySignal (waits.hpp) when an
+// ending signal comes first.
 std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                        wl_output* output, std::string& problem);
+                                        wl_output* output, const posix::EndingSignals& signals, std::string& problem);
 
 }  // namespace nib::wayland

@@ -8,6 +8,6 @@ target_link_libraries(nibblers_linux_options PUBLIC nibblers_core)
 
 add_executable(nibblers ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers PRIVATE nibblers_linux_options nibblers_x11_shell nibblers_wayland_shell)
+target_link_libraries(nibblers PRIVATE nibblers_linux_options nibblers_gdk_pictures nibblers_x11_shell nibblers_wayland_shell)
 
 include(${PROJECT_SOURCE_DIR}/install/linux/packaging.cmake)

@@ -172,10 +172,11 @@ ends_on_key() {
   expect_end "the key space with every tick late"
 }
 
+# Every button ends it, the wheel (button 4, a notch) too.
 ends_on_click() {
   show_desktop
   local button
-  for button in 1 3 2; do
+  for button in 1 3 2 4; do
     xdotool mousemove 500 400
     start_saver
     sleep 0.5
