@@ -112,7 +112,7 @@ function showForm() {
       ${option(0, 0, captions.eatColorOption, form.eat === 0)} ${option(0, 1, captions.eatImageOption, form.eat === 1)}
     </fieldset>
     <fieldset><legend>${captions.colorFrame}</legend>
-      ${option(1, 0, captions.desktopColorOption, form.colour === 0)} ${option(1, 1, captions.ownColorOption, form.colour === 1)}
+      ${option(1, 0, captions.desktopColorOption, form.color === 0)} ${option(1, 1, captions.ownColorOption, form.color === 1)}
       <label>${captions.colorChange} <input type="color" id="swatch" value="${hex(form.swatch)}"></label>
     </fieldset>
     <fieldset><legend>${captions.imageFrame}</legend>

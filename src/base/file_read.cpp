@@ -11,7 +11,7 @@ std::string displayPath(const std::filesystem::path& file) {
     return std::string(utf8.begin(), utf8.end());
 }
 
-std::string notAFileReason(const std::filesystem::path& file) {
+std::string notAFileProblem(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (ec || !std::filesystem::exists(status)) return "no file " + displayPath(file);
@@ -22,15 +22,15 @@ std::string notAFileReason(const std::filesystem::path& file) {
 
 namespace {
 
-std::string refusalReason(const std::filesystem::path& file, OrdinaryFile::Refusal refusal) {
+std::string problemText(const std::filesystem::path& file, OrdinaryFile::Problem refusal) {
     // Worded from what stands at the name now, as every other message about the file is.
-    if (std::string reason = notAFileReason(file); !reason.empty()) return reason;
+    if (std::string reason = notAFileProblem(file); !reason.empty()) return reason;
     switch (refusal) {
-    case OrdinaryFile::Refusal::missing:
+    case OrdinaryFile::Problem::missing:
         return "no file " + displayPath(file);
-    case OrdinaryFile::Refusal::folder:
+    case OrdinaryFile::Problem::folder:
         return displayPath(file) + " is a folder, not a file";
-    case OrdinaryFile::Refusal::notAFile:
+    case OrdinaryFile::Problem::notAFile:
         return displayPath(file) + " is a pipe, a device or a socket, not a file";
     default:
         return "cannot open " + displayPath(file);
@@ -43,7 +43,7 @@ FileBytes readFileBytes(const std::filesystem::path& file, std::uintmax_t limit)
     FileBytes out;
     OrdinaryFile in(file);
     if (!in.ok()) {
-        out.problem = refusalReason(file, in.refusal());
+        out.problem = problemText(file, in.problem());
         return out;
     }
     const auto tooLarge = [&] {

@@ -21,7 +21,7 @@ FileBytes readFileBytes(const std::filesystem::path& file, std::uintmax_t limit)
 
 // Why `file` is not an ordinary file: "no file X", "X is a folder, not a file", "X is a pipe, a
 // device or a socket, not a file"; empty when it is one.
-std::string notAFileReason(const std::filesystem::path& file);
+std::string notAFileProblem(const std::filesystem::path& file);
 
 // A path as text for messages (UTF-8 where the platform's paths are wide).
 std::string displayPath(const std::filesystem::path& file);

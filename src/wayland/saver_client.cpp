@@ -39,7 +39,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void note(const std::string& line) { std::fprintf(stderr, "nibblers: %s\n", line.c_str()); }
+void note(const std::string& line) { std::fprintf(stderr, "nibblers: Wayland: %s\n", line.c_str()); }
 
 class Saver;
 struct Output;
@@ -474,7 +474,9 @@ void Saver::photograph(Output& output) {
     output.photographed = true;
     std::string problem = "the compositor offers no screencopy (zwlr_screencopy_manager_v1)";
     if (screencopy_) {
-        output.photograph = photographOutput(display_, shm_, screencopy_, output.proxy, problem);
+        OutputPhotograph shot = photographOutput(display_, shm_, screencopy_, output.proxy);
+        output.photograph = std::move(shot.picture);
+        problem = std::move(shot.problem);
     } else if (portalAsked_) {
         problem = "an output that came after the desktop portal's photograph has no part in it";
     }
@@ -522,11 +524,11 @@ void Saver::photographThroughPortal() {
     } else {
         const LoadedPicture loaded = loadPicture(run_.environment().pictures, shot.path, kAnyPictureLimits);
         if (!loaded.ok()) {
-            problem = "the desktop portal's picture cannot be read: " + loaded.error;
+            problem = "the desktop portal's picture cannot be read: " + loaded.problem;
         } else {
             DesktopParts cut = cutDesktop(loaded.picture, places);
             if (cut.parts.empty()) {
-                problem = "the desktop portal's photograph cannot be used: " + cut.refusal;
+                problem = "the desktop portal's photograph cannot be used: " + cut.problem;
             } else {
                 for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->photograph = std::move(cut.parts[i]);
                 note("the desktop portal's photograph " + shot.path +

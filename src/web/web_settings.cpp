@@ -124,7 +124,7 @@ NIB_EXPORT const char* nib_form_state() {
     field(s, "ratio", gForm.nibblerRatioText);
     number(s, "collisions", gForm.collisionChecked ? 1 : 0);
     number(s, "eat", gForm.eatChoice);
-    number(s, "colour", gForm.colorChoice);
+    number(s, "color", gForm.colorChoice);
     number(s, "imageMode", gForm.imageChoice);
     number(s, "swatch", gForm.swatchColor);
     field(s, "image", gForm.imageFilenameText);
@@ -185,7 +185,7 @@ NIB_EXPORT void nib_form_remove_kind() { gForm.removeNibbler(); }
 // could not be written.
 NIB_EXPORT int nib_form_ok(const char* path) {
     const bool warn = gForm.ok(gSettings).showHighCountWarning;
-    if (!nib::saveSettings(gSettings, path).ok) return -1;
+    if (!nib::saveSettings(gSettings, path).ok()) return -1;
     return warn ? 1 : 0;
 }
 

@@ -45,7 +45,7 @@ TEST(ReadFileBytes, RefusesWhatIsNoOrdinaryFileOrTooLarge) {
     std::filesystem::create_directories(folder / "folder");
     struct Case {
         std::filesystem::path path;
-        const char* reason;
+        const char* problem;
     };
     std::vector<Case> cases = {
         {folder / "missing", "no file "},
@@ -68,12 +68,12 @@ TEST(ReadFileBytes, RefusesWhatIsNoOrdinaryFileOrTooLarge) {
         EXPECT_FALSE(read.ok());
         EXPECT_TRUE(read.bytes.empty());
         EXPECT_NE(read.problem.find(displayPath(c.path)), std::string::npos) << read.problem;
-        EXPECT_NE(read.problem.find(c.reason), std::string::npos) << read.problem;
-        if (std::string(c.reason) != " is larger than 10 bytes") {
-            EXPECT_EQ(notAFileReason(c.path), read.problem);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+        if (std::string(c.problem) != " is larger than 10 bytes") {
+            EXPECT_EQ(notAFileProblem(c.path), read.problem);
         }
     }
-    EXPECT_EQ(notAFileReason(folder / "eleven"), "");
+    EXPECT_EQ(notAFileProblem(folder / "eleven"), "");
 }
 
 #ifndef _WIN32

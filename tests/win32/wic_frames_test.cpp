@@ -20,7 +20,7 @@ TEST(WicFrameLoader, TakesAnAnimatedGifsFramesInOrderAsTheyAreShown) {
 TEST(WicFrameLoader, KeepsPartialTransparencyAndSaysWhyAFileGivesNoFrames) {
     const WicFrameLoader loader;
     const LoadedFrames png = loader.loadFrames(drawing("walker_right.png"), kLimits);
-    ASSERT_TRUE(png.ok()) << png.error;
+    ASSERT_TRUE(png.ok()) << png.problem;
     ASSERT_EQ(png.frames.size(), 1u);
     bool partial = false;
     for (const Rgba p : png.frames[0].pixels) partial |= (p >> 24) > 0 && (p >> 24) < 255;
@@ -43,8 +43,8 @@ TEST(WicFrameLoader, KeepsPartialTransparencyAndSaysWhyAFileGivesNoFrames) {
         SCOPED_TRACE(c.path);
         const LoadedFrames loaded = loader.loadFrames(c.path, c.limits);
         EXPECT_FALSE(loaded.ok());
-        EXPECT_NE(loaded.error.find("Pictures: cannot load " + c.path + ": "), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.cause), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find("Win32: cannot load " + c.path + ": "), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.cause), std::string::npos) << loaded.problem;
     }
 }
 

@@ -474,7 +474,7 @@ lists_nibblers_in_xscreensaver() {
 # The colour chooser starts from the swatch's colour, and opening it selects "Use this color:"
 # even when it is cancelled; a click on the swatch opens it too. The image chooser offers the
 # picture formats GdkPixbuf reads, and a chosen image is stored without changing the eat mode.
-colour_and_image() {
+color_and_image() {
   # The defaults with the colour red 51, green 102, blue 153 (red in the low byte).
   sed '6s/.*/ 10053171 \r/' "$root/tests/fixtures/settings/defaults.cfg" >"$NIBBLERS_CONFIG"
   start_settings
@@ -778,7 +778,7 @@ case "$case_name" in
     kinds_added_weighted_removed_and_repointed | a_picture_becomes_a_kind | lists_nibblers_in_xscreensaver | \
     help_shows_the_linux_section_and_opens_links | \
     help_says_when_a_link_cannot_open | names_the_file_it_could_not_write | saver_configure_starts_it | \
-    a_failing_handler_ends_the_program | colour_and_image | \
+    a_failing_handler_ends_the_program | color_and_image | \
     layout_fits_at_normal_scale | layout_fits_at_double_scale | installs_with_menu_entry_and_icons)
     "$case_name"
     ;;
