@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "base/file_read.hpp"
-#include "base/ordinary_file.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 
@@ -45,37 +44,6 @@ std::string takeMessage(GError* error) {
     return message;
 }
 
-// The whole file, when it is an ordinary file of at most `maxBytes`; else `problem` says why.
-FileBytes readWhole(const std::string& path, std::uint64_t maxBytes) {
-    OrdinaryFile file(path);
-    switch (file.problem()) {
-    case OrdinaryFile::Problem::none:
-        break;
-    case OrdinaryFile::Problem::folder:
-        return {{}, "it is a folder, not a file"};
-    case OrdinaryFile::Problem::notAFile:
-        return {{}, "it is a pipe, a device or a socket, not a file"};
-    default:
-        return {{}, file.cause()};
-    }
-    if (file.size() > maxBytes) {
-        return {{},
-                "it holds " + std::to_string(file.size()) + " bytes, more than the " + std::to_string(maxBytes) +
-                    " a picture file may have here"};
-    }
-    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::ptrdiff_t n = file.readAt(bytes.data() + done, bytes.size() - done, done);
-        if (n <= 0) {
-            return {{}, n < 0 ? file.cause() : "the file ended early"};
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (bytes.empty()) return {{}, "the file is empty"};
-    return {std::move(bytes), {}};
-}
-
 RgbaPicture toRgba(GdkPixbuf* pixbuf) {
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
@@ -103,8 +71,9 @@ bool readable(GdkPixbuf* pixbuf) {
 }  // namespace
 
 LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLimits& limits) const {
-    const FileBytes file = readWhole(path, limits.maxFileBytes());
-    if (!file.ok()) return failure(path, file.problem);
+    const FileBytes file = readFileBytes(path, limits.maxFileBytes());
+    if (!file.ok()) return failure(path, file.cause);
+    if (file.bytes.empty()) return failure(path, "the file is empty");
     const std::string& bytes = file.bytes;
     if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(path, beyond);
     if (const auto declared = declaredPictureSize(bytes)) {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "base/file_read.hpp"
 #include "settings/xscreensaver_list.hpp"
 
 namespace nib {
@@ -20,14 +20,9 @@ constexpr const char* kDefaultsFiles[] = {"/etc/X11/app-defaults/XScreenSaver",
                                           "/usr/share/X11/app-defaults/XScreenSaver",
                                           "/usr/lib/X11/app-defaults/XScreenSaver"};
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
+// XScreenSaver's files are a few kilobytes; a larger one is refused unread, as is anything but an
+// ordinary file (a pipe put at ~/.xscreensaver would wait for a writer that never comes).
+constexpr std::uintmax_t kMaxXscreensaverFileBytes = 16 * 1024 * 1024;
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) return home;
@@ -80,7 +75,8 @@ Files readFiles() {
     Files out;
     // First, so that whether XScreenSaver is installed is known even when ~/.xscreensaver is not.
     for (const char* candidate : kDefaultsFiles) {
-        if ((out.defaults = readFile(candidate))) {
+        if (FileBytes read = readFileBytes(candidate, kMaxXscreensaverFileBytes); read.ok()) {
+            out.defaults = std::move(read.bytes);
             out.defaultsFile = candidate;
             break;
         }
@@ -91,13 +87,15 @@ Files readFiles() {
         return out;
     }
     out.file = home / ".xscreensaver";
+    // A link that leads nowhere counts as no file, as XScreenSaver takes it.
     std::error_code ec;
     if (std::filesystem::exists(out.file, ec)) {
-        out.init = readFile(out.file);
-        if (!out.init) {
-            out.problem = "cannot read " + out.file.string() + ": " + std::strerror(errno);
+        FileBytes read = readFileBytes(out.file, kMaxXscreensaverFileBytes);
+        if (!read.ok()) {
+            out.problem = "cannot read " + out.file.string() + ": " + read.cause;
             return out;
         }
+        out.init = std::move(read.bytes);
     }
     return out;
 }

@@ -8,11 +8,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "base/file_read.hpp"
 #include "graphics/picture_header.hpp"
 #include "win32/gdi.hpp"
 #include "win32/owned.hpp"
@@ -22,54 +23,8 @@ namespace nib::win32 {
 
 namespace {
 
-struct FileBytes {
-    std::vector<char> bytes;
-    std::string problem;  // why the file was not read
-};
-
-// The bytes of an ordinary file of at most `limit` bytes. A device (CON, COM1) or a pipe is
-// refused before a byte is read: reading one can wait forever.
-FileBytes readPictureFile(const std::string& path, std::uint64_t limit) {
-    const std::wstring wide = widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {{}, "it is a folder, not a file"};
-    }
-    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {{}, "there is no such file"};
-        return {{}, "it cannot be opened (error " + std::to_string(error) + ")"};
-    }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {{}, "it is a pipe, a device or a socket, not a file"};
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return {{}, "its size cannot be read"};
-    const auto tooLarge = [&] {
-        return "it holds more than the " + std::to_string(limit) + " bytes a picture file may have here";
-    };
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return {{}, tooLarge()};
-
-    FileBytes out;
-    std::vector<char>& bytes = out.bytes;
-    constexpr DWORD kPiece = 64 * 1024;
-    for (;;) {
-        const std::size_t had = bytes.size();
-        bytes.resize(had + kPiece);
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + had, kPiece, &read, nullptr)) {
-            return {{}, "it cannot be read (error " + std::to_string(GetLastError()) + ")"};
-        }
-        bytes.resize(had + read);
-        if (bytes.size() > limit) return {{}, tooLarge()};  // it grew while being read
-        if (read == 0) break;
-    }
-    return out;
-}
-
 // A stream over a copy of the bytes; the stream owns its memory.
-bool makeStream(const std::vector<char>& bytes, ComPtr<IStream>& stream) {
+bool makeStream(std::string_view bytes, ComPtr<IStream>& stream) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!memory) return false;
     if (void* p = GlobalLock(memory)) {
@@ -123,7 +78,7 @@ SIZE pictureSize(IPicture& picture) {
 }
 
 // The picture, or why its declared size is refused; neither when the decoder cannot read it.
-LoadedPicture loadWithOle(const std::vector<char>& bytes, const PictureLimits& limits) {
+LoadedPicture loadWithOle(std::string_view bytes, const PictureLimits& limits) {
     ComPtr<IStream> stream;
     if (!makeStream(bytes, stream)) return {};
     ComPtr<IPicture> picture;
@@ -146,7 +101,7 @@ LoadedPicture loadWithOle(const std::vector<char>& bytes, const PictureLimits& l
     return {canvas.toSurface(), {}};
 }
 
-LoadedPicture loadWithWic(const std::vector<char>& bytes, const PictureLimits& limits) {
+LoadedPicture loadWithWic(std::string_view bytes, const PictureLimits& limits) {
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 factory.outVoid()))) {
@@ -204,10 +159,11 @@ LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLi
     const auto failure = [&](const std::string& cause) {
         return LoadedPicture{{}, "Win32: cannot load " + path + ": " + cause};
     };
-    const FileBytes file = readPictureFile(path, limits.maxFileBytes());
-    if (!file.problem.empty()) return failure(file.problem);
+    // Only an ordinary file is read: a device (CON, COM1) or a pipe could wait for ever.
+    const FileBytes file = readFileBytes(std::filesystem::path(widen(path)), limits.maxFileBytes());
+    if (!file.ok()) return failure(file.cause);
     if (file.bytes.empty()) return failure("the file is empty");
-    const std::string_view bytes(file.bytes.data(), file.bytes.size());
+    const std::string_view bytes = file.bytes;
     if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(beyond);
     // The OLE loader decodes a whole BMP, JPEG or GIF before it tells the size: their headers
     // are read here first, so that a few bytes declaring a giant picture cost nothing.
@@ -217,7 +173,7 @@ LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLi
         }
     }
     for (const auto decode : {loadWithOle, loadWithWic}) {
-        LoadedPicture decoded = decode(file.bytes, limits);
+        LoadedPicture decoded = decode(bytes, limits);
         if (decoded.ok()) return decoded;
         if (!decoded.problem.empty()) return failure(decoded.problem);  // the decoder stopped at the declared size
     }

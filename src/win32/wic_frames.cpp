@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "base/file_read.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 #include "win32/owned.hpp"
@@ -16,46 +18,6 @@
 
 namespace nib::win32 {
 namespace {
-
-struct FileBytes {
-    std::string bytes;
-    std::string problem;  // why the file was not read; empty when it was
-};
-
-// The whole of an ordinary file of at most `limit` bytes; a device or a pipe is never read.
-FileBytes readWhole(const std::string& path, std::uint64_t limit) {
-    const std::wstring wide = widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {{}, "it is a folder, not a file"};
-    }
-    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {{}, "there is no such file"};
-        return {{}, "it cannot be opened (error " + std::to_string(error) + ")"};
-    }
-    LARGE_INTEGER size{};
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {{}, "it is a pipe, a device or a socket, not a file"};
-    if (!GetFileSizeEx(file.get(), &size)) return {{}, "its size cannot be read"};
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
-        return {{}, "it holds more than the " + std::to_string(limit) + " bytes a picture file may have here"};
-    }
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!ReadFile(file.get(), bytes.data() + done, piece, &read, nullptr) || read == 0) {
-            return {{}, "it cannot be read (error " + std::to_string(GetLastError()) + ")"};
-        }
-        done += read;
-    }
-    if (bytes.empty()) return {{}, "the file is empty"};
-    return {std::move(bytes), {}};
-}
 
 // A frame's pixels as non-premultiplied BGRA, which is 0xAARRGGBB in memory.
 bool framePixels(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, UINT width, UINT height,
@@ -83,8 +45,10 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
     const auto failure = [&](const std::string& cause) {
         return LoadedFrames{{}, "Win32: cannot load " + path + ": " + cause};
     };
-    const FileBytes file = readWhole(path, limits.maxFileBytes());
-    if (!file.problem.empty()) return failure(file.problem);
+    // Only an ordinary file is read: a device (CON, COM1) or a pipe could wait for ever.
+    const FileBytes file = readFileBytes(std::filesystem::path(widen(path)), limits.maxFileBytes());
+    if (!file.ok()) return failure(file.cause);
+    if (file.bytes.empty()) return failure("the file is empty");
     const std::string& bytes = file.bytes;
     if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(beyond);
     if (const auto declared = declaredPictureSize(bytes)) {

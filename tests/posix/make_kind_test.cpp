@@ -1,6 +1,7 @@
 // nibblers-make-kind on Linux: drawings and animation frames through GdkPixbuf, and the command
 // from pictures on disk to the kind's files and its preview.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,9 @@ TEST(GdkFrameLoader, KeepsPartialTransparency) {
 
 TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
     const GdkFrameLoader loader;
+    testing::TempFolder folder;
+    const std::string pipe = (folder / "pipe.gif").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string path;
         PictureLimits limits;
@@ -49,7 +53,10 @@ TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
     } cases[] = {
         {std::string(NIBBLERS_FIXTURES) + "/kinds/Kinds/beetle.nibbler", kLimits, "recogni"},
         {std::string(NIBBLERS_FIXTURES) + "/drawings", kLimits, "it is a folder"},
-        {drawing("missing.png"), kLimits, "No such file"},
+        {drawing("missing.png"), kLimits, "there is no such file"},
+        // Refused at once: opening it to read would wait for a writer.
+        {pipe, kLimits, "it is a pipe, a device or a socket, not a file"},
+        {"/dev/zero", kLimits, "it is a pipe, a device or a socket, not a file"},
         {drawing("big.png"), PictureLimits{1000, 1000000}, "2000"},
         {std::string(NIBBLERS_FIXTURES) + "/pictures/huge_truncated.png", kLimits, "pixels"},
         // GdkPixbuf would compose this frame beyond its memory.
