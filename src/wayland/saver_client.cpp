@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/kept_failure.hpp"
 #include "graphics/desktop_parts.hpp"
 #include "wayland/portal_screenshot.hpp"
 #include "wayland/screencopy.hpp"
@@ -99,16 +100,9 @@ public:
     // inside guarded(), and the loop rethrows what one threw once the dispatch has returned.
     template <class F>
     void guarded(F f) noexcept {
-        try {
-            f();
-        } catch (...) {
-            if (!failure_) failure_ = std::current_exception();
-            ended_ = true;
-        }
+        if (!failure_.run(f)) ended_ = true;
     }
-    void rethrowFailure() {
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
+    void rethrowFailure() { failure_.rethrow(); }
     void global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void globalRemoved(std::uint32_t name);
     void seatCapabilities(std::uint32_t capabilities);
@@ -153,7 +147,7 @@ private:
     bool pointerSeen_ = false;
     const Output* pointerOutput_ = nullptr;  // the output whose cover the pointer entered last
     bool ended_ = false;
-    std::exception_ptr failure_;  // thrown inside a listener, rethrown by the loop
+    KeptFailure failure_;  // thrown inside a listener, rethrown by the loop
 };
 
 // Listeners. Each only records what happened; the loop acts on it between dispatches.
