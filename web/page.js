@@ -58,6 +58,8 @@ function setUpInstall() {
   for (const e of document.querySelectorAll('.deb-name')) e.textContent = deb;
 }
 setUpInstall();
+// Offline once visited: only where service workers may run (http and https, not file://).
+if (navigator.serviceWorker && /^https?:$/.test(location.protocol)) navigator.serviceWorker.register('sw.js').catch(() => {});
 
 // ---- Pictures: the browser decodes, the core gets RGBA. ----
 function scratch(width, height) {
