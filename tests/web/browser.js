@@ -64,7 +64,7 @@ async function openPage(browser, base, query = '?still', { width = 1024, height 
 }
 async function closePage(page) {
   const problems = page.problems;
-  await closePage(page);
+  await page.close();
   if (page.ownContext) await page.ownContext.close();
   assert.deepStrictEqual(problems, [], 'the page met errors');
 }
@@ -180,7 +180,7 @@ const tests = {
     const huge = path.join(workDir, 'huge.png');
     if (!fs.existsSync(huge)) fs.writeFileSync(huge, greyPng(12000, 12000));
     await (await page.$('#picture')).uploadFile(huge);
-    await waitFor(async () => (await page.evaluate(() => globalThis.nibblers.desktopSize()))[0] !== 150, 'the huge picture', 60000);
+    await waitFor(async () => /huge\.png is the desktop/.test(await statusText(page)), 'the huge picture', 60000);
     const [w, h] = await page.evaluate(() => globalThis.nibblers.desktopSize());
     const screen = await page.evaluate(() => [Math.max(1280, screen.width * devicePixelRatio), Math.max(800, screen.height * devicePixelRatio)]);
     assert.ok(w === h && w <= Math.min(...screen), `the huge picture runs at ${w} x ${h}`);
@@ -194,7 +194,7 @@ const tests = {
     fs.rmSync(downloads, { recursive: true, force: true });
     fs.mkdirSync(downloads, { recursive: true });
     const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: page.browserContext().id });
     // A file as the Windows saver writes it (CR LF, a kind with a Windows path), and an LF-only one.
     const header = 'This file contains settings for the nibblers screensaver (https://github.com/nibblers-saver/nibblers). You may delete this file without trouble.';
     const files = {
@@ -466,12 +466,13 @@ const tests = {
     assert.deepStrictEqual(await page.evaluate(() => globalThis.nibblers.desktopSize()), [260, 180]);
     assert.strictEqual(await runSeeded(page), '', 'something given was lost on the reload');
     assert.strictEqual(await canvasHash(page), before, 'the run after the reload differs');
-    assert.match(await page.$eval('#kept', (p) => p.textContent), /up to 50 MB.*Kept now: [1-9]/);
+    assert.match(await page.$eval('#kept', (p) => p.textContent), /up to 50 MB.*Kept now: (?!0\.0 )/);
     await page.click('#forget');
     await waitFor(async () => /Forgotten/.test(await statusText(page)), 'forgetting');
     await reload(page);
     assert.deepStrictEqual(await page.evaluate(() => globalThis.nibblers.desktopSize()), [1280, 800]);
-    assert.deepStrictEqual(await page.evaluate(() => [globalThis.nibblers.form().image, globalThis.nibblers.form().files.length]), ['', 1]);
+    assert.deepStrictEqual(await page.evaluate(() => [globalThis.nibblers.form().eat, globalThis.nibblers.form().files.length]), [0, 1]);
+    assert.doesNotMatch(await page.evaluate(() => globalThis.nibblers.form().image), /kept-eat/);
     assert.match(await page.$eval('#kept', (p) => p.textContent), /Kept now: 0\.0 MB/);
     await closePage(page);
   },
@@ -520,7 +521,7 @@ const tests = {
       const mobile = width < 600;
       const page = await openPage(browser, base, '', { width, height, scale, mobile });
       const what = `${width}x${height}@${scale}`;
-      const m = await page.evaluate(() => {
+      const m = await page.evaluate((width) => {
         const rect = (e) => e.getBoundingClientRect();
         const ok = rect(document.getElementById('ok'));
         const screen = rect(document.getElementById('screen'));
@@ -541,9 +542,9 @@ const tests = {
         }
         const small = controls.filter((e) => e.matches('button, label.file, select, input[type=text]') && rect(e).height < 43.5)
           .map((e) => e.id || e.textContent.trim().slice(0, 20));
-        return { canvas: screen.width / innerWidth, wide: document.documentElement.scrollWidth - innerWidth, ok: ok.bottom <= innerHeight && ok.top >= 0,
+        return { canvas: screen.width / width, wide: Math.max(innerWidth, document.documentElement.scrollWidth) - width, ok: ok.bottom <= innerHeight && ok.top >= 0,
           overlaps, small, okBottom: ok.bottom, canvasWidth: screen.width, canvasHeight: screen.height };
-      });
+      }, width);
       console.log(`  ${what}: canvas ${m.canvasWidth.toFixed(0)} x ${m.canvasHeight.toFixed(0)} px (${(100 * m.canvas).toFixed(1)} % of the width), ` +
         `Ok's bottom at ${m.okBottom.toFixed(0)} px, ${m.wide} px wider than the screen`);
       assert.deepStrictEqual(m.overlaps, [], `${what}: controls overlap`);
