@@ -738,6 +738,7 @@ async function runFullScreen(event) {
   runNotes(problems);
   if (at) core._nib_end_on_move(at[0], at[1]);
   const hint = $('hint');
+  if (globalThis.matchMedia?.('(pointer: coarse)').matches) hint.textContent = 'A touch or a key ends it';
   hint.hidden = false;
   hint.classList.remove('gone');
   clearTimeout(hintTimer);

@@ -560,6 +560,14 @@ const tests = {
   },
 
   async 'a first visit: loading, no WebAssembly, reduced motion, offline'(browser, base) {
+    // Some of the sample desktop is on the canvas (it starts black).
+    const notBlack = () => {
+      const c = document.getElementById('screen');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let lit = 0;
+      for (let i = 0; i < data.length; i += 4 * 997) lit += data[i] + data[i + 1] + data[i + 2] > 0 ? 1 : 0;
+      return lit > 100;
+    };
     // Without WebAssembly: the sample desktop, and a sentence instead of "loading" for good.
     const bare = await browser.createBrowserContext();
     const noWasm = await bare.newPage();
@@ -568,17 +576,28 @@ const tests = {
     await noWasm.waitForFunction(() => !document.getElementById('unsupported').hidden, { timeout: 10000 });
     assert.match(await noWasm.$eval('#unsupported', (p) => p.textContent), /cannot run the saver: it has no WebAssembly/);
     assert.ok(await noWasm.$eval('#loading', (p) => p.hidden));
-    assert.notStrictEqual(await canvasHash(noWasm), await noWasm.evaluate(() => {
-      const c = document.createElement('canvas');
-      [c.width, c.height] = [1280, 800];
-      const ctx = c.getContext('2d');
-      ctx.fillRect(0, 0, 1280, 800);
-      const data = ctx.getImageData(0, 0, 1280, 800).data;
-      let h = 0x811c9dc5;
-      for (let i = 0; i < data.length; ++i) if ((i & 3) !== 3) h = Math.imul(h ^ data[i], 16777619) >>> 0;
-      return h.toString(16).padStart(8, '0');
-    }), 'the canvas is black');
+    assert.ok(await noWasm.evaluate(notBlack), 'the canvas is black');
     await bare.close();
+
+    // A slow connection: the sample desktop and a word that the saver loads, at once.
+    const slowContext = await browser.createBrowserContext();
+    const slow = await slowContext.newPage();
+    await slow.setBypassServiceWorker(true);
+    await slow.setRequestInterception(true);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    slow.on('request', async (r) => {
+      if (r.url().endsWith('nibblers.wasm')) await held;
+      r.continue();
+    });
+    await slow.goto(`${base}?still`);
+    await slow.waitForFunction(notBlack, { timeout: 10000 });
+    assert.match(await slow.$eval('#loading', (p) => (p.hidden ? '' : p.textContent)), /Loading/);
+    assert.ok(await slow.$eval('#ok', (b) => b.disabled && b.textContent === 'Ok'));
+    release();
+    await slow.waitForSelector('body[data-ready="1"]', { timeout: 20000 });
+    assert.ok(await slow.$eval('#loading', (p) => p.hidden));
+    await slowContext.close();
 
     // Reduced motion: still, one button to run.
     const still = await openPage(browser, base, '', { reduced: true });
