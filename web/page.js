@@ -23,15 +23,22 @@ function printable(value, limit = 160) {
   const s = String(value).replace(/[\u0000-\u001f\u007f-\u009f\u200e\u200f\u202a-\u202e\u2066-\u2069\ufffd]/g, '?');
   return s.length > limit ? `${s.slice(0, limit - 1)}…` : s;
 }
-function say(message, { error = false } = {}) {
-  const line = $('status');
-  line.textContent = message;
-  line.classList.toggle('error', error);
+// Said where the visitor acted: under the run, or beside Ok for the settings.
+let sayIn = 'status';
+function say(message, { error = false, where = sayIn } = {}) {
+  for (const id of ['status', 'settings-status']) {
+    const line = $(id);
+    line.textContent = id === where ? message : '';
+    line.classList.toggle('error', id === where && error);
+  }
 }
-const fail = (message) => say(message, { error: true });
+const fail = (message, where) => say(message, { error: true, where });
+
 const megabytes = (bytes) => `${(bytes / (1024 * 1024)).toFixed(bytes < 10 * 1024 * 1024 ? 1 : 0)} MB`;
 // Every handler's failure is said on the page, never left to the console.
 const guard = (fn) => async (...args) => {
+  // What the settings column does is said beside Ok.
+  if (args[0]?.target?.closest) sayIn = args[0].target.closest('#settings') ? 'settings-status' : 'status';
   try {
     return await fn(...args);
   } catch (e) {
@@ -310,10 +317,10 @@ formElement.addEventListener('change', guard(async (event) => {
   }
   showForm();
 }));
-$('remove').addEventListener('click', () => {
+$('remove').addEventListener('click', guard(() => {
   core._nib_form_remove_kind();
   showForm();
-});
+}));
 async function chooseEatImage(file) {
   const picture = await readPicture(file, screenPixels()).catch((e) => {
     if (e instanceof PictureError) { fail(e.message); return null; }
@@ -351,11 +358,11 @@ $('cancel').addEventListener('click', guard(async () => {
   say(wasPending ? 'Back to your own settings.' : '');
   if (wasPending) await restartRun();
 }));
-$('reset').addEventListener('click', () => {
+$('reset').addEventListener('click', guard(() => {
   writeFile('/reset.cfg', defaultBytes);
   openForm('/reset.cfg');
   say(`The defaults are shown: press ${captions.ok} to keep them.`);
-});
+}));
 
 async function importSettings(file) {
   const name = printable(file.name, 80);
@@ -379,14 +386,14 @@ $('import').addEventListener('change', guard(async (event) => {
   event.target.value = '';
   if (file) await importSettings(file);
 }));
-$('export').addEventListener('click', () => {
+$('export').addEventListener('click', guard(() => {
   const bytes = exists(runFile()) ? core.FS.readFile(runFile()) : defaultBytes;
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   link.download = 'nibblersConfig.cfg';
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-});
+}));
 
 // ---- The settings in the address, to share: the numbers, the colour, the gallery's kinds. ----
 const linkKeys = ['count', 'hunger', 'angles', 'interval', 'collide', 'colour', 'kinds'];
@@ -911,6 +918,7 @@ if (linkKeys.some((key) => params.has(key))) {
 showAddress();
 await showKept();
 await restartRun();
+sayIn = 'settings-status';
 say([keptProblem, restoreProblems.length ? `These kept files could not be read again: ${restoreProblems.join(', ')}.` : '', linkSaid]
   .filter(Boolean).join(' '));
 for (const e of document.querySelectorAll('button:disabled, input:disabled, fieldset:disabled')) if (e.id !== 'remove') e.disabled = false;

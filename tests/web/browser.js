@@ -72,7 +72,8 @@ async function reload(page) {
   await page.reload();
   await page.waitForSelector('body[data-ready="1"]', { timeout: 20000 });
 }
-const statusText = (page) => page.$eval('#status', (p) => p.textContent);
+// What the page says, under the run or beside Ok.
+const statusText = (page) => page.evaluate(() => ['status', 'settings-status'].map((id) => document.getElementById(id).textContent).join(''));
 
 // A grey picture of width x height as a PNG, small however large the picture.
 function greyPng(width, height) {
@@ -215,7 +216,7 @@ const tests = {
       const file = path.join(workDir, name);
       fs.writeFileSync(file, content, 'latin1');
       await (await page.$('#import')).uploadFile(file);
-      await waitFor(() => page.evaluate((n) => document.getElementById('status').textContent.includes(n), name), 'the import');
+      await waitFor(async () => (await statusText(page)).includes(name), 'the import');
       assert.ok((await exportNow()).equals(fs.readFileSync(file)), `${name}: the exported file differs`);
       if (name === 'windows.cfg') {
         // The installed saver's kinds and picture are not here: the page says which, and how to add them.
@@ -293,7 +294,7 @@ const tests = {
     for (const [name, bytes, said] of [['ghost.png', encodePng(empty, { alpha: true }), 'No kind made from ghost.png: no opaque pixel'],
       ['broken.png', Buffer.from('not a picture'), 'No kind made: a picture could not be read']]) {
       await dropFiles(page, '#drawing-drop', [{ name, bytes }]);
-      await waitFor(() => page.evaluate((s) => document.getElementById('status').textContent.startsWith(s), said), `the refusal of ${name}`);
+      await waitFor(async () => (await statusText(page)).startsWith(said), `the refusal of ${name}`);
     }
 
     const frames = [0, 1].map((step) => {
@@ -377,7 +378,7 @@ const tests = {
     await page.click('#capture');
     await waitFor(async () => {
       const size = await page.evaluate(() => globalThis.nibblers.desktopSize());
-      const said = await page.evaluate(() => document.getElementById('status').textContent);
+      const said = await statusText(page);
       if (said.startsWith('The screen was not shared')) throw new Error(said);
       return size[0] !== 1280 || size[1] !== 800;
     }, 'the photograph of the screen');
@@ -432,12 +433,12 @@ const tests = {
       ['a random .nibbler', () => dropFiles(page, '#drop', [{ name: 'noise.nibbler', bytes: random }]), /^noise\.nibbler is not a nibbler file/],
     ];
     for (const [what, act, said] of cases) {
-      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await page.evaluate(() => { for (const p of document.querySelectorAll('.status')) p.textContent = ''; });
       await act();
       await waitFor(async () => said.test(await statusText(page)), `the sentence for ${what} (got "${await statusText(page)}")`);
       const shown = await statusText(page);
       assert.ok(!/[\u0000-\u001f\u007f-\u009f\u202a-\u202e]/.test(shown), `${what}: unprintable characters shown`);
-      assert.ok(await page.$eval('#status', (p) => p.classList.contains('error') && p.offsetHeight > 0), `${what}: not shown as a problem`);
+      assert.ok(await page.$$eval('.status', (ps) => ps.some((p) => p.classList.contains('error') && p.offsetHeight > 0)), `${what}: not shown as a problem`);
     }
     assert.strictEqual(await page.evaluate(() => localStorage.getItem('nibblersConfig.cfg')), null, 'a refused settings file was kept');
     assert.deepStrictEqual(await page.evaluate(() => globalThis.nibblers.desktopSize()), [1280, 800]);
@@ -459,7 +460,7 @@ const tests = {
     await dropFiles(page, '#drop', ['ant.nibbler', 'ant.bmp'].map((name) => ({ name, bytes: fs.readFileSync(path.join(kindsDir, name)) })));
     await waitFor(() => page.evaluate(() => globalThis.nibblers.form().files.includes('/own/ant.nibbler')), 'the kind');
     await page.click('#ok');
-    await waitFor(() => page.evaluate(() => globalThis.nibblers.form().eat === 1 && /kept/.test(document.getElementById('status').textContent)), 'Ok');
+    await waitFor(() => page.evaluate(() => globalThis.nibblers.form().eat === 1 && /kept/.test(document.getElementById('settings-status').textContent)), 'Ok');
     assert.strictEqual(await runSeeded(page), '');
     const before = await canvasHash(page);
     await reload(page);
