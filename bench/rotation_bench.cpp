@@ -13,8 +13,8 @@
 
 #include "graphics/builtin_pictures.hpp"
 #include "reference/literal_rotation.hpp"
-#include "screen/kinds.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/kinds.hpp"
+#include "kinds/rotation.hpp"
 
 namespace {
 

@@ -12,37 +12,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/geometry.hpp"
+
 namespace nib {
-
-using Pixel = std::uint32_t;
-// The bits of a pixel that hold its colour; the top byte is unused and kept 0 in the saver's
-// surfaces.
-inline constexpr Pixel kColorBits = 0x00FFFFFFu;
-
-struct Rect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-
-    bool empty() const { return w <= 0 || h <= 0; }
-    std::int32_t right() const { return x + w; }
-    std::int32_t bottom() const { return y + h; }
-    bool operator==(const Rect&) const = default;
-};
-
-Rect intersect(const Rect& a, const Rect& b);
-// The smallest rectangle holding both; an empty operand is ignored.
-Rect unite(const Rect& a, const Rect& b);
-
-// Settings colours hold red in the low byte; surfaces hold red in bits 16-23.
-inline constexpr Pixel pixelFromColorRef(std::int32_t colorRef) {
-    const auto c = static_cast<std::uint32_t>(colorRef);
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline constexpr std::int32_t colorRefFromPixel(Pixel p) {
-    return static_cast<std::int32_t>(((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16));
-}
 
 // A view over pixels of type P: Pixel (SurfaceView) or const Pixel (ConstSurfaceView). Like
 // std::span, a const view may still write: constness of the pixels is in P.

@@ -5,7 +5,7 @@
 
 #include "base/numeric.hpp"
 #include "screen/nibbler_sheets.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/rotation.hpp"
 
 namespace nib {
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "engine/sprite.hpp"
-#include "screen/kind_maker.hpp"
+#include "kinds/kind_maker.hpp"
 #include "screen/kind_preview.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/memory_frame.hpp"
 #include "screen/run_setup.hpp"
 #include "screen/saver_screen.hpp"

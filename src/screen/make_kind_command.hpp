@@ -10,7 +10,7 @@
 #include "graphics/rgba_picture.hpp"
 #include "graphics/surface.hpp"
 #include "platform/platform.hpp"
-#include "screen/kind_maker.hpp"
+#include "kinds/kind_maker.hpp"
 
 namespace nib {
 

@@ -11,7 +11,7 @@
 #include "engine/sprite_host.hpp"
 #include "graphics/surface.hpp"
 #include "screen/eaten_layer.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/run_budget.hpp"
 #include "screen/saver_environment.hpp"
 #include "settings/settings.hpp"

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "graphics/gdk/gdk_frames.hpp"
+#include "posix/gdk_frames.hpp"
 #include "graphics/gif_structure.hpp"
-#include "screen/kind_maker.hpp"
+#include "kinds/kind_maker.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace nib;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "settings/saver_options.hpp"
+#include "app/linux/saver_options.hpp"
 #include "settings/setting_ranges.hpp"
 #include "settings/settings_file.hpp"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "graphics/gdk/gdk_pictures.hpp"
-#include "screen/kinds.hpp"
+#include "posix/gdk_pictures.hpp"
+#include "kinds/kinds.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "reference/reference_screen.hpp"
 #include "screen/eating.hpp"
 #include "screen/saver_model.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {

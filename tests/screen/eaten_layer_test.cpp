@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "reference/reference_screen.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {

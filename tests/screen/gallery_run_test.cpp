@@ -8,11 +8,11 @@
 
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
-#include "screen/kind_test_support.hpp"
+#include "support/kind_test_support.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
-#include "screen/literal_run_support.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/literal_run_support.hpp"
+#include "support/screen_test_support.hpp"
 #include "support/path_separator.hpp"
 
 namespace nib {

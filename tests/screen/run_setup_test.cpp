@@ -9,7 +9,7 @@
 
 #include "engine/sprite.hpp"
 #include "screen/memory_frame.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 #include "support/test_platform.hpp"
 
 namespace nib {

@@ -10,10 +10,10 @@
 #include "support/temp_folder.hpp"
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/saver_model.hpp"
-#include "screen/literal_run_support.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/literal_run_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {

@@ -10,11 +10,11 @@
 #include "base/numeric.hpp"
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/rotation.hpp"
 #include "screen/run_budget.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 #include "support/temp_folder.hpp"
 
 namespace nib {

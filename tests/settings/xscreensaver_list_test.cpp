@@ -1,7 +1,5 @@
 #include "settings/xscreensaver_list.hpp"
 
-#include "settings/saver_options.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -155,31 +153,6 @@ TEST(XscreensaverList, DescribesWhatItDid) {
                              "selected: 6", "xscreensaver-command -select 7"}) {
         EXPECT_NE(said.find(part), std::string::npos) << part << " in\n" << said;
     }
-}
-
-// The command line: --add-to-xscreensaver is an action of its own; --select goes only with it.
-TEST(XscreensaverList, CommandLine) {
-    const struct {
-        std::vector<std::string> line;
-        SaverAction action;
-        bool select;
-    } lines[] = {
-        {{"--add-to-xscreensaver"}, SaverAction::addToXscreensaver, false},
-        {{"--add-to-xscreensaver", "--select"}, SaverAction::addToXscreensaver, true},
-        {{"-select", "-add-to-xscreensaver"}, SaverAction::addToXscreensaver, true},
-        {{"--add-to-xscreensaver", "--help"}, SaverAction::help, false},
-        {{"--select"}, SaverAction::usageError, true},
-        {{"--select=1", "--add-to-xscreensaver"}, SaverAction::usageError, true},
-        {{"--add-to-xscreensaver=yes"}, SaverAction::usageError, false},
-    };
-    for (const auto& l : lines) {
-        const SaverOptions options = parseSaverOptions(l.line, Settings{});
-        EXPECT_EQ(options.action, l.action) << l.line.front();
-        if (l.action != SaverAction::usageError) {
-            EXPECT_EQ(options.select, l.select) << l.line.front();
-        }
-    }
-    EXPECT_EQ(parseSaverOptions({"--select"}, Settings{}).error, "--select goes with --add-to-xscreensaver");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "graphics/gio/portal_screenshot.hpp"
+#include "wayland/portal_screenshot.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

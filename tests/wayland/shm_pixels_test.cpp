@@ -1,4 +1,4 @@
-#include "graphics/wayland/shm_pixels.hpp"
+#include "wayland/shm_pixels.hpp"
 
 #include <gtest/gtest.h>
 #include <wayland-client-protocol.h>

@@ -1,4 +1,4 @@
-#include "screen/wayland/stale_areas.hpp"
+#include "wayland/stale_areas.hpp"
 
 #include <gtest/gtest.h>
 

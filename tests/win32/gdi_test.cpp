@@ -1,8 +1,8 @@
-#include "graphics/win32/gdi.hpp"
+#include "win32/gdi.hpp"
 
 #include <gtest/gtest.h>
 
-#include "graphics/win32/capture.hpp"
+#include "win32/capture.hpp"
 
 namespace nib::win32 {
 namespace {

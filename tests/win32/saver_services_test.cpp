@@ -1,4 +1,4 @@
-#include "system/win32/saver_services.hpp"
+#include "win32/saver_services.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/win32/system_picture_loader.hpp"
+#include "win32/system_picture_loader.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "system/win32/text.hpp"
+#include "win32/text.hpp"
 
 namespace nib::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "system/win32/text.hpp"
+#include "win32/text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/win32/wic_frames.hpp"
+#include "win32/wic_frames.hpp"
 
 #include <gtest/gtest.h>
 

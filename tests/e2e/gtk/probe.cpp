@@ -8,7 +8,7 @@
 
 #include <gtkmm.h>
 
-#include "dialogs/gtk/gtk_support.hpp"
+#include "gtk/gtk_support.hpp"
 
 namespace nib::gtk {
 namespace {

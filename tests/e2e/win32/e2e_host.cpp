@@ -35,11 +35,11 @@
 #include <vector>
 
 #include "settings/settings_file.hpp"
-#include "dialogs/win32/preview.hpp"
+#include "win32/dialogs/preview.hpp"
 #include "graphics/builtin_pictures.hpp"
-#include "graphics/win32/capture.hpp"
-#include "graphics/win32/gdi.hpp"
-#include "system/win32/text.hpp"
+#include "win32/capture.hpp"
+#include "win32/gdi.hpp"
+#include "win32/text.hpp"
 
 namespace {
 

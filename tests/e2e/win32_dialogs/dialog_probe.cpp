@@ -33,10 +33,10 @@
 
 #include "dialogs/captions.hpp"
 #include "dialogs/settings_form.hpp"
-#include "dialogs/win32/dialog_support.hpp"
-#include "dialogs/win32/settings_dialog.hpp"
+#include "win32/dialogs/dialog_support.hpp"
+#include "win32/dialogs/settings_dialog.hpp"
 #include "settings/settings.hpp"
-#include "system/win32/text.hpp"
+#include "win32/text.hpp"
 
 namespace {
 

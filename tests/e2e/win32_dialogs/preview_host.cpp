@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "dialogs/win32/preview.hpp"
+#include "win32/dialogs/preview.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/x11/capture.hpp"
-#include "graphics/gdk/gdk_pictures.hpp"
+#include "x11/capture.hpp"
+#include "posix/gdk_pictures.hpp"
 
 namespace {
 

@@ -1,0 +1,28 @@
+# The browser shell (emscripten): the core compiled to WebAssembly as one module that the page in
+# web/ loads, and the page itself copied beside it, so that the build folder is the site.
+set(web_link_options -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createNibblers -sALLOW_MEMORY_GROWTH=1
+  -sMAXIMUM_MEMORY=4GB -sENVIRONMENT=web,node -sFILESYSTEM=1 -sEXIT_RUNTIME=0
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
+
+# The browser keeps local time as POSIX does (emscripten takes the time zone from the browser).
+add_executable(nibblers-web ${CMAKE_CURRENT_LIST_DIR}/web_saver.cpp ${CMAKE_CURRENT_LIST_DIR}/web_settings.cpp
+  ${PROJECT_SOURCE_DIR}/src/posix/local_time.cpp)
+set_target_properties(nibblers-web PROPERTIES OUTPUT_NAME nibblers RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
+target_compile_options(nibblers-web PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers-web PRIVATE nibblers_core)
+target_link_options(nibblers-web PRIVATE ${web_link_options})
+
+# The vector kernels must build cleanly without WebAssembly SIMD as well: compiled here as a check
+# (emcc turns -msse2 into definitions, which are taken back here).
+add_library(nibblers_web_scalar_kernels OBJECT ${PROJECT_SOURCE_DIR}/src/screen/vector_kernels.cpp)
+target_include_directories(nibblers_web_scalar_kernels PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(nibblers_web_scalar_kernels PRIVATE ${NIBBLERS_WARNINGS} -mno-simd128 -U__SSE__ -U__SSE2__)
+
+# The page: copied on every build, so that site/ always serves the page of the sources.
+file(GLOB web_page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+add_custom_target(nibblers-page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/site/kinds
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_page} ${PROJECT_BINARY_DIR}/site/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/kinds ${PROJECT_BINARY_DIR}/site/kinds
+  DEPENDS ${web_page}
+  VERBATIM)
