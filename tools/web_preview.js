@@ -1,6 +1,6 @@
 // Draws web/preview.jpg, the picture that links to the page show elsewhere: the page's own
 // sample desktop at 1200 x 630, eaten for a while by a seeded run of the built site in chromium.
-//   node scripts/web-preview.js build/web/site build/web/tests/web/npm/node_modules web/preview.jpg
+//   node tools/web_preview.js build/web/site build/web/tests/web/npm/node_modules web/preview.jpg
 'use strict';
 const fs = require('fs');
 const path = require('path');
