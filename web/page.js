@@ -193,7 +193,8 @@ async function start() {
   const text = (pointer) => core.UTF8ToString(pointer);
   const exists = (path) => core.FS.analyzePath(path).exists;
   function writeFile(path, bytes) {
-    core.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
+    const folder = path.lastIndexOf('/');
+    if (folder > 0) core.FS.mkdirTree(path.slice(0, folder));
     core.FS.writeFile(path, bytes);
   }
   function addPicture(path, picture) {
@@ -469,15 +470,48 @@ async function start() {
     const strip = new TextDecoder().decode(file).split(/\r?\n/)[0].trim();
     const picture = await fetch(`kinds/${strip}`);
     if (!picture.ok) throw new Error(`the gallery's ${name} could not be fetched`);
-    addPicture(`/kinds/${strip}`, await readPicture(await picture.blob()));
+    const stripBlob = await picture.blob();
+    addPicture(`/kinds/${strip}`, await readPicture(stripBlob));
+    writeFile(`/kinds/${strip}`, new Uint8Array(await stripBlob.arrayBuffer()));
     writeFile(`/kinds/${name}.nibbler`, file);
   }
   // The gallery kinds the settings at `path` name, fetched before a run.
+  // A kind the settings name where this browser has nothing (an installed saver's C:\... or
+  // /usr/share/... path) runs as the kind of that name that the page has: the visitor's own,
+  // else the gallery's. The settings stay as they are, so that they export unchanged.
+  const baseName = (path) => path.replace(/^.*[\\/]/, '');
+  const standIns = new Map();
+  function standInFor(path) {
+    const own = `/own/${safeName(baseName(path), 'kind.nibbler')}`;
+    if (exists(own)) return own;
+    const kind = gallery.find((k) => `${k}.nibbler` === baseName(path).toLowerCase());
+    return kind ? `/kinds/${kind}.nibbler` : null;
+  }
+  // Where the core looks for a kind's strip: beside its file, every separator made '/'.
+  function stripPath(nibblerPath, strip) {
+    const cut = Math.max(nibblerPath.lastIndexOf('/', nibblerPath.length - 2), nibblerPath.lastIndexOf('\\', nibblerPath.length - 2));
+    return (nibblerPath.slice(0, cut + 1) + strip).replace(/\\/g, '/');
+  }
   async function loadKinds(paths) {
     const problems = [];
-    for (const path of paths) {
+    for (const path of paths.slice(1)) {
       const m = /^\/kinds\/(\w+)\.nibbler$/.exec(path);
-      if (m && gallery.includes(m[1])) await fetchKind(m[1]).catch((e) => problems.push(e.message));
+      if (m && gallery.includes(m[1])) {
+        await fetchKind(m[1]).catch((e) => problems.push(e.message));
+        continue;
+      }
+      if (path.startsWith('/own/') || path.length > 1000 || (exists(path) && !standIns.has(path))) continue;
+      const m2 = /^\/kinds\/(\w+)\.nibbler$/.exec(standInFor(path) ?? '');
+      if (m2) await fetchKind(m2[1]).catch((e) => problems.push(e.message));
+      const source = standInFor(path);
+      if (!source || !exists(source) || standIns.get(path) === source) continue;
+      const bytes = core.FS.readFile(source);
+      const strip = nibblerStrip(bytes);
+      const stripFile = `${source.slice(0, source.lastIndexOf('/') + 1)}${strip}`;
+      if (!strip || !exists(stripFile)) continue;
+      addPicture(stripPath(path, strip), await readPicture(new Blob([core.FS.readFile(stripFile)])));
+      writeFile(path, bytes);
+      standIns.set(path, source);
     }
     return problems;
   }
@@ -518,9 +552,16 @@ async function start() {
     writeFile(path, bytes);
     writeFile(`/own/${strip}`, new Uint8Array(await picture.arrayBuffer()));
     addPicture(`/own/${strip}`, decoded);
+    const kept = await keepFile(path, 'kind', nibbler.name, new Blob([bytes])) || await keepFile(`/own/${strip}`, 'strip', strip, picture);
+    // The kind the settings name but this browser lacked: it takes its place, the settings unchanged.
+    const lacked = runKinds().slice(1).find((p) => !p.startsWith('/own/') && standInFor(p) === path);
+    if (lacked) {
+      say(`${name} takes the place of ${printable(lacked, 100)}. ${kept}`.trim());
+      await restartRun();
+      return;
+    }
     if (!withString(path, (p) => core._nib_form_add_kind(p))) { say('No further kind fits.'); return; }
     showForm();
-    const kept = await keepFile(path, 'kind', nibbler.name, new Blob([bytes])) || await keepFile(`/own/${strip}`, 'strip', strip, picture);
     say(`${name} added; press ${captions.ok} to keep it. ${kept}`.trim());
   }
 
@@ -627,15 +668,19 @@ async function start() {
     const lines = [];
     const run = runValues();
     const absent = run.kinds.slice(1).map(([path]) => path).filter((path) => !exists(path));
+    const taken = run.kinds.slice(1).map(([path]) => path).filter((path) => standIns.has(path));
+    if (taken.length) {
+      lines.push(`Run as this page's own: ${taken.map((path) => `${printable(baseName(path), 60)} (for ${printable(path, 100)})`).join(', ')}.`);
+    }
     if (absent.length) {
-      const named = absent.map((path) => printable(path.replace(/^.*[\\/]/, ''), 60));
-      const inGallery = named.map((n) => n.replace(/\.nibbler$/i, '')).filter((n) => gallery.includes(n.toLowerCase()));
-      lines.push(`Not in this browser: ${named.join(', ')}; the default nibbler takes ${absent.length === 1 ? 'its' : 'their'} place. ` +
-        (inGallery.length ? `Add ${inGallery.join(', ')} from the gallery below; ` : '') +
-        'drop a kind\'s .nibbler file together with its picture strip on the desktop, or remove it from the list.');
+      const named = absent.map((path) => printable(baseName(path), 60));
+      const one = absent.length === 1;
+      lines.push(`Not in this browser: ${named.join(', ')}; the default nibbler takes ${one ? 'its' : 'their'} place. ` +
+        `Drop ${one ? 'that file' : 'each of these files'} together with ${one ? 'its' : 'their'} picture strip on the desktop ` +
+        `to run ${one ? 'it' : 'them'} here, or remove ${one ? 'it' : 'them'} from the list.`);
     }
     const image = run.eatMode === '1' && run.image && !exists(run.image) ? run.image : null;
-    if (image) lines.push(`The picture to eat to, ${printable(image.replace(/^.*[\\/]/, ''), 60)}, is not in this browser: choose it with ${captions.imageBrowse}`);
+    if (image) lines.push(`The picture to eat to, ${printable(baseName(image), 60)}, is not in this browser: choose it with ${captions.imageBrowse}`);
     for (const problem of fetchProblems) lines.push(`${printable(problem)}.`);
     const mentioned = [...absent, ...(image ? [image] : [])];
     for (const note of text(core._nib_notes()).split('\n').filter(Boolean)) {
@@ -890,8 +935,8 @@ async function start() {
   // What the kept settings do not name is no longer needed.
   if (store) {
     const kept = runValues();
-    const needed = new Set([kept.image, ...runKinds()]);
-    for (const path of runKinds().filter((p) => p.startsWith('/own/') && exists(p))) {
+    const needed = new Set([kept.image, ...runKinds(), ...runKinds().map((p) => `/own/${safeName(baseName(p), '')}`)]);
+    for (const path of [...needed].filter((p) => p.startsWith('/own/') && exists(p))) {
       needed.add(`/own/${nibblerStrip(core.FS.readFile(path))}`);
     }
     for (const record of records) if (record.role !== 'desktop' && !needed.has(record.path)) await store.remove(record.path);

@@ -200,7 +200,8 @@ const tests = {
     const header = 'This file contains settings for the nibblers screensaver (https://github.com/nibblers-saver/nibblers). You may delete this file without trouble.';
     const files = {
       'windows.cfg': [header, ' 250 ', ' 32 ', ' 1 ', ' 1 ', ' 12632256 ', 'C:\\Users\\Ann\\Pictures\\b.jpg', ' 2 ', ' 77 ', ' 0 ',
-        ' 40 ', ' 2 ', '<default nibbler>', ' 100 ', 'C:\\kinds\\ant.nibbler', ' 35 '].join('\r\n') + '\r\n',
+        ' 40 ', ' 3 ', '<default nibbler>', ' 100 ', 'C:\\kinds\\ant.nibbler', ' 35 ', 'C:\\Users\\Ann\\My kinds\\Bug.nibbler', ' 20 ']
+        .join('\r\n') + '\r\n',
       'lf.cfg': fs.readFileSync(path.join(sourceDir, 'tests', 'fixtures', 'settings', 'defaults.cfg'), 'latin1').replace(/\r\n/g, '\n'),
     };
     const exportNow = async () => {
@@ -219,10 +220,17 @@ const tests = {
       await waitFor(async () => (await statusText(page)).includes(name), 'the import');
       assert.ok((await exportNow()).equals(fs.readFileSync(file)), `${name}: the exported file differs`);
       if (name === 'windows.cfg') {
-        // The installed saver's kinds and picture are not here: the page says which, and how to add them.
-        const notes = await page.evaluate(() => globalThis.nibblers.notes());
-        assert.match(notes, /Not in this browser: ant\.nibbler.*Add ant from the gallery/);
-        assert.match(notes, /b\.jpg, is not in this browser: choose it/);
+        // The installed saver's kinds: the gallery's runs as itself; the others and the picture
+        // are named, with what to do; a dropped kind of the same name takes its place.
+        const notes = () => page.evaluate(() => globalThis.nibblers.notes());
+        await waitFor(async () => /ant\.nibbler \(for C:\\kinds\\ant\.nibbler\)/.test(await notes()), 'the gallery\'s ant standing in');
+        assert.match(await notes(), /Not in this browser: Bug\.nibbler.*Drop that file together with its picture strip/);
+        assert.match(await notes(), /b\.jpg, is not in this browser: choose it/);
+        await dropFiles(page, '#drop', [{ name: 'Bug.nibbler', bytes: fs.readFileSync(path.join(kindsDir, 'ladybird.nibbler')) },
+          { name: 'ladybird.bmp', bytes: fs.readFileSync(path.join(kindsDir, 'ladybird.bmp')) }]);
+        await waitFor(async () => /Bug\.nibbler \(for C:\\Users\\Ann\\My kinds\\Bug\.nibbler\)/.test(await notes()), 'the dropped kind standing in');
+        assert.doesNotMatch(await notes(), /Not in this browser|did not load|no file|default nibbler/);
+        assert.ok((await exportNow()).equals(fs.readFileSync(file)), 'the settings changed when a kind stood in');
       }
     }
     // The form shows the imported values, and keeps them over a reload (local storage).
