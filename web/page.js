@@ -65,6 +65,8 @@ function setUpInstall() {
   for (const e of document.querySelectorAll('.deb-name')) e.textContent = deb;
 }
 setUpInstall();
+// Phones and tablets share no screen with a page.
+$('capture').hidden = !navigator.mediaDevices?.getDisplayMedia;
 // Offline once visited: only where service workers may run (http and https, not file://).
 if (navigator.serviceWorker && /^https?:$/.test(location.protocol)) navigator.serviceWorker.register('sw.js').catch(() => {});
 

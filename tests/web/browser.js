@@ -581,11 +581,16 @@ const tests = {
     const bare = await browser.createBrowserContext();
     const noWasm = await bare.newPage();
     await noWasm.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
+    await noWasm.setUserAgent('Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/140.0 Safari/537.36');
     await noWasm.goto(`${base}?still`);
     await noWasm.waitForFunction(() => !document.getElementById('unsupported').hidden, { timeout: 10000 });
     assert.match(await noWasm.$eval('#unsupported', (p) => p.textContent), /cannot run the saver: it has no WebAssembly/);
     assert.ok(await noWasm.$eval('#loading', (p) => p.hidden));
     assert.ok(await noWasm.evaluate(notBlack), 'the canvas is black');
+    // "Install it" needs no module: on Windows it names the setup.
+    const install = await noWasm.$eval('#install', (a) => [a.textContent, a.href]);
+    assert.match(install[0], /Windows: nibblers-\d+\.\d+\.\d+-setup\.exe/);
+    assert.match(install[1], /^https:\/\/github\.com\/.+\/releases$/);
     await bare.close();
 
     // A slow connection: the sample desktop and a word that the saver loads, at once.
