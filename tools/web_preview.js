@@ -29,8 +29,8 @@ async function main() {
       const rgba = new Uint8Array(c.getImageData(0, 0, width, height).data.buffer);
       globalThis.nibblers.showDesktop({ width, height, rgba, sample: true });
       globalThis.nibblers.startRun({ seed: 2026 });
-      for (let t = 0; t < 900; ++t) globalThis.nibblers.tick();
-      const blob = await new Promise((resolve) => document.getElementById('screen').toBlob(resolve, 'image/jpeg', 0.82));
+      for (let t = 0; t < 600; ++t) globalThis.nibblers.tick();
+      const blob = await new Promise((resolve) => document.getElementById('screen').toBlob(resolve, 'image/jpeg', 0.75));
       return Array.from(new Uint8Array(await blob.arrayBuffer()));
     });
     fs.writeFileSync(out, Buffer.from(jpeg));
