@@ -37,8 +37,8 @@ public:
     }
     // A read-only view of a writable one.
     template <typename Q>
-        requires(!kWritable && std::is_same_v<const Q, P>)
-    BasicSurfaceView(const BasicSurfaceView<Q>& other)  // NOLINT: implicit on purpose
+    requires(!kWritable && std::is_same_v<const Q, P>)
+        BasicSurfaceView(const BasicSurfaceView<Q>& other)  // NOLINT: implicit on purpose
         : BasicSurfaceView(other.data(), other.width(), other.height(), other.stride()) {}
 
     std::int32_t width() const { return width_; }
@@ -55,9 +55,7 @@ public:
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
         return row(y)[x];
     }
-    void set(std::int32_t x, std::int32_t y, Pixel p) const
-        requires kWritable
-    {
+    void set(std::int32_t x, std::int32_t y, Pixel p) const requires kWritable {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
         row(y)[x] = p;
     }
@@ -71,12 +69,18 @@ public:
     // Block transfers of the rectangle `from` of src to (dx, dy) here. Both ends are clipped:
     // pixels outside either view are neither read nor written, and nothing wraps. Source and
     // destination may share memory, even overlapping.
-    void copyFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable { copyView(*this, src, from, dx, dy); }  // plain copy
-    void andFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable { andView(*this, src, from, dx, dy); }  // dst &= src
-    void orFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable { orView(*this, src, from, dx, dy); }  // dst |= src
+    void copyFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx,
+                  std::int32_t dy) const requires kWritable {
+        copyView(*this, src, from, dx, dy);
+    }  // plain copy
+    void andFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx,
+                 std::int32_t dy) const requires kWritable {
+        andView(*this, src, from, dx, dy);
+    }  // dst &= src
+    void orFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx,
+                std::int32_t dy) const requires kWritable {
+        orView(*this, src, from, dx, dy);
+    }  // dst |= src
     // The rectangle `from` of src scaled to `to` here, nearest neighbour (pixel centres to pixel
     // centres), clipped to this view; samples outside src read as black.
     void stretchFrom(BasicSurfaceView<const Pixel> src, const Rect& from, const Rect& to) const requires kWritable {
@@ -134,8 +138,8 @@ public:
     ConstSurfaceView view() const& { return {data(), width_, height_, width_}; }
     // A view of a surface about to go away would point at freed memory.
     ConstSurfaceView view() const&& = delete;
-    operator SurfaceView() & { return view(); }              // NOLINT: implicit on purpose
-    operator ConstSurfaceView() const& { return view(); }    // NOLINT: implicit on purpose
+    operator SurfaceView() & { return view(); }            // NOLINT: implicit on purpose
+    operator ConstSurfaceView() const& { return view(); }  // NOLINT: implicit on purpose
     operator ConstSurfaceView() const&& = delete;
 
     // Outside the surface, get reads 0 and set does nothing. Direct, not through a view: the

@@ -55,23 +55,34 @@ Key keyOf(const GdkEventKey& event, char32_t& character) {
     switch (event.keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return Key::enter;
-    case GDK_KEY_Escape: return Key::escape;
+    case GDK_KEY_ISO_Enter:
+        return Key::enter;
+    case GDK_KEY_Escape:
+        return Key::escape;
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab:
-    case GDK_KEY_KP_Tab: return Key::tab;
-    case GDK_KEY_BackSpace: return Key::backspace;
-    default: break;
+    case GDK_KEY_KP_Tab:
+        return Key::tab;
+    case GDK_KEY_BackSpace:
+        return Key::backspace;
+    default:
+        break;
     }
     const guint32 unicode = gdk_keyval_to_unicode(gdk_keyval_to_lower(event.keyval));
     if (control) {
         switch (unicode) {
-        case 'a': return Key::selectAll;
-        case 'c': return Key::copy;
-        case 'x': return Key::cut;
-        case 'v': return Key::paste;
-        case 'z': return Key::undo;
-        default: return Key::other;
+        case 'a':
+            return Key::selectAll;
+        case 'c':
+            return Key::copy;
+        case 'x':
+            return Key::cut;
+        case 'v':
+            return Key::paste;
+        case 'z':
+            return Key::undo;
+        default:
+            return Key::other;
         }
     }
     if (event.keyval == GDK_KEY_space || event.keyval == GDK_KEY_KP_Space) return Key::space;
@@ -106,7 +117,8 @@ bool askYesNo(Gtk::Window* parent, DialogItem title, const std::string& question
     return box.run() == Gtk::RESPONSE_YES;
 }
 
-void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing, int border) {
+void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing,
+                int border) {
     Gtk::Box* content = dialog.get_content_area();
     for (Gtk::Widget* own : content->get_children()) {
         own->hide();

@@ -47,7 +47,8 @@ bool askYesNo(Gtk::Window* parent, DialogItem title, const std::string& question
 // Packs `widgets` (each with whether it takes the room to spare) into a dialog's content area,
 // and hides the dialog's own
 // button area: the dialogs place their buttons themselves (Enter and Escape follow the model).
-void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing, int border);
+void fillDialog(Gtk::Dialog& dialog, std::initializer_list<std::pair<Gtk::Widget*, bool>> widgets, int spacing,
+                int border);
 
 // Lines ended by CR LF, as the core writes them, in GTK's form.
 std::string withoutCarriageReturns(std::string_view text);

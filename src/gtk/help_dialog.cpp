@@ -54,11 +54,12 @@ public:
         dialog_.set_icon_name("nibblers");
         build();
         dialog_.signal_key_press_event().connect(guard()([this](GdkEventKey* event) {
-            char32_t character = 0;
-            if (!helpClosesOnKey(keyOf(*event, character))) return false;
-            close();
-            return true;
-        }), false);
+                                                     char32_t character = 0;
+                                                     if (!helpClosesOnKey(keyOf(*event, character))) return false;
+                                                     close();
+                                                     return true;
+                                                 }),
+                                                 false);
         dialog_.signal_response().connect(guard()([this](int response) {
             if (response == Gtk::RESPONSE_DELETE_EVENT) done_ = true;
         }));
@@ -129,9 +130,10 @@ private:
             link.set_halign(Gtk::ALIGN_START);
             link.set_relief(Gtk::RELIEF_NONE);
             link.signal_activate_link().connect(guard()([this, address] {
-                openAddress(dialog_, address);
-                return true;
-            }), false);
+                                                    openAddress(dialog_, address);
+                                                    return true;
+                                                }),
+                                                false);
             label->set_mnemonic_widget(link);
             about.attach(*label, 0, row + 1);
             about.attach(link, 1, row + 1);

@@ -96,7 +96,9 @@ Gdk::RGBA rgbaOf(std::int32_t color) {
 }
 
 std::int32_t colorOf(const Gdk::RGBA& rgba) {
-    const auto channel = [](double value) { return static_cast<std::int32_t>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5); };
+    const auto channel = [](double value) {
+        return static_cast<std::int32_t>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5);
+    };
     return channel(rgba.get_red()) | channel(rgba.get_green()) << 8 | channel(rgba.get_blue()) << 16;
 }
 
@@ -149,8 +151,9 @@ private:
         entry.set_activates_default(true);
         entry.set_halign(Gtk::ALIGN_START);
         entry.signal_insert_text().connect(guard()([this, &entry](const Glib::ustring& text, int* position) {
-            filterInsertion(entry, text, position);
-        }), false);
+                                               filterInsertion(entry, text, position);
+                                           }),
+                                           false);
         entry.property_is_focus().signal_changed().connect(guard()([this, &entry, field] {
             if (entry.is_focus()) {
                 entry.select_region(0, -1);
@@ -176,9 +179,10 @@ private:
         // A button's access key takes the focus to it first, as a click does, so that the field
         // being left is checked (and a typed ratio stays with its kind) before the button acts.
         b.signal_mnemonic_activate().connect(guard()([&b](bool) {
-            if (b.get_can_focus() && b.is_sensitive()) b.grab_focus();
-            return false;
-        }), false);
+                                                 if (b.get_can_focus() && b.is_sensitive()) b.grab_focus();
+                                                 return false;
+                                             }),
+                                             false);
         return b;
     }
 
@@ -241,7 +245,8 @@ private:
         dialog_.set_default(ok);
 
         linkLabels();
-        dialog_.signal_key_press_event().connect(guard()([this](GdkEventKey* event) { return keyPreview(*event); }), false);
+        dialog_.signal_key_press_event().connect(guard()([this](GdkEventKey* event) { return keyPreview(*event); }),
+                                                 false);
         dialog_.signal_response().connect(guard()([this](int response) {
             // The close box, or GTK's own Escape: both cancel.
             if (response == Gtk::RESPONSE_DELETE_EVENT) done_ = true;
@@ -346,7 +351,8 @@ private:
         for (const Caption& c : captions()) {
             if (c.kind != ItemKind::label || dialogOf(c.item) != I::settingsWindow) continue;
             const auto target = labelTarget(c.item);
-            if (target && items_.count(*target)) static_cast<Gtk::Label&>(item(c.item)).set_mnemonic_widget(item(*target));
+            if (target && items_.count(*target))
+                static_cast<Gtk::Label&>(item(c.item)).set_mnemonic_widget(item(*target));
         }
     }
 
@@ -432,7 +438,8 @@ private:
         if (milliseconds == 0) {
             Glib::signal_idle().connect_once(guard()([this] { controller_.settled(); }));
         } else {
-            Glib::signal_timeout().connect_once(guard()([this] { controller_.settled(); }), static_cast<unsigned>(milliseconds));
+            Glib::signal_timeout().connect_once(guard()([this] { controller_.settled(); }),
+                                                static_cast<unsigned>(milliseconds));
         }
     }
 
@@ -524,20 +531,22 @@ private:
     void fitToScreen(Gtk::Window& window) {
         window.set_position(Gtk::WIN_POS_CENTER_ALWAYS);
         window.signal_map().connect(guard()([this, &window] {
-            Glib::signal_idle().connect_once(guard()([this, &window] {
-                const auto display = Gdk::Display::get_default();
-                const auto gdkWindow = dialog_.get_window();
-                if (!display || !gdkWindow || !window.get_visible()) return;
-                Gdk::Rectangle area;
-                display->get_monitor_at_window(gdkWindow)->get_workarea(area);
-                int width = 0;
-                int height = 0;
-                window.get_size(width, height);
-                const int fitWidth = std::min(width, area.get_width() * 4 / 5);
-                const int fitHeight = std::min(height, area.get_height() * 4 / 5);
-                if (fitWidth != width || fitHeight != height) window.resize(fitWidth, fitHeight);
-            }));
-        }), true);
+                                        Glib::signal_idle().connect_once(guard()([this, &window] {
+                                            const auto display = Gdk::Display::get_default();
+                                            const auto gdkWindow = dialog_.get_window();
+                                            if (!display || !gdkWindow || !window.get_visible()) return;
+                                            Gdk::Rectangle area;
+                                            display->get_monitor_at_window(gdkWindow)->get_workarea(area);
+                                            int width = 0;
+                                            int height = 0;
+                                            window.get_size(width, height);
+                                            const int fitWidth = std::min(width, area.get_width() * 4 / 5);
+                                            const int fitHeight = std::min(height, area.get_height() * 4 / 5);
+                                            if (fitWidth != width || fitHeight != height)
+                                                window.resize(fitWidth, fitHeight);
+                                        }));
+                                    }),
+                                    true);
     }
 
     // GTK's open dialog for `choice`, starting in `folder` when given; accepts existing files only.
@@ -591,7 +600,8 @@ private:
                 addNibblerChoice(), [&](std::string_view e) { return e == "nibbler" || readable.count(e) > 0; });
             return openFile(choice, galleryStart(), nibblerFolder_);
         }
-        case FileRequest::nibblerFile: return openFile(nibblerFileChoice(), galleryStart(), nibblerFolder_);
+        case FileRequest::nibblerFile:
+            return openFile(nibblerFileChoice(), galleryStart(), nibblerFolder_);
         }
         return std::nullopt;
     }

@@ -117,7 +117,8 @@ Placement placeDrawing(const OpaqueRows& rows, std::int32_t width, std::int32_t 
         }
     }
     const std::int64_t radius = ceilSqrt(best) + 1;
-    centred.side = static_cast<std::int32_t>(std::clamp<std::int64_t>(2 * radius, kMinMadeFrame, std::numeric_limits<std::int32_t>::max()));
+    centred.side = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(2 * radius, kMinMadeFrame, std::numeric_limits<std::int32_t>::max()));
     if (width == height) {
         const std::int32_t c = centreOf(width);
         if (c >= 1 && width <= centred.side && rows.reach(c, c) <= std::int64_t{c - 1} * (c - 1)) return {width, c, c};
@@ -177,9 +178,9 @@ std::string stripRefusal(std::size_t frames, std::int64_t side) {
     const std::int64_t w = static_cast<std::int64_t>(frames) * side, h = 2 * side;
     if (w <= kMaxStripSide && h <= kMaxStripSide && w * h <= kMaxStripPixels) return {};
     return "too large: " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " of " +
-           sizeText(side, side) + (frames == 1 ? " pixels makes" : " pixels make") + " a strip of " + sizeText(w, h) + " pixels, beyond the " +
-           std::to_string(kMaxStripSide) + " pixels a side and " + std::to_string(kMaxStripPixels / (1024 * 1024)) +
-           " M pixels a strip may have; choose a smaller frame size";
+           sizeText(side, side) + (frames == 1 ? " pixels makes" : " pixels make") + " a strip of " + sizeText(w, h) +
+           " pixels, beyond the " + std::to_string(kMaxStripSide) + " pixels a side and " +
+           std::to_string(kMaxStripPixels / (1024 * 1024)) + " M pixels a strip may have; choose a smaller frame size";
 }
 
 std::string recipeRefusal(const KindRecipe& recipe) {
@@ -210,7 +211,8 @@ std::string framesRefusal(const std::vector<RgbaPicture>& frames) {
     std::int64_t pixels = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const RgbaPicture& f = frames[i];
-        if (f.width <= 0 || f.height <= 0 || f.pixels.size() != static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height)) {
+        if (f.width <= 0 || f.height <= 0 ||
+            f.pixels.size() != static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height)) {
             return "frame " + std::to_string(i + 1) + " has no pixels";
         }
         if (f.width != frames.front().width || f.height != frames.front().height) {
@@ -241,28 +243,29 @@ RgbaPicture turnToFaceUp(const RgbaPicture& picture, double facing) {
     const std::int32_t w = picture.width, h = picture.height;
     if (std::abs(quarters - std::round(quarters)) < 1e-9) {
         switch (static_cast<int>(std::round(quarters)) % 4) {
-            case 0: return picture;
-            case 1: {  // facing right: turned a quarter counter-clockwise
-                RgbaPicture out(h, w);
-                for (std::int32_t y = 0; y < w; ++y) {
-                    for (std::int32_t x = 0; x < h; ++x) out.set(x, y, picture.get(w - 1 - y, x));
-                }
-                return out;
+        case 0:
+            return picture;
+        case 1: {  // facing right: turned a quarter counter-clockwise
+            RgbaPicture out(h, w);
+            for (std::int32_t y = 0; y < w; ++y) {
+                for (std::int32_t x = 0; x < h; ++x) out.set(x, y, picture.get(w - 1 - y, x));
             }
-            case 2: {
-                RgbaPicture out(w, h);
-                for (std::int32_t y = 0; y < h; ++y) {
-                    for (std::int32_t x = 0; x < w; ++x) out.set(x, y, picture.get(w - 1 - x, h - 1 - y));
-                }
-                return out;
+            return out;
+        }
+        case 2: {
+            RgbaPicture out(w, h);
+            for (std::int32_t y = 0; y < h; ++y) {
+                for (std::int32_t x = 0; x < w; ++x) out.set(x, y, picture.get(w - 1 - x, h - 1 - y));
             }
-            default: {  // facing left: turned a quarter clockwise
-                RgbaPicture out(h, w);
-                for (std::int32_t y = 0; y < w; ++y) {
-                    for (std::int32_t x = 0; x < h; ++x) out.set(x, y, picture.get(y, h - 1 - x));
-                }
-                return out;
+            return out;
+        }
+        default: {  // facing left: turned a quarter clockwise
+            RgbaPicture out(h, w);
+            for (std::int32_t y = 0; y < w; ++y) {
+                for (std::int32_t x = 0; x < h; ++x) out.set(x, y, picture.get(y, h - 1 - x));
             }
+            return out;
+        }
         }
     }
     const double t = degrees * kPi / 180.0;
@@ -331,7 +334,8 @@ MadeKind makeKind(const std::vector<RgbaPicture>& frames, const KindRecipe& reci
         scale *= 0.97;
     }
     if (m.reach < 0) {
-        return refused("no opaque pixel is left in a frame of " + sizeText(side, side) + " pixels; choose a larger size");
+        return refused("no opaque pixel is left in a frame of " + sizeText(side, side) +
+                       " pixels; choose a larger size");
     }
 
     MadeKind kind;

@@ -22,9 +22,9 @@ inline constexpr std::int32_t kMaxMadeFrame = kMaxStripSide / 2;
 inline constexpr std::int64_t kMaxMakerPixels = std::int64_t{64} * 1024 * 1024;
 
 struct KindRecipe {
-    double facing = 0;               // the way the drawn creature faces: degrees clockwise from up
-    std::int32_t alphaThreshold = 128;  // a pixel is opaque from this alpha on (1 .. 255)
-    std::int32_t size = 0;           // the frames' side; 0 keeps the drawing's scale
+    double facing = 0;                      // the way the drawn creature faces: degrees clockwise from up
+    std::int32_t alphaThreshold = 128;      // a pixel is opaque from this alpha on (1 .. 255)
+    std::int32_t size = 0;                  // the frames' side; 0 keeps the drawing's scale
     std::optional<std::int32_t> mouthDist;  // else the front of the opaque extent
     std::optional<std::int32_t> minDist;    // else the radius of the disc that holds it
 };

@@ -143,8 +143,8 @@ void useKindPicture(NibblerKind& kind, LoadedPicture loaded) {
     }
     const auto layout = stripLayout(loaded.picture.width(), loaded.picture.height());
     if (!layout) {
-        markBuiltIn(kind, "image " + kind.imagePath + " is " + std::to_string(loaded.picture.width()) +
-                              " x " + std::to_string(loaded.picture.height()) + " pixels, not a usable strip");
+        markBuiltIn(kind, "image " + kind.imagePath + " is " + std::to_string(loaded.picture.width()) + " x " +
+                              std::to_string(loaded.picture.height()) + " pixels, not a usable strip");
         return;
     }
     kind.image = std::move(loaded.picture);
@@ -158,8 +158,8 @@ void loadKindPicture(NibblerKind& kind, const PictureLoader& pictures) {
     if (kind.builtIn) kind.image = builtinNibbler();
 }
 
-NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
-                            const FileExists& fileExists, char separator) {
+NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures, const FileExists& fileExists,
+                            char separator) {
     NibblerKind kind = readNibblerKind(nibblerFile, fileExists, separator);
     loadKindPicture(kind, pictures);
     return kind;
@@ -218,8 +218,8 @@ enum Edge : std::int32_t { kLeftEdge, kBottomEdge, kRightEdge, kTopEdge, kEdgeCo
 
 }  // namespace
 
-EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
-                             std::int32_t screenHeight, std::int16_t width, std::int16_t height) {
+EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth, std::int32_t screenHeight,
+                             std::int16_t width, std::int16_t height) {
     const std::int32_t cx = roundToInt32(screenWidth / 2.0);
     const std::int32_t cy = roundToInt32(screenHeight / 2.0);
     const std::int32_t dx = left - cx;
@@ -235,10 +235,18 @@ EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t s
     const auto q = static_cast<std::int32_t>(std::floor(s));
     EdgePosition p{left, top};
     switch (((q % kEdgeCount) + kEdgeCount) % kEdgeCount) {
-        case kLeftEdge: p.left = narrow16(-std::int32_t{width}); break;
-        case kBottomEdge: p.top = narrow16(screenHeight); break;
-        case kRightEdge: p.left = narrow16(screenWidth); break;
-        default: p.top = narrow16(-std::int32_t{height}); break;
+    case kLeftEdge:
+        p.left = narrow16(-std::int32_t{width});
+        break;
+    case kBottomEdge:
+        p.top = narrow16(screenHeight);
+        break;
+    case kRightEdge:
+        p.left = narrow16(screenWidth);
+        break;
+    default:
+        p.top = narrow16(-std::int32_t{height});
+        break;
     }
     return p;
 }

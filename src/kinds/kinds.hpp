@@ -65,10 +65,10 @@ struct NibblerKind {
     std::int16_t frameHeight = 0;  // the Height of the kind's nibblers
     std::int16_t mouthDist = kDefaultMouthDist;
     std::int16_t minDist = kDefaultMinDist;
-    bool builtIn = false;          // the built-in picture: asked for, or a broken kind's fallback
-    std::string problem;           // why a kind fell back to the built-in picture; empty otherwise
-    std::string imagePath;         // the picture its nibbler file names; empty for the built-in kind
-    std::vector<Surface> strips;   // per heading, the rotated image (rotation.hpp); left empty here
+    bool builtIn = false;         // the built-in picture: asked for, or a broken kind's fallback
+    std::string problem;          // why a kind fell back to the built-in picture; empty otherwise
+    std::string imagePath;        // the picture its nibbler file names; empty for the built-in kind
+    std::vector<Surface> strips;  // per heading, the rotated image (rotation.hpp); left empty here
     // Set by the saver's start-up for a kind with nibblers: the heading count of its nibblers and
     // strips (numberOfAngles, or fewer to keep the run within its memory budget), and the kind
     // whose strips draw them: itself, or the first kind that shows the same picture. Without
@@ -85,8 +85,8 @@ struct NibblerKind {
 // cannot serve gives the built-in picture, with the distances that were read (else 20 and 25);
 // a distance outside its bounds gives the built-in picture with 20 and 25. `problem` names the
 // file and the reason. The same as readNibblerKind and then loadKindPicture.
-NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures,
-                            const FileExists& fileExists, char separator);
+NibblerKind loadNibblerKind(const std::string& nibblerFile, const PictureLoader& pictures, const FileExists& fileExists,
+                            char separator);
 
 // The first half of loading a kind: its entry and its nibbler file, no picture yet. A kind that
 // will show the built-in picture (asked for, or broken already) is marked builtIn with the
@@ -126,9 +126,7 @@ struct PopulationDivision {
     std::vector<std::int16_t> kindFirst;
     std::vector<std::int16_t> kindLast;
     bool empty(std::size_t kind) const { return kindFirst[kind] > kindLast[kind]; }
-    std::int32_t count(std::size_t kind) const {
-        return empty(kind) ? 0 : kindLast[kind] - kindFirst[kind] + 1;
-    }
+    std::int32_t count(std::size_t kind) const { return empty(kind) ? 0 : kindLast[kind] - kindFirst[kind] + 1; }
 };
 
 // Divides numberOfNibblers among the kinds by their ratios; nibbler n goes to the first kind whose
@@ -150,7 +148,7 @@ struct EdgePosition {
 EdgePosition randomEdgePosition(RandomSource& random, std::int32_t screenWidth, std::int32_t screenHeight,
                                 std::int16_t width, std::int16_t height);
 // The same, for a given point (the draws already made).
-EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth,
-                             std::int32_t screenHeight, std::int16_t width, std::int16_t height);
+EdgePosition edgePositionFor(std::int16_t left, std::int16_t top, std::int32_t screenWidth, std::int32_t screenHeight,
+                             std::int16_t width, std::int16_t height);
 
 }  // namespace nib

@@ -70,8 +70,8 @@ using Sample = StripRotator::Sample;
 
 // Appends the samples of one heading: the frame pixels it takes from inside their frame's cell.
 // Every other pixel of the rotated frame is transparent.
-void mapHeading(const std::vector<DiscPixel>& disc, double angle, std::int32_t w, std::int32_t h,
-                std::int32_t hw, std::int32_t hh, std::int32_t stripWidth, std::vector<Sample>& samples) {
+void mapHeading(const std::vector<DiscPixel>& disc, double angle, std::int32_t w, std::int32_t h, std::int32_t hw,
+                std::int32_t hh, std::int32_t stripWidth, std::vector<Sample>& samples) {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     for (const DiscPixel& p : disc) {
@@ -92,7 +92,8 @@ void mapHeading(const std::vector<DiscPixel>& disc, double angle, std::int32_t w
 // A strip of transparent frames: black frames, white masks in every frame's cell.
 Surface transparentStrip(const Surface& image, std::int32_t frames, std::int32_t w, std::int32_t h) {
     Surface out(image.width(), image.height(), kBlack);
-    out.fill({0, h, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{frames} * w, image.width())), h}, kWhite);
+    out.fill({0, h, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{frames} * w, image.width())), h},
+             kWhite);
     return out;
 }
 
@@ -147,7 +148,8 @@ void StripRotator::prepare(std::int32_t w, std::int32_t h, std::int32_t stripWid
     }
 }
 
-std::vector<Surface> StripRotator::rotate(const Surface& image, const StripLayout& layout, std::int16_t numberOfAngles) {
+std::vector<Surface> StripRotator::rotate(const Surface& image, const StripLayout& layout,
+                                          std::int16_t numberOfAngles) {
     std::vector<Surface> strips;
     const std::int32_t w = layout.frameWidth;
     const std::int32_t h = layout.frameHeight;

@@ -48,10 +48,17 @@ std::string takeMessage(GError* error) {
 std::string readWhole(const std::string& path, std::uint64_t maxBytes, std::string& problem) {
     OrdinaryFile file(path);
     switch (file.refusal()) {
-    case OrdinaryFile::Refusal::none: break;
-    case OrdinaryFile::Refusal::folder: problem = "it is a folder, not a file"; return {};
-    case OrdinaryFile::Refusal::notAFile: problem = "it is a pipe, a device or a socket, not a file"; return {};
-    default: problem = file.systemError(); return {};
+    case OrdinaryFile::Refusal::none:
+        break;
+    case OrdinaryFile::Refusal::folder:
+        problem = "it is a folder, not a file";
+        return {};
+    case OrdinaryFile::Refusal::notAFile:
+        problem = "it is a pipe, a device or a socket, not a file";
+        return {};
+    default:
+        problem = file.systemError();
+        return {};
     }
     if (file.size() > maxBytes) {
         problem = "it holds " + std::to_string(file.size()) + " bytes, more than the " + std::to_string(maxBytes) +
@@ -120,8 +127,8 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
     SizeCheck check{&limits, {}};
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
     GError* error = nullptr;
-    const bool written =
-        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error) != FALSE;
+    const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
+                                                 bytes.size(), &error) != FALSE;
     // A failed write has closed the loader already.
     const bool closed = written && gdk_pixbuf_loader_close(loader.get(), &error) != FALSE;
     if (!check.refusal.empty()) {
@@ -147,7 +154,8 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
         return {};
     };
     if (gdk_pixbuf_animation_is_static_image(animation) != FALSE) {
-        if (std::string why = take(gdk_pixbuf_animation_get_static_image(animation)); !why.empty()) return failure(path, why);
+        if (std::string why = take(gdk_pixbuf_animation_get_static_image(animation)); !why.empty())
+            return failure(path, why);
         return out;
     }
     // Frame by frame, each shown for its delay from a start at time 0; a GIF says how many

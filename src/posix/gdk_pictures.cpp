@@ -154,10 +154,14 @@ LoaderPtr loaderForExtension(const std::string& path) {
 LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
     OrdinaryFile file(path);
     switch (file.refusal()) {
-    case OrdinaryFile::Refusal::none: break;
-    case OrdinaryFile::Refusal::folder: return failure(path, "it is a folder, not a file");
-    case OrdinaryFile::Refusal::notAFile: return failure(path, "it is a pipe, a device or a socket, not a file");
-    default: return failure(path, file.systemError());
+    case OrdinaryFile::Refusal::none:
+        break;
+    case OrdinaryFile::Refusal::folder:
+        return failure(path, "it is a folder, not a file");
+    case OrdinaryFile::Refusal::notAFile:
+        return failure(path, "it is a pipe, a device or a socket, not a file");
+    default:
+        return failure(path, file.systemError());
     }
     const std::uint64_t maxBytes = limits.maxFileBytes();
     const std::uint64_t fileSize = file.size();
@@ -203,8 +207,9 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
 std::string savePng(ConstSurfaceView picture, const std::string& path) {
     if (picture.empty()) return "GdkPixbuf: no picture to save to " + path;
     PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, picture.width(), picture.height()));
-    if (!pixbuf) return "GdkPixbuf: cannot make a " + std::to_string(picture.width()) + " x " +
-                        std::to_string(picture.height()) + " picture for " + path;
+    if (!pixbuf)
+        return "GdkPixbuf: cannot make a " + std::to_string(picture.width()) + " x " +
+               std::to_string(picture.height()) + " picture for " + path;
     guint8* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
     const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
     for (int y = 0; y < picture.height(); ++y) {

@@ -24,7 +24,8 @@ int firstSignal = 0;
 extern "C" void onEndingSignal(int signal) {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
-    if (writeEnd >= 0) [[maybe_unused]] const auto written = write(writeEnd, &byte, 1);
+    if (writeEnd >= 0) [[maybe_unused]]
+        const auto written = write(writeEnd, &byte, 1);
     errno = saved;
 }
 
@@ -38,7 +39,7 @@ EndingSignals::EndingSignals() {
     readEnd = ends[0];
     writeEnd = ends[1];
     firstSignal = 0;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -13,8 +13,8 @@ public:
     EndingSignals(const EndingSignals&) = delete;
     EndingSignals& operator=(const EndingSignals&) = delete;
 
-    int fd() const;         // readable once a signal has arrived
-    int received() const;   // the first signal that arrived, 0 for none; drains the pipe
+    int fd() const;        // readable once a signal has arrived
+    int received() const;  // the first signal that arrived, 0 for none; drains the pipe
 };
 
 // Once everything is cleaned up: when a signal above ended the program, ends the process by that

@@ -32,7 +32,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) return home;
     const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? std::filesystem::path(entry->pw_dir) : std::filesystem::path{};
+    return entry != nullptr && entry->pw_dir != nullptr ? std::filesystem::path(entry->pw_dir)
+                                                        : std::filesystem::path{};
 }
 
 // Through a temporary file beside it, so that a failed write leaves the old file whole; a link
@@ -44,7 +45,7 @@ std::string writeFile(const std::filesystem::path& path, const std::string& text
         target = std::filesystem::canonical(path, ec);
         if (ec) return "cannot follow the link " + path.string() + ": " + ec.message();
     }
-    struct stat old{};
+    struct stat old {};
     const bool existed = stat(target.c_str(), &old) == 0;
     const std::filesystem::path temporary = target.string() + ".nibblers-new";
     {
@@ -109,7 +110,7 @@ bool onPath(std::string_view name) {
         const std::string_view folder = folders.substr(0, colon);
         if (!folder.empty()) {
             const std::string candidate = std::string(folder) + "/" + std::string(name);
-            struct stat info{};
+            struct stat info {};
             if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
                 return true;
             }
@@ -144,7 +145,8 @@ XscreensaverOutcome addToXscreensaver(const std::filesystem::path& program, bool
     const XscreensaverListing listing = listInXscreensaver(files.init, files.defaults, command, select);
     if (!listing.error.empty()) return {false, listing.error + "; " + files.file.string() + " is left as it was"};
     if (!files.init || listing.text != *files.init) {
-        if (std::string problem = writeFile(files.file, listing.text); !problem.empty()) return {false, std::move(problem)};
+        if (std::string problem = writeFile(files.file, listing.text); !problem.empty())
+            return {false, std::move(problem)};
     }
     return {true, describeListing(listing, files.file, files.defaultsFile)};
 }

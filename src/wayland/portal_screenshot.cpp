@@ -76,8 +76,8 @@ struct Call {
         requestPath = path;
         ++pending;
         subscription = g_dbus_connection_signal_subscribe(
-            bus, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, &Call::onResponse, this, [](gpointer data) { --static_cast<Call*>(data)->pending; });
+            bus, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            &Call::onResponse, this, [](gpointer data) { --static_cast<Call*>(data)->pending; });
     }
 
     // The request's object path, as the portal documents it: the caller's unique name without
@@ -190,7 +190,8 @@ PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int sto
         call.timeoutMs = static_cast<int>(timeout.count());
         GSource* deadline = g_timeout_source_new(static_cast<guint>(timeout.count()));
         g_source_set_callback(
-            deadline, [](gpointer data) -> gboolean {
+            deadline,
+            [](gpointer data) -> gboolean {
                 static_cast<Call*>(data)->timedOut = true;
                 return G_SOURCE_REMOVE;
             },

@@ -159,63 +159,69 @@ private:
 // Listeners. Each only records what happened; the loop acts on it between dispatches.
 
 const wl_output_listener kOutputListener = {
-    .geometry = [](void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
-                   const char*, const char*,
-                   std::int32_t transform) {
-        auto& o = *static_cast<Output*>(data);
-        o.x = x;
-        o.y = y;
-        o.transform = transform;
-    },
-    .mode = [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
-        if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
-        auto& o = *static_cast<Output*>(data);
-        o.pixelWidth = width;
-        o.pixelHeight = height;
-    },
+    .geometry =
+        [](void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
+           const char*, const char*, std::int32_t transform) {
+            auto& o = *static_cast<Output*>(data);
+            o.x = x;
+            o.y = y;
+            o.transform = transform;
+        },
+    .mode =
+        [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+            if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+            auto& o = *static_cast<Output*>(data);
+            o.pixelWidth = width;
+            o.pixelHeight = height;
+        },
     .done = [](void* data, wl_output*) { static_cast<Output*>(data)->described = true; },
-    .scale = [](void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
+    .scale = [](void* data, wl_output*,
+                std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
     .name = [](void*, wl_output*, const char*) {},
     .description = [](void*, wl_output*, const char*) {},
 };
 
 const zxdg_output_v1_listener kXdgOutputListener = {
-    .logical_position = [](void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
-        auto& o = *static_cast<Output*>(data);
-        Rect r = o.logical.value_or(Rect{});
-        r.x = x;
-        r.y = y;
-        o.logical = r;
-    },
-    .logical_size = [](void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
-        auto& o = *static_cast<Output*>(data);
-        Rect r = o.logical.value_or(Rect{});
-        r.w = width;
-        r.h = height;
-        o.logical = r;
-    },
+    .logical_position =
+        [](void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+            auto& o = *static_cast<Output*>(data);
+            Rect r = o.logical.value_or(Rect{});
+            r.x = x;
+            r.y = y;
+            o.logical = r;
+        },
+    .logical_size =
+        [](void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+            auto& o = *static_cast<Output*>(data);
+            Rect r = o.logical.value_or(Rect{});
+            r.w = width;
+            r.h = height;
+            o.logical = r;
+        },
     .done = [](void*, zxdg_output_v1*) {},
     .name = [](void*, zxdg_output_v1*, const char*) {},
     .description = [](void*, zxdg_output_v1*, const char*) {},
 };
 
 const wl_registry_listener kRegistryListener = {
-    .global = [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                 std::uint32_t version) {
-        auto& saver = *static_cast<Saver*>(data);
-        saver.guarded([&] { saver.global(registry, name, interface, version); });
-    },
-    .global_remove = [](void* data, wl_registry*, std::uint32_t name) {
-        auto& saver = *static_cast<Saver*>(data);
-        saver.guarded([&] { saver.globalRemoved(name); });
-    },
+    .global =
+        [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+            auto& saver = *static_cast<Saver*>(data);
+            saver.guarded([&] { saver.global(registry, name, interface, version); });
+        },
+    .global_remove =
+        [](void* data, wl_registry*, std::uint32_t name) {
+            auto& saver = *static_cast<Saver*>(data);
+            saver.guarded([&] { saver.globalRemoved(name); });
+        },
 };
 
 const wl_seat_listener kSeatListener = {
-    .capabilities = [](void* data, wl_seat*, std::uint32_t capabilities) {
-        auto& saver = *static_cast<Saver*>(data);
-        saver.guarded([&] { saver.seatCapabilities(capabilities); });
-    },
+    .capabilities =
+        [](void* data, wl_seat*, std::uint32_t capabilities) {
+            auto& saver = *static_cast<Saver*>(data);
+            saver.guarded([&] { saver.seatCapabilities(capabilities); });
+        },
     .name = [](void*, wl_seat*, const char*) {},
 };
 
@@ -224,27 +230,31 @@ const wl_keyboard_listener kKeyboardListener = {
     // Keys already held when the cover takes the keyboard are not pressed now.
     .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
     .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
-    .key = [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
-        if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<Saver*>(data)->end();
-    },
+    .key =
+        [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
+            if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<Saver*>(data)->end();
+        },
     .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {},
     .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
 };
 
 const wl_pointer_listener kPointerListener = {
-    .enter = [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-        wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);  // no pointer over the saver
-        auto& saver = *static_cast<Saver*>(data);
-        saver.guarded([&] { saver.pointerAt(surface, wl_fixed_to_double(x), wl_fixed_to_double(y), true); });
-    },
+    .enter =
+        [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+            wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);  // no pointer over the saver
+            auto& saver = *static_cast<Saver*>(data);
+            saver.guarded([&] { saver.pointerAt(surface, wl_fixed_to_double(x), wl_fixed_to_double(y), true); });
+        },
     .leave = [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
-    .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        auto& saver = *static_cast<Saver*>(data);
-        saver.guarded([&] { saver.pointerAt(nullptr, wl_fixed_to_double(x), wl_fixed_to_double(y), false); });
-    },
-    .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
-        if (state == WL_POINTER_BUTTON_STATE_PRESSED) static_cast<Saver*>(data)->end();
-    },
+    .motion =
+        [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+            auto& saver = *static_cast<Saver*>(data);
+            saver.guarded([&] { saver.pointerAt(nullptr, wl_fixed_to_double(x), wl_fixed_to_double(y), false); });
+        },
+    .button =
+        [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
+            if (state == WL_POINTER_BUTTON_STATE_PRESSED) static_cast<Saver*>(data)->end();
+        },
     .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
     .frame = [](void*, wl_pointer*) {},
     .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
@@ -254,13 +264,14 @@ const wl_pointer_listener kPointerListener = {
 };
 
 const zwlr_layer_surface_v1_listener kLayerListener = {
-    .configure = [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
-                    std::uint32_t height) {
-        zwlr_layer_surface_v1_ack_configure(layer, serial);
-        auto& cover = *static_cast<Cover*>(data);
-        cover.saver.guarded(
-            [&] { cover.saver.configured(cover, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)); });
-    },
+    .configure =
+        [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
+            zwlr_layer_surface_v1_ack_configure(layer, serial);
+            auto& cover = *static_cast<Cover*>(data);
+            cover.saver.guarded([&] {
+                cover.saver.configured(cover, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+            });
+        },
     .closed = [](void* data, zwlr_layer_surface_v1*) { static_cast<Cover*>(data)->closed = true; },
 };
 
@@ -269,19 +280,21 @@ const xdg_wm_base_listener kWmBaseListener = {
 };
 
 const xdg_surface_listener kWindowListener = {
-    .configure = [](void* data, xdg_surface* window, std::uint32_t serial) {
-        xdg_surface_ack_configure(window, serial);
-        auto& cover = *static_cast<Cover*>(data);
-        cover.saver.guarded([&] { cover.saver.configured(cover, cover.pendingWidth, cover.pendingHeight); });
-    },
+    .configure =
+        [](void* data, xdg_surface* window, std::uint32_t serial) {
+            xdg_surface_ack_configure(window, serial);
+            auto& cover = *static_cast<Cover*>(data);
+            cover.saver.guarded([&] { cover.saver.configured(cover, cover.pendingWidth, cover.pendingHeight); });
+        },
 };
 
 const xdg_toplevel_listener kToplevelListener = {
-    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
-        auto& cover = *static_cast<Cover*>(data);
-        cover.pendingWidth = width;
-        cover.pendingHeight = height;
-    },
+    .configure =
+        [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
+            auto& cover = *static_cast<Cover*>(data);
+            cover.pendingWidth = width;
+            cover.pendingHeight = height;
+        },
     // The window's close box (or the compositor's close binding) ends the saver, as any input does.
     .close = [](void* data, xdg_toplevel*) { static_cast<Cover*>(data)->saver.end(); },
     .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
@@ -304,9 +317,10 @@ Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
     display_ = wl_display_connect(nullptr);
     if (!display_) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
-        throw std::runtime_error(std::string("Wayland: cannot connect to the compositor ") +
-                                 (name ? "at WAYLAND_DISPLAY=" + std::string(name) : std::string("(WAYLAND_DISPLAY is not set)")) +
-                                 " (" + std::strerror(errno) + ")");
+        throw std::runtime_error(
+            std::string("Wayland: cannot connect to the compositor ") +
+            (name ? "at WAYLAND_DISPLAY=" + std::string(name) : std::string("(WAYLAND_DISPLAY is not set)")) + " (" +
+            std::strerror(errno) + ")");
     }
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
@@ -331,8 +345,9 @@ Saver::Saver(const SaverOptions& options, const PlatformHooks& platform)
             "cover the screen");
     }
     if (!layerShell_) {
-        note("the compositor has no layer shell (zwlr_layer_shell_v1): each output is covered by a full-screen window "
-             "instead, which other windows may cover");
+        note(
+            "the compositor has no layer shell (zwlr_layer_shell_v1): each output is covered by a full-screen window "
+            "instead, which other windows may cover");
     }
 }
 
@@ -387,7 +402,8 @@ void Saver::global(wl_registry* registry, std::uint32_t name, const char* interf
     } else if (what == zwlr_layer_shell_v1_interface.name && !layerShell_) {
         layerShell_ = bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 1);
     } else if (what == zwlr_screencopy_manager_v1_interface.name && !screencopy_) {
-        screencopy_ = bind<zwlr_screencopy_manager_v1>(registry, name, zwlr_screencopy_manager_v1_interface, version, 3);
+        screencopy_ =
+            bind<zwlr_screencopy_manager_v1>(registry, name, zwlr_screencopy_manager_v1_interface, version, 3);
     } else if (what == zxdg_output_manager_v1_interface.name && !xdgOutputs_) {
         xdgOutputs_ = bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface, version, 2);
     } else if (what == xdg_wm_base_interface.name && !wmBase_) {
@@ -491,8 +507,9 @@ void Saver::photographThroughPortal() {
         places.push_back({place, place.w * output->scale, place.h * output->scale});
     }
     if (batch.empty()) return;
-    note("the compositor offers no screencopy (zwlr_screencopy_manager_v1): the photograph comes from the desktop "
-         "portal's Screenshot call");
+    note(
+        "the compositor offers no screencopy (zwlr_screencopy_manager_v1): the photograph comes from the desktop "
+        "portal's Screenshot call");
     std::string problem;
     const gio::PortalScreenshot shot = gio::takePortalScreenshot(std::chrono::seconds(10), signals_.fd());
     pollfd signal{signals_.fd(), POLLIN, 0};
@@ -531,7 +548,7 @@ void Saver::makeCover(Output& output) {
     if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(cover.surface, output.scale);
     if (layerShell_) {
         cover.layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, cover.surface, output.proxy,
-                                                           ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "nibblers");
+                                                            ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "nibblers");
         zwlr_layer_surface_v1_set_anchor(cover.layer,
                                          ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
@@ -577,8 +594,8 @@ void Saver::start(Cover& cover) {
     cover.screen.reset();  // it may compose into the old frames' memory
     cover.frames.reset();
     if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(cover.surface, scale);
-    cover.frames = std::make_unique<ShmFrames>(display_, shm_, cover.surface, width, height, scale,
-                                               compositorVersion_ >= 4);
+    cover.frames =
+        std::make_unique<ShmFrames>(display_, shm_, cover.surface, width, height, scale, compositorVersion_ >= 4);
     // One screen per output, all on the one run: its clock and random draws go on across them.
     cover.screen = std::make_unique<SaverScreen>(run_.settings(), desktopFor(cover.output, width, height),
                                                  run_.environment(), *cover.frames);

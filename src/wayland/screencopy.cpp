@@ -81,8 +81,7 @@ std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_s
     c.announcesEnd = zwlr_screencopy_frame_v1_get_version(c.frame) >= 3;
     zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
     int result = 0;
-    while (!c.finished && (result = wl_display_dispatch_queue(display, queue)) >= 0) {
-    }
+    while (!c.finished && (result = wl_display_dispatch_queue(display, queue)) >= 0) {}
     zwlr_screencopy_frame_v1_destroy(c.frame);
     std::optional<Surface> picture;
     if (result >= 0 && !c.failed && c.buffer) {

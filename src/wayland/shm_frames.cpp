@@ -24,7 +24,8 @@ ShmFrames::ShmFrames(wl_display* display, wl_shm* shm, wl_surface* surface, std:
       scale_(scale < 1 ? 1 : scale),
       damageInBuffer_(damageInBuffer),
       stale_({0, 0, width, height}) {
-    for (auto& buffer : buffers_) buffer = std::make_unique<ShmBuffer>(shm, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    for (auto& buffer : buffers_)
+        buffer = std::make_unique<ShmBuffer>(shm, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
 }
 
 ShmFrames::~ShmFrames() {
@@ -66,7 +67,8 @@ void ShmFrames::present(std::span<const Rect> changed) {
         } else {
             // Surface units: rounded outwards so that no changed pixel is left out.
             const std::int32_t x = r.x / scale_, y = r.y / scale_;
-            wl_surface_damage(surface_, x, y, (r.right() + scale_ - 1) / scale_ - x, (r.bottom() + scale_ - 1) / scale_ - y);
+            wl_surface_damage(surface_, x, y, (r.right() + scale_ - 1) / scale_ - x,
+                              (r.bottom() + scale_ - 1) / scale_ - y);
         }
     }
     if (frameCallback_) wl_callback_destroy(frameCallback_);

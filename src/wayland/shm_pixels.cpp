@@ -18,8 +18,8 @@ bool readableShmFormat(std::uint32_t format) {
     }
 }
 
-std::optional<Surface> readShmPixels(const void* memory, std::int32_t width, std::int32_t height,
-                                     std::int32_t stride, std::uint32_t format, bool yInvert) {
+std::optional<Surface> readShmPixels(const void* memory, std::int32_t width, std::int32_t height, std::int32_t stride,
+                                     std::uint32_t format, bool yInvert) {
     if (!readableShmFormat(format) || width <= 0 || height <= 0 || stride / 4 < width) return std::nullopt;
     const bool swapRedBlue = format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
     Surface picture(width, height);

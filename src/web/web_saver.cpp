@@ -126,15 +126,17 @@ private:
         const std::size_t width = static_cast<std::size_t>(pixels_.width());
         for (std::int32_t y = r.y; y < r.bottom(); ++y) {
             const nib::Pixel* in = pixels_.row(y) + r.x;
-            std::uint8_t* out = rgba_.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x)) * 4;
+            std::uint8_t* out =
+                rgba_.data() + (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x)) * 4;
             std::int32_t x = 0;
 #if defined(__wasm_simd128__)
             // Four pixels at a time: 0x00RRGGBB is B, G, R, 0 in memory; the canvas wants R, G, B, 255.
             const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
             for (; x + 4 <= r.w; x += 4, out += 16) {
                 const v128_t p = wasm_v128_load(in + x);
-                wasm_v128_store(out, wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
-                                                  opaque));
+                wasm_v128_store(
+                    out, wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                                      opaque));
             }
 #endif
             for (; x < r.w; ++x, out += 4) {

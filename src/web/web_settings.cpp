@@ -26,11 +26,21 @@ void appendJson(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];
@@ -63,11 +73,16 @@ bool plainFile(const std::string& path) {
 
 nib::NumericField numericField(int which) {
     switch (which) {
-    case 0: return nib::NumericField::NumberOfNibblers;
-    case 1: return nib::NumericField::Hunger;
-    case 2: return nib::NumericField::Angles;
-    case 3: return nib::NumericField::Interval;
-    default: return nib::NumericField::NibblerRatio;
+    case 0:
+        return nib::NumericField::NumberOfNibblers;
+    case 1:
+        return nib::NumericField::Hunger;
+    case 2:
+        return nib::NumericField::Angles;
+    case 3:
+        return nib::NumericField::Interval;
+    default:
+        return nib::NumericField::NibblerRatio;
     }
 }
 
@@ -141,10 +156,18 @@ NIB_EXPORT int nib_form_set_text(int which, const char* text) {
 // The option groups (0 eating, 1 background colour, 2 image options) and the check box (3).
 NIB_EXPORT void nib_form_set_choice(int which, int value) {
     switch (which) {
-    case 0: gForm.eatChoice = value; break;
-    case 1: gForm.colorChoice = value; break;
-    case 2: gForm.imageChoice = value; break;
-    default: gForm.collisionChecked = value != 0; break;
+    case 0:
+        gForm.eatChoice = value;
+        break;
+    case 1:
+        gForm.colorChoice = value;
+        break;
+    case 2:
+        gForm.imageChoice = value;
+        break;
+    default:
+        gForm.collisionChecked = value != 0;
+        break;
     }
 }
 

@@ -31,7 +31,9 @@ Rect virtualDesktop() {
     return r;
 }
 
-bool needsSystemPalette(int rasterCaps, int paletteSize) { return (rasterCaps & RC_PALETTE) != 0 && paletteSize == 256; }
+bool needsSystemPalette(int rasterCaps, int paletteSize) {
+    return (rasterCaps & RC_PALETTE) != 0 && paletteSize == 256;
+}
 
 Surface captureScreen() {
     // The screen DC (not the desktop window's) spans every monitor in virtual-screen coordinates.

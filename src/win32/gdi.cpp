@@ -70,7 +70,8 @@ void DibSection::copyFrom(ConstSurfaceView source, const Rect& area) {
     GdiFlush();  // GDI may still be writing to the section
     const auto rowBytes = static_cast<std::size_t>(r.w) * sizeof(Pixel);
     for (std::int32_t y = r.y; y < r.bottom(); ++y) {
-        std::memcpy(bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + r.x, source.row(y) + r.x, rowBytes);
+        std::memcpy(bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + r.x, source.row(y) + r.x,
+                    rowBytes);
     }
 }
 

@@ -95,7 +95,8 @@ private:
 // A palette selected (and realised) into a DC, deselected on destruction.
 class PaletteSelection {
 public:
-    PaletteSelection(HDC dc, HPALETTE palette) : dc_(dc), previous_(dc && palette ? SelectPalette(dc, palette, FALSE) : nullptr) {
+    PaletteSelection(HDC dc, HPALETTE palette)
+        : dc_(dc), previous_(dc && palette ? SelectPalette(dc, palette, FALSE) : nullptr) {
         if (previous_) RealizePalette(dc);
     }
     ~PaletteSelection() {

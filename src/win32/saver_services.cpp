@@ -61,11 +61,14 @@ std::string readRegistryString(HKEY root, const std::string& subKey, const std::
     std::string buffer(kBufferSize, ' ');
     DWORD type = REG_NONE;
     DWORD length = kBufferSize;
-    const LONG status = registry.query(key.get(), valueName.c_str(), &type, reinterpret_cast<BYTE*>(buffer.data()), &length);
+    const LONG status =
+        registry.query(key.get(), valueName.c_str(), &type, reinterpret_cast<BYTE*>(buffer.data()), &length);
     if (status != ERROR_SUCCESS || length > kBufferSize) return kNotFound;
 
     if (type == REG_DWORD) {
-        const auto byte = [&](int i) { return static_cast<unsigned long>(static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)])); };
+        const auto byte = [&](int i) {
+            return static_cast<unsigned long>(static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]));
+        };
         const unsigned long value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
         char digits[16];
         std::snprintf(digits, sizeof digits, "%03lu", value);

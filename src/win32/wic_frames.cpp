@@ -25,8 +25,9 @@ std::string readWhole(const std::string& path, std::uint64_t limit, std::string&
         problem = "it is a folder, not a file";
         return {};
     }
-    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         problem = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
@@ -35,8 +36,10 @@ std::string readWhole(const std::string& path, std::uint64_t limit, std::string&
         return {};
     }
     LARGE_INTEGER size{};
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) problem = "it is a pipe, a device or a socket, not a file";
-    else if (!GetFileSizeEx(file.get(), &size)) problem = "its size cannot be read";
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        problem = "it is a pipe, a device or a socket, not a file";
+    else if (!GetFileSizeEx(file.get(), &size))
+        problem = "its size cannot be read";
     else if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
         problem = "it holds more than the " + std::to_string(limit) + " bytes a picture file may have here";
     }
@@ -79,7 +82,9 @@ WicFrameLoader::~WicFrameLoader() {
 }
 
 LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLimits& limits) const {
-    const auto failure = [&](const std::string& cause) { return LoadedFrames{{}, "Pictures: cannot load " + path + ": " + cause}; };
+    const auto failure = [&](const std::string& cause) {
+        return LoadedFrames{{}, "Pictures: cannot load " + path + ": " + cause};
+    };
     std::string problem;
     const std::string bytes = readWhole(path, limits.maxFileBytes(), problem);
     if (!problem.empty()) return failure(problem);
@@ -105,7 +110,8 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
                                             static_cast<DWORD>(bytes.size())))) {
         return failure("the imaging component is not available");
     }
-    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out()))) {
+    if (FAILED(
+            factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out()))) {
         return failure("it is not a picture the system can decode");
     }
     GUID container{};
@@ -155,7 +161,8 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
         }
         pixels += std::int64_t{canvas.width} * canvas.height;
         if (pixels > limits.maxPixels) {
-            return failure("its frames hold more than the " + std::to_string(limits.maxPixels) + " pixels allowed together");
+            return failure("its frames hold more than the " + std::to_string(limits.maxPixels) +
+                           " pixels allowed together");
         }
         const RgbaPicture before = disposal == 3 ? canvas : RgbaPicture{};
         for (UINT y = 0; y < height; ++y) {
@@ -172,7 +179,8 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
             for (UINT y = 0; y < height; ++y) {
                 for (UINT x = 0; x < width; ++x) {
                     const std::int64_t cx = std::int64_t{left} + x, cy = std::int64_t{top} + y;
-                    if (cx < canvas.width && cy < canvas.height) canvas.set(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), 0);
+                    if (cx < canvas.width && cy < canvas.height)
+                        canvas.set(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), 0);
                 }
             }
         } else if (disposal == 3) {
@@ -211,7 +219,8 @@ std::string saveWicPng(const Surface& picture, const std::string& path) {
         std::memcpy(rows.data() + static_cast<std::size_t>(y) * w, picture.row(y), static_cast<std::size_t>(w) * 4);
     }
     if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
-        if (FAILED(frame->WritePixels(h, w * 4, w * 4 * h, reinterpret_cast<BYTE*>(rows.data())))) return failure("writing the pixels");
+        if (FAILED(frame->WritePixels(h, w * 4, w * 4 * h, reinterpret_cast<BYTE*>(rows.data()))))
+            return failure("writing the pixels");
     } else {
         ComPtr<IWICBitmap> bitmap;
         if (FAILED(factory->CreateBitmapFromMemory(w, h, GUID_WICPixelFormat32bppBGR, w * 4, w * 4 * h,

@@ -66,8 +66,8 @@ std::optional<SavedScreenshot> savedScreenshotPixmap(Display* display, Window wi
         int bits = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, holder, property, 0, 1, False, XA_PIXMAP, &type, &bits, &count,
-                                              &after, &data);
+        const int status =
+            XGetWindowProperty(display, holder, property, 0, 1, False, XA_PIXMAP, &type, &bits, &count, &after, &data);
         Pixmap pixmap = None;
         if (status == Success && type == XA_PIXMAP && bits == 32 && count == 1) {
             pixmap = static_cast<Pixmap>(reinterpret_cast<unsigned long*>(data)[0]);

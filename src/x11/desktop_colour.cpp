@@ -36,8 +36,8 @@ std::optional<Pixel> rootPictureColour(Display* display, Window root, int depth,
         // when it is a small tile, and a photograph is told from one colour in a few kilobytes.
         const auto width = static_cast<std::int32_t>(w), height = static_cast<std::int32_t>(h);
         std::vector<Pixel> samples;
-        const Rect strips[] = {{0, 0, width, 1}, {0, height / 2, width, 1}, {0, height - 1, width, 1},
-                               {width / 2, 0, 1, height}};
+        const Rect strips[] = {
+            {0, 0, width, 1}, {0, height / 2, width, 1}, {0, height - 1, width, 1}, {width / 2, 0, 1, height}};
         for (const Rect& strip : strips) {
             const auto part = capture(display, pixmap, strip, format);
             if (!part) return std::nullopt;

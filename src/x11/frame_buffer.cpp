@@ -23,7 +23,11 @@ std::string size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " 
 
 FrameBuffer::FrameBuffer(Connection& connection, Window window, Visual* visual, int depth, const PixelFormat& format,
                          std::int32_t width, std::int32_t height)
-    : connection_(connection), display_(connection.get()), window_(window), format_(format), width_(width),
+    : connection_(connection),
+      display_(connection.get()),
+      window_(window),
+      format_(format),
+      width_(width),
       height_(height) {
     gc_ = XCreateGC(display_, window, 0, nullptr);
     XSetGraphicsExposures(display_, gc_, False);
@@ -106,7 +110,8 @@ SurfaceView FrameBuffer::memory() {
 std::optional<Surface> FrameBuffer::grab(Drawable source) {
     if (!shared_ || image_->bits_per_pixel != format_.bitsPerPixel()) return std::nullopt;
     Bool read = False;
-    const auto errors = trapErrors(connection_, [&] { read = XShmGetImage(display_, source, image_, 0, 0, AllPlanes); });
+    const auto errors =
+        trapErrors(connection_, [&] { read = XShmGetImage(display_, source, image_, 0, 0, AllPlanes); });
     if (!read || !errors.empty()) return std::nullopt;
     if (format_.direct()) {
         // Our own pixel layout: copied as it is (a screen-sized picture is written once, not
@@ -122,7 +127,8 @@ std::optional<Surface> FrameBuffer::grab(Drawable source) {
     }
     Surface picture(width_, height_);
     for (std::int32_t y = 0; y < height_; ++y) {
-        format_.decodeRow(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line, picture.row(y), width_);
+        format_.decodeRow(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line, picture.row(y),
+                          width_);
     }
     return picture;
 }
@@ -131,7 +137,8 @@ void FrameBuffer::encode(ConstSurfaceView frame, const Rect& area) {
     const Rect r = intersect(intersect(area, {0, 0, width_, height_}), frame.bounds());
     for (std::int32_t y = r.y; y < r.bottom(); ++y) {
         char* row = image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
-        format_.encodeRow(frame.row(y) + r.x, row + static_cast<std::ptrdiff_t>(r.x) * (image_->bits_per_pixel / 8), r.w);
+        format_.encodeRow(frame.row(y) + r.x, row + static_cast<std::ptrdiff_t>(r.x) * (image_->bits_per_pixel / 8),
+                          r.w);
     }
 }
 
@@ -140,7 +147,9 @@ void FrameBuffer::makeOpaque(const Rect& area) {
     if (opaque == 0 || image_->bits_per_pixel != 32) return;
     const Rect r = intersect(area, {0, 0, width_, height_});
     for (std::int32_t y = r.y; y < r.bottom(); ++y) {
-        auto* p = reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line) + r.x;
+        auto* p =
+            reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line) +
+            r.x;
         for (std::int32_t x = 0; x < r.w; ++x) p[x] |= opaque;
     }
 }

@@ -67,9 +67,9 @@ private:
     XShmSegmentInfo segment_{};
     bool shared_ = false;
     bool attached_ = false;
-    int completionEvent_ = -1;      // the event type of MIT-SHM's "image read"
-    unsigned long lastPut_ = 0;     // the request number of the last shared put
-    unsigned long readUpTo_ = 0;    // every request up to this one has been read by the server
+    int completionEvent_ = -1;    // the event type of MIT-SHM's "image read"
+    unsigned long lastPut_ = 0;   // the request number of the last shared put
+    unsigned long readUpTo_ = 0;  // every request up to this one has been read by the server
 };
 
 // Frames composed straight into the image memory: nothing is copied per tick.

@@ -31,8 +31,8 @@ InputGrabs::InputGrabs(Display* display, Window window, Cursor pointer) : displa
             keyboard_ = XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
         }
         if (!pointer_) {
-            pointer_ = XGrabPointer(display, window, True, kPointerEvents, GrabModeAsync, GrabModeAsync, window, pointer,
-                                    CurrentTime) == GrabSuccess;
+            pointer_ = XGrabPointer(display, window, True, kPointerEvents, GrabModeAsync, GrabModeAsync, window,
+                                    pointer, CurrentTime) == GrabSuccess;
         }
     }
 }

@@ -208,8 +208,7 @@ int SaverWindow::run() {
         // Events that arrived with a reply (our round trips read them) are not on the socket any
         // more: poll would not wake for them.
         if (XEventsQueued(display_, QueuedAlready) > 0) continue;
-        const long long wait =
-            wakeUp > now ? std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now).count() : 0;
+        const long long wait = wakeUp > now ? std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now).count() : 0;
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
         if (poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000))) > 0) {
             if ((fds[1].revents & POLLIN) != 0 && signals_.received() != 0) break;
@@ -323,8 +322,7 @@ void SaverWindow::openFullScreen() {
     // Photographed before anything of ours is on the screen (the window is not mapped yet),
     // through the frame's shared memory when there is some: the picture does not cross the
     // connection, and the first frame is in place already.
-    frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, attributes.width,
-                                           attributes.height);
+    frame_ = std::make_unique<FrameBuffer>(x_, window_, visual_, depth_, *format_, attributes.width, attributes.height);
     if (auto shot = frame_->grab(root)) {
         photograph_ = std::move(*shot);
     } else {
@@ -513,8 +511,7 @@ void SaverWindow::handle(const XEvent& event) {
         if (fullScreen && rules_.click()) end();
         break;
     case MotionNotify:
-        if (fullScreen &&
-            rules_.mouseMove(static_cast<float>(event.xmotion.x), static_cast<float>(event.xmotion.y))) {
+        if (fullScreen && rules_.mouseMove(static_cast<float>(event.xmotion.x), static_cast<float>(event.xmotion.y))) {
             end();
         }
         break;

@@ -6,7 +6,8 @@
 
 namespace nib::reference {
 
-std::vector<Surface> rotateStripsLiteral(const Surface& source, const StripLayout& layout, std::int16_t numberOfAngles) {
+std::vector<Surface> rotateStripsLiteral(const Surface& source, const StripLayout& layout,
+                                         std::int16_t numberOfAngles) {
     std::vector<Surface> strips;
     const std::int32_t w = layout.frameWidth;
     const std::int32_t h = layout.frameHeight;

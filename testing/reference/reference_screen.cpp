@@ -74,9 +74,7 @@ void composeFrame(const SaverModel& model, SurfaceView back) {
 
 ReferenceScreen::ReferenceScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env,
                                  Rotation rotation) {
-    StripRotation rotate = [](const NibblerKind& kind, std::int16_t headings) {
-        return rotateStrips(kind, headings);
-    };
+    StripRotation rotate = [](const NibblerKind& kind, std::int16_t headings) { return rotateStrips(kind, headings); };
     if (rotation == Rotation::Literal) {
         rotate = [](const NibblerKind& kind, std::int16_t headings) {
             return rotateStripsLiteral(kind.image, kind.layout(), headings);

@@ -77,9 +77,10 @@ public:
             const std::size_t row = 54 + stride * static_cast<std::size_t>(h - 1 - y);
             for (std::int32_t x = 0; x < w; ++x) {
                 const std::size_t at = row + static_cast<std::size_t>(x) * 3;
-                s.set(x, y, static_cast<Pixel>(static_cast<std::uint8_t>(data[at])) |
-                                static_cast<Pixel>(static_cast<std::uint8_t>(data[at + 1])) << 8 |
-                                static_cast<Pixel>(static_cast<std::uint8_t>(data[at + 2])) << 16);
+                s.set(x, y,
+                      static_cast<Pixel>(static_cast<std::uint8_t>(data[at])) |
+                          static_cast<Pixel>(static_cast<std::uint8_t>(data[at + 1])) << 8 |
+                          static_cast<Pixel>(static_cast<std::uint8_t>(data[at + 2])) << 16);
             }
         }
         return {std::move(s), {}};

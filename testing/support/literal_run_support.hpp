@@ -18,8 +18,8 @@ namespace nib::testing {
 inline void expectSameNibblers(const std::vector<Sprite>& a, const std::vector<Sprite>& b) {
     ASSERT_EQ(a.size(), b.size());
     const auto state = [](const Sprite& s) {
-        return std::array<std::int32_t, 14>{s.left,    s.top,     s.Width,     s.Height,    s.nAng,
-                                            s.nHor,    s.nVer,    s.curNAng,   s.curNHor,   s.curNVer,
+        return std::array<std::int32_t, 14>{s.left,      s.top,     s.Width,         s.Height,  s.nAng,
+                                            s.nHor,      s.nVer,    s.curNAng,       s.curNHor, s.curNVer,
                                             s.mouthDist, s.minDist, s.currentAction, s.up};
     };
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(state(a[i]), state(b[i])) << "nibbler " << i;

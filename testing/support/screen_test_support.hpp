@@ -37,7 +37,8 @@ inline Surface patterned(std::int32_t width, std::int32_t height, std::uint32_t 
     Surface s(width, height);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            std::uint32_t v = static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 40503u ^ salt;
+            std::uint32_t v =
+                static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 40503u ^ salt;
             v ^= v >> 13;
             s.set(x, y, (v * 0x9E3779B1u) & 0x00FFFFFFu);
         }
@@ -56,7 +57,7 @@ struct FixedWorld {
     explicit FixedWorld(std::uint64_t seed = 1) : random(clock, seed) {}
 
     SaverEnvironment environment() {
-        return {loader, clock, random, [this](const std::string& name) { return files.count(name) > 0; },
+        return {loader,       clock,         random, [this](const std::string& name) { return files.count(name) > 0; },
                 desktopColor, kPathSeparator};
     }
     // A picture that exists as a file and decodes.

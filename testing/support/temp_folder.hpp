@@ -14,7 +14,8 @@ public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-        path_ = std::filesystem::temp_directory_path() / ("nibblers-" + name + "-" + std::to_string(std::random_device{}()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("nibblers-" + name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {

@@ -23,9 +23,9 @@
 namespace nib {
 namespace {
 
-constexpr Rgba kShell = 0xFF3C8C28;      // opaque green
-constexpr Rgba kHead = 0xFFD22814;       // opaque red: the front
-constexpr Rgba kHalo = 0x64A0A0A0;       // alpha 100: below the default threshold
+constexpr Rgba kShell = 0xFF3C8C28;  // opaque green
+constexpr Rgba kHead = 0xFFD22814;   // opaque red: the front
+constexpr Rgba kHalo = 0x64A0A0A0;   // alpha 100: below the default threshold
 
 bool inEllipse(double x, double y, double cx, double cy, double rx, double ry) {
     const double u = (x - cx) / rx, v = (y - cy) / ry;
@@ -127,9 +127,9 @@ struct MakeCase {
     const char* name;
     std::function<std::vector<RgbaPicture>()> frames;
     KindRecipe recipe;
-    std::string refusal;        // a part of the refusal; empty when a kind is made
-    std::int32_t frameCount;    // of a made kind
-    std::int32_t side;          // of a made kind; 0: not fixed by the case
+    std::string refusal;      // a part of the refusal; empty when a kind is made
+    std::int32_t frameCount;  // of a made kind
+    std::int32_t side;        // of a made kind; 0: not fixed by the case
 };
 
 KindRecipe facing(double degrees) {
@@ -149,32 +149,94 @@ const MakeCase kMakeCases[] = {
     {"OnePictureFacingUp", [] { return std::vector{creature(40, 36, 5, 9)}; }, {}, "", 1, 0},
     {"OnePictureFacingRight", [] { return std::vector{turnedRight(creature(40, 36, 5, 9))}; }, facing(90), "", 1, 0},
     {"FacingGivenAsAnAngle", [] { return std::vector{turnedRight(creature(30, 30, 2, 2))}; }, facing(-270), "", 1, 0},
-    {"ThreeFrames", [] { return std::vector{creature(24, 24, 4, 1, 0), creature(24, 24, 4, 1, 1), creature(24, 24, 4, 1, 2)}; },
-     {}, "", 3, 0},
-    {"HaloCountsWithALowThreshold", [] { return std::vector{creature(20, 20, 2, 0)}; }, [] { KindRecipe r; r.alphaThreshold = 100; return r; }(),
+    {"ThreeFrames",
+     [] {
+         return std::vector{creature(24, 24, 4, 1, 0), creature(24, 24, 4, 1, 1), creature(24, 24, 4, 1, 2)};
+     },
+     {},
+     "",
+     3,
+     0},
+    {"HaloCountsWithALowThreshold", [] { return std::vector{creature(20, 20, 2, 0)}; },
+     [] {
+         KindRecipe r;
+         r.alphaThreshold = 100;
+         return r;
+     }(),
      "", 1, 0},
-    {"DistancesGiven", [] { return std::vector{creature(20, 20, 2, 0)}; }, [] { KindRecipe r; r.mouthDist = -3; r.minDist = 40; return r; }(),
+    {"DistancesGiven", [] { return std::vector{creature(20, 20, 2, 0)}; },
+     [] {
+         KindRecipe r;
+         r.mouthDist = -3;
+         r.minDist = 40;
+         return r;
+     }(),
      "", 1, 0},
     {"ScaledDown", [] { return std::vector{creature(20, 24, 2, 1)}; }, sized(8), "", 1, 8},
-    {"ScaledUp", [] { return std::vector{creature(20, 24, 2, 1), creature(20, 24, 2, 1, 1)}; }, sized(64), "", 2, 64},
+    {"ScaledUp",
+     [] {
+         return std::vector{creature(20, 24, 2, 1), creature(20, 24, 2, 1, 1)};
+     },
+     sized(64), "", 2, 64},
     {"HugePictureScaledToFit", [] { return std::vector{RgbaPicture(2000, 2000, 0xFF808080)}; }, sized(48), "", 1, 48},
     // The square's corners lie sqrt(2 x 1000^2) from its middle: a disc of radius 1415.
-    {"HugePictureTooLarge", [] { return std::vector{RgbaPicture(2000, 2000, 0xFF808080)}; }, {},
-     "too large: 1 frame of 2832 x 2832 pixels makes a strip of 2832 x 5664 pixels, beyond the 8192 pixels a side and 4 M", 0, 0},
-    {"TooManyFramesAtTheirSize", [] { return std::vector<RgbaPicture>(400, creature(20, 20, 2, 0)); }, {},
-     "too large: 400 frames of 22 x 22 pixels make a strip of 8800 x 44", 0, 0},
-    {"NoOpaquePixel", [] { return std::vector{RgbaPicture(20, 20, 0x7FFFFFFF)}; }, {}, "no opaque pixel: no pixel's alpha reaches 128", 0, 0},
-    {"NothingLeftWhenTiny", [] { RgbaPicture p(1, 400); p.set(0, 0, kShell); p.set(0, 399, kHead); return std::vector{p}; }, sized(4),
-     "no opaque pixel is left", 0, 0},
-    {"FramesOfDifferentSizes", [] { return std::vector{creature(20, 20, 2, 0), creature(20, 21, 2, 0)}; }, {},
-     "frames of different sizes: frame 1 is 20 x 20 pixels, frame 2 is 20 x 21", 0, 0},
+    {"HugePictureTooLarge",
+     [] { return std::vector{RgbaPicture(2000, 2000, 0xFF808080)}; },
+     {},
+     "too large: 1 frame of 2832 x 2832 pixels makes a strip of 2832 x 5664 pixels, beyond the 8192 pixels a side and "
+     "4 M",
+     0,
+     0},
+    {"TooManyFramesAtTheirSize",
+     [] { return std::vector<RgbaPicture>(400, creature(20, 20, 2, 0)); },
+     {},
+     "too large: 400 frames of 22 x 22 pixels make a strip of 8800 x 44",
+     0,
+     0},
+    {"NoOpaquePixel",
+     [] { return std::vector{RgbaPicture(20, 20, 0x7FFFFFFF)}; },
+     {},
+     "no opaque pixel: no pixel's alpha reaches 128",
+     0,
+     0},
+    {"NothingLeftWhenTiny",
+     [] {
+         RgbaPicture p(1, 400);
+         p.set(0, 0, kShell);
+         p.set(0, 399, kHead);
+         return std::vector{p};
+     },
+     sized(4), "no opaque pixel is left", 0, 0},
+    {"FramesOfDifferentSizes",
+     [] {
+         return std::vector{creature(20, 20, 2, 0), creature(20, 21, 2, 0)};
+     },
+     {},
+     "frames of different sizes: frame 1 is 20 x 20 pixels, frame 2 is 20 x 21",
+     0,
+     0},
     {"NoFrames", [] { return std::vector<RgbaPicture>{}; }, {}, "no picture given", 0, 0},
     {"SizeTooSmall", [] { return std::vector{creature(20, 20, 2, 0)}; }, sized(3), "size 3 is beyond 4 .. 4096", 0, 0},
-    {"ThresholdZero", [] { return std::vector{creature(20, 20, 2, 0)}; }, [] { KindRecipe r; r.alphaThreshold = 0; return r; }(),
+    {"ThresholdZero", [] { return std::vector{creature(20, 20, 2, 0)}; },
+     [] {
+         KindRecipe r;
+         r.alphaThreshold = 0;
+         return r;
+     }(),
      "alpha threshold 0 is beyond 1 .. 255", 0, 0},
-    {"MouthBeyondItsRange", [] { return std::vector{creature(20, 20, 2, 0)}; }, [] { KindRecipe r; r.mouthDist = 4097; return r; }(),
+    {"MouthBeyondItsRange", [] { return std::vector{creature(20, 20, 2, 0)}; },
+     [] {
+         KindRecipe r;
+         r.mouthDist = 4097;
+         return r;
+     }(),
      "mouth distance 4097 is beyond -4096 .. 4096", 0, 0},
-    {"RadiusBeyondItsRange", [] { return std::vector{creature(20, 20, 2, 0)}; }, [] { KindRecipe r; r.minDist = -16385; return r; }(),
+    {"RadiusBeyondItsRange", [] { return std::vector{creature(20, 20, 2, 0)}; },
+     [] {
+         KindRecipe r;
+         r.minDist = -16385;
+         return r;
+     }(),
      "collision radius -16385 is beyond -16384 .. 16383", 0, 0},
 };
 
@@ -343,8 +405,8 @@ TEST(MakeKindFiles, TheNibblerFileAndTheBmpReadBackAsTheKind) {
     const std::string nibbler = folder.file("bug.nibbler", nibblerFileText("bug.bmp", made.mouthDist, made.minDist));
     std::ifstream in(nibbler, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, "bug.bmp\r\n " + std::to_string(made.mouthDist) + " \r\n " +
-                                               std::to_string(made.minDist) + " \r\n");
+    EXPECT_EQ(text,
+              "bug.bmp\r\n " + std::to_string(made.mouthDist) + " \r\n " + std::to_string(made.minDist) + " \r\n");
     testing::BmpLoader loader;
     const NibblerKind kind = loadNibblerKind(nibbler, loader, testing::existsOnDisk, testing::kPathSeparator);
     ASSERT_TRUE(kind.problem.empty()) << kind.problem;
@@ -366,9 +428,22 @@ TEST(MakeKindFiles, BmpRowsArePaddedToWholeWords) {
 
 TEST(MakeKindFacing, NamesAndAnglesAreRead) {
     const std::array<std::pair<const char*, std::optional<double>>, 17> cases{{
-        {"up", 0.0}, {"right", 90.0}, {"down", 180.0}, {"left", 270.0}, {"45", 45.0}, {"-90", -90.0}, {"12.5", 12.5},
-        {"0.1", 0.1}, {"-.25", -0.25}, {"7.", 7.0}, {"359.999999999999", 359.999999999999},
-        {"", std::nullopt}, {"Right", std::nullopt}, {"90deg", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
+        {"up", 0.0},
+        {"right", 90.0},
+        {"down", 180.0},
+        {"left", 270.0},
+        {"45", 45.0},
+        {"-90", -90.0},
+        {"12.5", 12.5},
+        {"0.1", 0.1},
+        {"-.25", -0.25},
+        {"7.", 7.0},
+        {"359.999999999999", 359.999999999999},
+        {"", std::nullopt},
+        {"Right", std::nullopt},
+        {"90deg", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
         {"1.2.3", std::nullopt},
     }};
     for (const auto& [text, expected] : cases) EXPECT_EQ(parseFacing(text), expected) << text;
@@ -433,7 +508,8 @@ TEST(MakeKindFiles, WritesBothFilesOrNothing) {
     // Files that are there are kept, unless they may be replaced; a picture is never replaced.
     const KindFilesResult again = makeKindFiles({walk}, {}, files, shelf, false);
     EXPECT_NE(again.problem.find(files.nibblerFile + " is there already"), std::string::npos) << again.problem;
-    EXPECT_TRUE(loadNibblerKind(files.nibblerFile, loader, testing::existsOnDisk, testing::kPathSeparator).image == made.kind.strip);
+    EXPECT_TRUE(loadNibblerKind(files.nibblerFile, loader, testing::existsOnDisk, testing::kPathSeparator).image ==
+                made.kind.strip);
     EXPECT_TRUE(makeKindFiles({walk}, {}, files, shelf, true).problem.empty());
     EXPECT_EQ(loadNibblerKind(files.nibblerFile, loader, testing::existsOnDisk, testing::kPathSeparator).frames, 2);
     const KindFilesResult over = makeKindFiles({walk}, {}, {files.nibblerFile, walk}, shelf, true);
@@ -442,7 +518,8 @@ TEST(MakeKindFiles, WritesBothFilesOrNothing) {
 
 // A made kind, beside the beetle, in seeded runs of the saver screen against the literal one.
 TEST(MakeKindRun, RunsAsTheLiteralReferenceDoes) {
-    const MadeKind made = makeKind({creature(30, 30, 6, 3, 0), creature(30, 30, 6, 3, 1), creature(30, 30, 6, 3, 2)}, sized(28));
+    const MadeKind made =
+        makeKind({creature(30, 30, 6, 3, 0), creature(30, 30, 6, 3, 1), creature(30, 30, 6, 3, 2)}, sized(28));
     ASSERT_TRUE(made.ok()) << made.refusal;
     testing::TempFolder folder;
     folder.file("bug.bmp", encodeBmp(made.strip));
@@ -457,7 +534,9 @@ TEST(MakeKindRun, RunsAsTheLiteralReferenceDoes) {
         testing::BmpLoader loader;
         FixedClock clock{40000.5f};
         SeededRandom random{clock, 77};
-        SaverEnvironment environment() { return {loader, clock, random, testing::existsOnDisk, 0x305070, testing::kPathSeparator}; }
+        SaverEnvironment environment() {
+            return {loader, clock, random, testing::existsOnDisk, 0x305070, testing::kPathSeparator};
+        }
     } fastWorld, literalWorld;
     SaverScreen fast(settings, desktop, fastWorld.environment());
     reference::ReferenceScreen literal(settings, desktop, literalWorld.environment(), reference::Rotation::Literal);

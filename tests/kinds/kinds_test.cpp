@@ -86,11 +86,11 @@ TEST(PopulationDivision, HostileRatiosNeverOverflowNorPassThePopulation) {
     const DivisionCase cases[] = {
         {4, {32767, 32767, -32768, -32765}, {2, 2, 0, 0}},
         {1, {32767, -32766}, {1, 0}},
-        {9, {-1, -5}, {9, 0}},              // all negative: as all zero, the built-in kind 0
+        {9, {-1, -5}, {9, 0}},  // all negative: as all zero, the built-in kind 0
         {9, {0, -3, 5}, {0, 0, 9}},
         {3, {-32768, 1, -32768, 1}, {0, 2, 0, 1}},
         {32767, {32767, -32768, 32767}, {16384, 0, 16383}},
-        {0, {5, 5}, {0, 0}},                // no population: nobody
+        {0, {5, 5}, {0, 0}},  // no population: nobody
         {-7, {5, 5}, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -202,17 +202,13 @@ TEST(StripLayout, FollowsFromThePictureSize) {
         StripLayout expected;
     };
     const Case cases[] = {
-        {192, 96, {4, 48, 48}},
-        {64, 64, {2, 32, 32}},
-        {100, 48, {4, 25, 24}},  // 4.17 frames
-        {103, 48, {4, 26, 24}},  // frames reach one column past the picture
-        {110, 48, {5, 22, 24}},
-        {60, 48, {2, 30, 24}},   // 2.5 frames round to even
-        {84, 48, {4, 21, 24}},   // 3.5 frames round to even
-        {47, 94, {1, 47, 47}},
-        {50, 49, {2, 25, 24}},   // half of 49 rounds to even
-        {50, 51, {2, 25, 26}},
-        {1, 3, {1, 1, 2}},
+        {192, 96, {4, 48, 48}},        {64, 64, {2, 32, 32}},
+        {100, 48, {4, 25, 24}},                                // 4.17 frames
+        {103, 48, {4, 26, 24}},                                // frames reach one column past the picture
+        {110, 48, {5, 22, 24}},        {60, 48, {2, 30, 24}},  // 2.5 frames round to even
+        {84, 48, {4, 21, 24}},                                 // 3.5 frames round to even
+        {47, 94, {1, 47, 47}},         {50, 49, {2, 25, 24}},  // half of 49 rounds to even
+        {50, 51, {2, 25, 26}},         {1, 3, {1, 1, 2}},
         {4096, 1024, {8, 512, 512}},  // the most pixels a strip may have
         {2048, 2048, {2, 1024, 1024}},
     };
@@ -226,11 +222,11 @@ TEST(StripLayout, FollowsFromThePictureSize) {
 
 TEST(StripLayout, RefusesPicturesThatCannotServe) {
     const std::pair<std::int32_t, std::int32_t> refused[] = {
-        {0, 96}, {192, 0}, {-4, 8},   // zero or negative size
-        {8193, 96}, {96, 8193},       // wider or higher than 8192
-        {2048, 2049}, {8192, 513},    // more than 4 M pixels
-        {10, 100},                    // no whole frame
-        {5, 1},                       // frames of height 0
+        {0, 96},      {192, 0},    {-4, 8},  // zero or negative size
+        {8193, 96},   {96, 8193},            // wider or higher than 8192
+        {2048, 2049}, {8192, 513},           // more than 4 M pixels
+        {10, 100},                           // no whole frame
+        {5, 1},                              // frames of height 0
     };
     for (const auto& [w, h] : refused) {
         SCOPED_TRACE(::testing::Message() << w << " x " << h);
@@ -282,7 +278,9 @@ TEST(NibblerFile, ReadsTheImageNameAndBothDistances) {
         {"three lines, LF", "ant.bmp\n12\n30\n", {"ant.bmp", 12, 30, true}},
         {"blanks in front of fields", "   ant.bmp\r\n   12\r\n\t30\r\n", {"ant.bmp", 12, 30, true}},
         {"one line, commas", "ant.bmp, 12, 30\r\n", {"ant.bmp", 12, 30, true}},
-        {"anything after the third field is ignored", "ant.bmp\r\n12\r\n30\r\nextra\r\n99\r\n", {"ant.bmp", 12, 30, true}},
+        {"anything after the third field is ignored",
+         "ant.bmp\r\n12\r\n30\r\nextra\r\n99\r\n",
+         {"ant.bmp", 12, 30, true}},
         {"only the image name", "ant.bmp\r\n", {"ant.bmp", 20, 25, true}},
         {"no line end at all", "ant.bmp", {"ant.bmp", 20, 25, true}},
         {"image name and mouth distance", "ant.bmp\r\n 7 \r\n", {"ant.bmp", 7, 25, true}},
@@ -327,7 +325,7 @@ TEST(NibblerFile, RefusesDistancesBeyondTheirBoundsAndKeepsThoseWithin) {
         {"ant.bmp\n12\n32767\n", 20, 25, "collision radius 32767"},
         {"ant.bmp\n32767\n32767\n", 20, 25, "mouth distance 32767"},
         {"ant.bmp\n 4096.4 \n 16383.4 \n", 4096, 16383, ""},  // fractions round first
-        {"ant.bmp\n 4096.5 \n", 4096, 25, ""},                  // ties to even
+        {"ant.bmp\n 4096.5 \n", 4096, 25, ""},                // ties to even
         {"ant.bmp\n 4097.5 \n", 20, 25, "mouth distance 4098"},
     };
     TempFolder folder;
@@ -550,7 +548,8 @@ TEST(LoadNibblerKind, ASpecialFileNamedAsANibblerFileIsReportedForWhatItIs) {
         for (const bool exists : {false, true}) {
             SCOPED_TRACE(::testing::Message() << c.path << (exists ? ", said to exist" : ", said to be missing"));
             const BmpLoader loader;
-            const NibblerKind kind = loadKind(c.path, loader, exists ? everythingExists : FileExists(testing::existsOnDisk));
+            const NibblerKind kind =
+                loadKind(c.path, loader, exists ? everythingExists : FileExists(testing::existsOnDisk));
             expectBuiltIn(kind);
             EXPECT_NE(kind.problem.find(c.path), std::string::npos) << kind.problem;
             EXPECT_NE(kind.problem.find(c.reason), std::string::npos) << kind.problem;

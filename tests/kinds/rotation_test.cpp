@@ -142,19 +142,19 @@ TEST(RotatedStrips, HalfOfTheHeadingsTurnsTheImageUpsideDown) {
 
 TEST(RotatedStrips, FastRotationEqualsTheLiteralOneForManyFrameSizesAndHeadingCounts) {
     const std::pair<std::int32_t, std::int32_t> sizes[] = {
-        {192, 96},  // 4 frames of 48
-        {141, 94},  // 3 frames of 47 (odd, one column past the frame)
-        {98, 98},   // 2 frames of 49
-        {102, 102}, // 2 frames of 51
-        {90, 90},   // 2 frames of 45
-        {51, 34},   // 3 frames of 17
-        {16, 16},   // 2 frames of 8
-        {3, 6},     // 1 frame of 3
-        {103, 48},  // frames of 26 that reach past the picture
-        {100, 48},  // frames of 25 that leave a column over
-        {80, 60},   // 3 frames of 27 x 30, not square
-        {60, 80},   // 2 frames of 30 x 40
-        {50, 49},   // an odd height
+        {192, 96},   // 4 frames of 48
+        {141, 94},   // 3 frames of 47 (odd, one column past the frame)
+        {98, 98},    // 2 frames of 49
+        {102, 102},  // 2 frames of 51
+        {90, 90},    // 2 frames of 45
+        {51, 34},    // 3 frames of 17
+        {16, 16},    // 2 frames of 8
+        {3, 6},      // 1 frame of 3
+        {103, 48},   // frames of 26 that reach past the picture
+        {100, 48},   // frames of 25 that leave a column over
+        {80, 60},    // 3 frames of 27 x 30, not square
+        {60, 80},    // 2 frames of 30 x 40
+        {50, 49},    // an odd height
     };
     // With 3, 6 and 12 headings cos or sin of the angle is a half: many samples lie on a rounding tie.
     const std::int16_t headingCounts[] = {1, 3, 4, 6, 7, 12, 16, 32};

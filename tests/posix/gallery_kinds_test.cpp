@@ -30,8 +30,8 @@ const GalleryCase kGallery[] = {
 
 NibblerKind loadGalleryKind(const std::string& name) {
     const std::string path = std::string(NIBBLERS_RESOURCES) + "/kinds/" + name + ".nibbler";
-    return loadNibblerKind(path, GdkPictureLoader{},
-                           [](const std::string& p) { return std::filesystem::is_regular_file(p); }, '/');
+    return loadNibblerKind(
+        path, GdkPictureLoader{}, [](const std::string& p) { return std::filesystem::is_regular_file(p); }, '/');
 }
 
 TEST(GalleryKinds, LoadWithTheirOwnPictureAndDistances) {

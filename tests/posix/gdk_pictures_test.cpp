@@ -70,7 +70,8 @@ TEST(GdkPictureLoader, BlendsTransparentPixelsOntoBlack) {
 
 TEST(GdkPictureLoader, ReportsACorruptOrMissingFileWithItsPath) {
     const GdkPictureLoader loader;
-    for (const std::string& name : {fixture("corrupt.png"), fixture("no-such-picture.png"), std::string(NIBBLERS_FIXTURES)}) {
+    for (const std::string& name :
+         {fixture("corrupt.png"), fixture("no-such-picture.png"), std::string(NIBBLERS_FIXTURES)}) {
         SCOPED_TRACE(name);
         const LoadedPicture loaded = loader.load(name, kAnyPictureLimits);
         EXPECT_FALSE(loaded.ok());

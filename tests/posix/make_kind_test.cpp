@@ -53,7 +53,8 @@ TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
         {drawing("big.png"), PictureLimits{1000, 1000000}, "2000"},
         {std::string(NIBBLERS_FIXTURES) + "/pictures/huge_truncated.png", kLimits, "pixels"},
         // GdkPixbuf would compose this frame beyond its memory.
-        {drawing("frame_beyond_screen.gif"), kLimits, "its frame 1 (24 x 43288 at 137, 0) does not lie within its 24 x 24 picture"},
+        {drawing("frame_beyond_screen.gif"), kLimits,
+         "its frame 1 (24 x 43288 at 137, 0) does not lie within its 24 x 24 picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -74,8 +75,8 @@ CommandRun makeKindWith(const std::vector<std::string>& args) {
     const GdkFrameLoader drawings;
     const GdkPictureLoader pictures;
     const posix::PosixPlatform hooks(pictures);
-    const MakeKindPlatform platform{hooks, drawings, [](const Surface& s, const std::string& p) { return savePng(s, p); },
-                                    "png"};
+    const MakeKindPlatform platform{hooks, drawings,
+                                    [](const Surface& s, const std::string& p) { return savePng(s, p); }, "png"};
     std::ostringstream out, err;
     CommandRun r;
     r.code = makeKindCommand(args, platform, out, err);
@@ -89,7 +90,7 @@ struct CommandCase {
     std::vector<std::string> pictures;  // fixture drawings
     std::vector<std::string> options;
     int code;
-    std::string says;     // part of what it prints: on standard output for 0, standard error else
+    std::string says;  // part of what it prints: on standard output for 0, standard error else
 };
 
 const CommandCase kCommandCases[] = {
@@ -98,7 +99,11 @@ const CommandCase kCommandCases[] = {
     {"AnimatedGif", {"walker.gif"}, {}, 0, "3 frames of 24 x 24 pixels"},
     {"HugeScaled", {"big.png"}, {"--size", "48"}, 0, "1 frame of 48 x 48 pixels"},
     {"GivenDistances", {"walker.gif"}, {"--mouth", "9", "--radius", "11"}, 0, "mouth distance 9, collision radius 11"},
-    {"HugeTooLarge", {"big.png"}, {}, 1, "too large: 1 frame of 2548 x 2548 pixels makes a strip of 2548 x 5096 pixels"},
+    {"HugeTooLarge",
+     {"big.png"},
+     {},
+     1,
+     "too large: 1 frame of 2548 x 2548 pixels makes a strip of 2548 x 5096 pixels"},
     {"NoOpaquePixel", {"empty.png"}, {}, 1, "no opaque pixel"},
     {"DifferentSizes", {"walker-1.png", "walker_right.png"}, {}, 1, "frames of different sizes"},
     {"NotAPicture", {"../kinds/Kinds/beetle.nibbler"}, {}, 1, "GdkPixbuf: cannot load"},
@@ -126,12 +131,14 @@ TEST_P(MakeKindCommand, WritesTheKindOrSaysWhyNot) {
     if (c.code != 0) return;
     // The saver's own loading takes the files the command wrote.
     const GdkPictureLoader pictures;
-    const NibblerKind kind = loadNibblerKind(output, pictures, [](const std::string& p) { return fs::is_regular_file(p); }, '/');
+    const NibblerKind kind = loadNibblerKind(
+        output, pictures, [](const std::string& p) { return fs::is_regular_file(p); }, '/');
     EXPECT_TRUE(kind.problem.empty()) << kind.problem;
     EXPECT_NE(r.out.find(std::to_string(kind.frames) + (kind.frames == 1 ? " frame of " : " frames of ") +
                          std::to_string(kind.frameWidth) + " x "),
               std::string::npos);
-    EXPECT_NE(r.out.find("mouth distance " + std::to_string(kind.mouthDist) + ", collision radius " + std::to_string(kind.minDist)),
+    EXPECT_NE(r.out.find("mouth distance " + std::to_string(kind.mouthDist) + ", collision radius " +
+                         std::to_string(kind.minDist)),
               std::string::npos);
 }
 
@@ -142,7 +149,10 @@ TEST(MakeKindCommandFiles, TheGifAndItsPicturesMakeTheSameKind) {
     testing::TempFolder folder;
     const std::string fromGif = (folder / "gif.nibbler").string(), fromPngs = (folder / "png.nibbler").string();
     ASSERT_EQ(makeKindWith({"--output", fromGif, drawing("walker.gif")}).code, 0);
-    ASSERT_EQ(makeKindWith({"--output", fromPngs, drawing("walker-1.png"), drawing("walker-2.png"), drawing("walker-3.png")}).code, 0);
+    ASSERT_EQ(
+        makeKindWith({"--output", fromPngs, drawing("walker-1.png"), drawing("walker-2.png"), drawing("walker-3.png")})
+            .code,
+        0);
     EXPECT_EQ(testing::readBytes(folder / "gif.bmp"), testing::readBytes(folder / "png.bmp"));
     std::string nibbler = testing::readBytes(fromGif);
     nibbler.replace(0, 3, "png");
@@ -175,8 +185,8 @@ TEST(MakeKindCommandFiles, WritesBesideThePictureAndNeverOverItsPictures) {
 
 TEST(MakeKindCommandFiles, PreviewShowsEveryHeadingAndARun) {
     testing::TempFolder folder;
-    const CommandRun r = makeKindWith({"--output", (folder / "w.nibbler").string(), "--preview", (folder / "preview").string(),
-                                "--angles", "12", drawing("walker.gif")});
+    const CommandRun r = makeKindWith({"--output", (folder / "w.nibbler").string(), "--preview",
+                                       (folder / "preview").string(), "--angles", "12", drawing("walker.gif")});
     ASSERT_EQ(r.code, 0) << r.err;
     const GdkPictureLoader pictures;
     // 12 headings across, 3 frames down, frames of 24 (the drawings' own, which hold the
@@ -187,7 +197,8 @@ TEST(MakeKindCommandFiles, PreviewShowsEveryHeadingAndARun) {
     EXPECT_EQ(headings.picture.height(), 4 * (2 + 3 * 26));
     Surface previous;
     for (int shot = 1; shot <= 4; ++shot) {
-        const LoadedPicture run = pictures.load((folder / ("preview/run-" + std::to_string(shot) + ".png")).string(), kAnyPictureLimits);
+        const LoadedPicture run =
+            pictures.load((folder / ("preview/run-" + std::to_string(shot) + ".png")).string(), kAnyPictureLimits);
         ASSERT_TRUE(run.ok()) << run.error;
         EXPECT_EQ(run.picture.width(), 640);
         EXPECT_FALSE(run.picture == previous) << shot;

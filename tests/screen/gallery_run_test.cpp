@@ -89,8 +89,8 @@ TEST_P(GalleryRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
         const auto& expected = literal.model().kinds[k].strips;
         ASSERT_EQ(kind.strips.size(), expected.size());
         for (std::size_t a = 0; a < expected.size(); ++a) {
-            ASSERT_TRUE(kind.strips[a] == expected[a]) << "heading " << a << ": "
-                                                       << testing::firstDifference(kind.strips[a], expected[a]);
+            ASSERT_TRUE(kind.strips[a] == expected[a])
+                << "heading " << a << ": " << testing::firstDifference(kind.strips[a], expected[a]);
         }
     }
     ASSERT_EQ(fast.eatMode(), c.eatMode);

@@ -23,9 +23,9 @@ const std::array<Vec, 2> kEyes{Vec{-2.5, -9.3}, Vec{2.5, -9.3}};
 
 // Left legs from the body outwards: coxa, knee, ankle, foot. A wide stance for a runner.
 const std::array<std::vector<Vec>, 3> kLegs{
-    std::vector<Vec>{{-1.2, -4.4}, {-5.0, -5.8}, {-7.0, -8.6}, {-7.6, -10.8}},   // front
-    std::vector<Vec>{{-1.3, -2.6}, {-6.0, -3.6}, {-9.6, -1.2}, {-12.0, 0.6}},    // middle
-    std::vector<Vec>{{-1.2, -0.8}, {-5.2, 0.8}, {-8.4, 5.4}, {-10.4, 9.4}},      // hind
+    std::vector<Vec>{{-1.2, -4.4}, {-5.0, -5.8}, {-7.0, -8.6}, {-7.6, -10.8}},  // front
+    std::vector<Vec>{{-1.3, -2.6}, {-6.0, -3.6}, {-9.6, -1.2}, {-12.0, 0.6}},   // middle
+    std::vector<Vec>{{-1.2, -0.8}, {-5.2, 0.8}, {-8.4, 5.4}, {-10.4, 9.4}},     // hind
 };
 constexpr double kLegSwing = 0.3;
 

@@ -36,12 +36,12 @@ Beetle::Beetle(int frame, Style style) : style_(style) {
     const double s = kPhase[static_cast<std::size_t>(frame)];
     const double a = kLegSwing * s;
     //      attach            knee               ankle              tip            swing
-    addLeg({-5.6, -8.6}, {-10.0, -10.6}, {-11.9, -15.0}, {-11.9, -17.2}, a, false);   // left front
-    addLeg({-7.8, -1.8}, {-12.9, -2.6}, {-16.6, 1.2}, {-18.2, 3.4}, -a, false);        // left middle
-    addLeg({-7.0, 4.2}, {-12.2, 7.8}, {-14.2, 13.2}, {-14.3, 15.6}, a, false);         // left hind
-    addLeg({-5.6, -8.6}, {-10.0, -10.6}, {-11.9, -15.0}, {-11.9, -17.2}, -a, true);    // right front
-    addLeg({-7.8, -1.8}, {-12.9, -2.6}, {-16.6, 1.2}, {-18.2, 3.4}, a, true);          // right middle
-    addLeg({-7.0, 4.2}, {-12.2, 7.8}, {-14.2, 13.2}, {-14.3, 15.6}, -a, true);         // right hind
+    addLeg({-5.6, -8.6}, {-10.0, -10.6}, {-11.9, -15.0}, {-11.9, -17.2}, a, false);  // left front
+    addLeg({-7.8, -1.8}, {-12.9, -2.6}, {-16.6, 1.2}, {-18.2, 3.4}, -a, false);      // left middle
+    addLeg({-7.0, 4.2}, {-12.2, 7.8}, {-14.2, 13.2}, {-14.3, 15.6}, a, false);       // left hind
+    addLeg({-5.6, -8.6}, {-10.0, -10.6}, {-11.9, -15.0}, {-11.9, -17.2}, -a, true);  // right front
+    addLeg({-7.8, -1.8}, {-12.9, -2.6}, {-16.6, 1.2}, {-18.2, 3.4}, a, true);        // right middle
+    addLeg({-7.0, 4.2}, {-12.2, 7.8}, {-14.2, 13.2}, {-14.3, 15.6}, -a, true);       // right hind
     addAntenna({-2.6, -17.8}, {-4.6, -19.9}, {-6.9, -19.6}, kAntennaSway * s, false);
     addAntenna({-2.6, -17.8}, {-4.6, -19.9}, {-6.9, -19.6}, -kAntennaSway * s, true);
     mandibleSpread_ = 0.10 * std::abs(s);
@@ -53,8 +53,9 @@ void Beetle::addLeg(Vec attach, Vec knee, Vec ankle, Vec tip, double swing, bool
     ankle = rotateAbout(rotateAbout(ankle, attach, swing), knee, -0.35 * swing);
     tip = rotateAbout(rotateAbout(rotateAbout(tip, attach, swing), knee, -0.35 * swing), ankle, -0.2 * swing);
     auto m = [mirrored](Vec v) { return mirrored ? Vec{-v.x, v.y} : v; };
-    legs_.push_back({{{m(attach), m(knee), stroke(0.78)}, {m(knee), m(ankle), stroke(0.6)}, {m(ankle), m(tip), stroke(0.45)}},
-                     kLimb});
+    legs_.push_back(
+        {{{m(attach), m(knee), stroke(0.78)}, {m(knee), m(ankle), stroke(0.6)}, {m(ankle), m(tip), stroke(0.45)}},
+         kLimb});
 }
 
 void Beetle::addAntenna(Vec base, Vec bend, Vec tip, double sway, bool mirrored) {
@@ -119,7 +120,8 @@ std::optional<Rgb> Beetle::sample(Vec p) const {
         const Vec base{1.5 * side, -17.8};
         const Vec mid = rotateAbout({2.0 * side, -19.8}, base, -spread);
         const Vec tip = rotateAbout({0.7 * side, -20.8}, base, -spread);
-        const double d = std::min(segmentDistance(p, base, mid) - stroke(0.62), segmentDistance(p, mid, tip) - stroke(0.45));
+        const double d =
+            std::min(segmentDistance(p, base, mid) - stroke(0.62), segmentDistance(p, mid, tip) - stroke(0.45));
         if (d <= 0) return scale(kMandible, 0.9 + 0.25 * (-p.y - 18.0) / 3.0);
         if (d <= outline) return kOutline;
     }
@@ -138,7 +140,8 @@ std::optional<Rgb> Beetle::sample(Vec p) const {
         const Ellipse half{{4.7 * side, kElytra.c.y - 0.5}, 5.4, kElytra.ry};
         const Vec3 whole = domeNormal(p, kElytra, 0.15);
         const Vec3 own = domeNormal(p, half, 0.45);
-        const Vec3 n = normalize({whole.x * 0.55 + own.x * 0.45, whole.y * 0.55 + own.y * 0.45, whole.z * 0.55 + own.z * 0.45});
+        const Vec3 n =
+            normalize({whole.x * 0.55 + own.x * 0.45, whole.y * 0.55 + own.y * 0.45, whole.z * 0.55 + own.z * 0.45});
         // Depth of colour towards the tail.
         const double t = std::clamp((p.y - kElytra.c.y + kElytra.ry) / (2 * kElytra.ry), 0.0, 1.0);
         Rgb c = shade(mix(kShell, kShellDeep, 0.45 * t * t), n, 0.26, 30, 0.95);

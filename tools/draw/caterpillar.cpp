@@ -117,7 +117,8 @@ private:
         // Round across the body, and each segment a little domed of its own.
         const double across = std::clamp(q.x / s.rx, -1.0, 1.0);
         const Vec3 own = domeNormal(q, shape, 0.6);
-        const Vec3 n = normalize({across * 0.8 + own.x * 0.3, own.y * 0.5, std::sqrt(1.0 - 0.6 * across * across) + 0.2});
+        const Vec3 n =
+            normalize({across * 0.8 + own.x * 0.3, own.y * 0.5, std::sqrt(1.0 - 0.6 * across * across) + 0.2});
         Rgb base = mix(kGreen, kBelly, std::pow(std::abs(across), 3.0));
         // Toward the tail the green deepens a little.
         base = mix(base, kBelly, 0.25 * k / kSegments);

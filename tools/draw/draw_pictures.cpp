@@ -35,9 +35,8 @@ constexpr int kStripWidth = kFrame * kFrames;
 constexpr int kStripHeight = kFrame * 2;
 
 Strip drawNibblerStrip() {
-    return drawStrip("nibbler", kFrame, kFrames, [](int f) -> Scene {
-        return [beetle = Beetle(f, Style{})](Vec p) { return beetle.sample(p); };
-    });
+    return drawStrip("nibbler", kFrame, kFrames,
+                     [](int f) -> Scene { return [beetle = Beetle(f, Style{})](Vec p) { return beetle.sample(p); }; });
 }
 
 Bytes rgbaFromStrip(const std::vector<std::uint32_t>& strip) {
@@ -74,7 +73,9 @@ Bytes drawPreview() {
 
 Bytes greyPalette() {
     Bytes palette;
-    for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)});
+    for (int i = 0; i < 256; ++i)
+        palette.insert(palette.end(),
+                       {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)});
     return palette;
 }
 
@@ -98,12 +99,14 @@ std::vector<Rgba> drawIcon(int size) {
     const double unit = unitPixels / size;
     auto beetleAt = [&](Vec q) {
         const Vec d = (q - centre) * (1.0 / unit);
-        return beetle.sample({d.x * std::cos(turn) + d.y * std::sin(turn), -d.x * std::sin(turn) + d.y * std::cos(turn)});
+        return beetle.sample(
+            {d.x * std::cos(turn) + d.y * std::sin(turn), -d.x * std::sin(turn) + d.y * std::cos(turn)});
     };
     auto screen = [&](Vec q) -> std::optional<Rgb> {
         // A rounded rectangle with a thin dark bezel, a blue desktop with a soft sheen.
         const double margin = 0.06, radius = 0.14;
-        const Vec inner{std::clamp(q.x, margin + radius, 1 - margin - radius), std::clamp(q.y, margin + radius, 1 - margin - radius)};
+        const Vec inner{std::clamp(q.x, margin + radius, 1 - margin - radius),
+                        std::clamp(q.y, margin + radius, 1 - margin - radius)};
         const double d = length(q - inner) - radius;
         if (d > 0) return std::nullopt;
         // The bite: four overlapping discs taken out of the top right corner.
@@ -144,7 +147,9 @@ Bytes rgbaBytes(const std::vector<Rgba>& pixels) {
     return out;
 }
 
-void put16(Bytes& out, std::uint32_t v) { out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); }
+void put16(Bytes& out, std::uint32_t v) {
+    out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+}
 void put32(Bytes& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
@@ -184,7 +189,8 @@ Bytes iconDib(int size, const Bytes& rgba) {
             pixels.insert(pixels.end(), {rgba[i + 2], rgba[i + 1], rgba[i], rgba[i + 3]});
         }
     }
-    const Bytes mask = bitRows(size, [&](int x, int y) { return rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)] == 0; });
+    const Bytes mask =
+        bitRows(size, [&](int x, int y) { return rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)] == 0; });
     Bytes out;
     bitmapInfoHeader(out, size, size, 32, static_cast<std::uint32_t>(pixels.size() + mask.size()));
     out.insert(out.end(), pixels.begin(), pixels.end());
@@ -227,26 +233,10 @@ Bytes iconFile(std::uint16_t type, const std::vector<IconImage>& images) {
 
 // A pointing hand, its hot spot at the fingertip (5, 0). '#' black, 'o' white, '.' transparent.
 const char* const kHand[] = {
-    ".....##...........",
-    "....#oo#..........",
-    "....#oo#..........",
-    "....#oo#..........",
-    "....#oo#..........",
-    "....#oo###........",
-    "....#oo#oo###.....",
-    "....#oo#oo#oo###..",
-    "....#oo#oo#oo#oo#.",
-    ".##.#oo#oo#oo#oo#.",
-    "#oo##oo#oo#oo#oo#.",
-    "#ooo#oooooooooooo#",
-    ".#oo#oooooooooooo#",
-    "..#oooooooooooooo#",
-    "...#ooooooooooooo#",
-    "...#oooooooooooo#.",
-    "....#ooooooooooo#.",
-    "....#ooooooooooo#.",
-    ".....#ooooooooo#..",
-    ".....#ooooooooo#..",
+    ".....##...........", "....#oo#..........", "....#oo#..........", "....#oo#..........", "....#oo#..........",
+    "....#oo###........", "....#oo#oo###.....", "....#oo#oo#oo###..", "....#oo#oo#oo#oo#.", ".##.#oo#oo#oo#oo#.",
+    "#oo##oo#oo#oo#oo#.", "#ooo#oooooooooooo#", ".#oo#oooooooooooo#", "..#oooooooooooooo#", "...#ooooooooooooo#",
+    "...#oooooooooooo#.", "....#ooooooooooo#.", "....#ooooooooooo#.", ".....#ooooooooo#..", ".....#ooooooooo#..",
     ".....###########..",
 };
 
@@ -345,7 +335,8 @@ void writeGalleryKind(const std::string& root, const GalleryKind& kind) {
     fields.writeNumber(kind.minDist);
     writeFile(root + "/kinds/" + kind.name + ".nibbler", fields.text());
     writeFile(root + "/kinds/" + kind.name + ".bmp", encodeBmp24(strip.width(), strip.height(), strip.pixels));
-    writeFile(root + "/pictures/" + kind.name + ".png", encodePngRgba(strip.width(), strip.height(), rgbaFromStrip(strip.pixels)));
+    writeFile(root + "/pictures/" + kind.name + ".png",
+              encodePngRgba(strip.width(), strip.height(), rgbaFromStrip(strip.pixels)));
 }
 
 }  // namespace
@@ -359,11 +350,13 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     try {
-        for (const char* folder : {"embedded", "pictures", "kinds"}) std::filesystem::create_directories(root + "/" + folder);
+        for (const char* folder : {"embedded", "pictures", "kinds"})
+            std::filesystem::create_directories(root + "/" + folder);
         const Strip strip = drawNibblerStrip();
         const Bytes preview = drawPreview();
         writeEmbedded(root + "/embedded", strip.pixels, preview);
-        writeFile(root + "/pictures/nibbler.png", encodePngRgba(kStripWidth, kStripHeight, rgbaFromStrip(strip.pixels)));
+        writeFile(root + "/pictures/nibbler.png",
+                  encodePngRgba(kStripWidth, kStripHeight, rgbaFromStrip(strip.pixels)));
         Bytes alpha(256, 255);
         alpha[kPreviewTransparent] = 0;
         writeFile(root + "/pictures/preview.png", encodePngIndexed(kPreview, kPreview, preview, greyPalette(), alpha));

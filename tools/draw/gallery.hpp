@@ -12,9 +12,9 @@ namespace nibdraw {
 struct GalleryKind {
     std::string name;  // the files are <name>.nibbler and <name>.bmp
     int frameSize;
-    int frames;        // played 1-2-...-n-...-2-1 while walking
-    int mouthDist;     // from the frame's centre to the mouth, along the heading
-    int minDist;       // the collision radius
+    int frames;     // played 1-2-...-n-...-2-1 while walking
+    int mouthDist;  // from the frame's centre to the mouth, along the heading
+    int minDist;    // the collision radius
     Scene (*frame)(int frame);
 };
 

@@ -22,8 +22,8 @@ struct Spot {
     Vec c;
     double r;
 };
-const std::array<Spot, 7> kSpots{Spot{{0, -6.6}, 2.6}, Spot{{-5.6, -3.0}, 2.4}, Spot{{5.6, -3.0}, 2.4},
-                                 Spot{{-8.0, 4.8}, 2.6}, Spot{{8.0, 4.8}, 2.6},  Spot{{-4.2, 10.2}, 2.2},
+const std::array<Spot, 7> kSpots{Spot{{0, -6.6}, 2.6},   Spot{{-5.6, -3.0}, 2.4}, Spot{{5.6, -3.0}, 2.4},
+                                 Spot{{-8.0, 4.8}, 2.6}, Spot{{8.0, 4.8}, 2.6},   Spot{{-4.2, 10.2}, 2.2},
                                  Spot{{4.2, 10.2}, 2.2}};
 
 // Left legs, from under the body: hip, knee, foot.
@@ -40,7 +40,8 @@ public:
         for (int side = 0; side < 2; ++side) {
             for (int leg = 0; leg < 3; ++leg) {
                 const bool firstTripod = (leg == 1) == (side == 1);
-                const auto joints = swungLimb(kLegs[static_cast<std::size_t>(leg)], 0.2 * (firstTripod ? s : -s), side == 1);
+                const auto joints =
+                    swungLimb(kLegs[static_cast<std::size_t>(leg)], 0.2 * (firstTripod ? s : -s), side == 1);
                 for (const Bone& b : jointed(joints, {0.9, 0.75})) legs_.push_back(b);
             }
             const auto antenna = swungLimb({{-2.6, -15.2}, {-4.2, -16.4}, {-5.2, -16.0}}, 0.14 * s, side == 1);

@@ -40,27 +40,34 @@ constexpr std::array<int, 29> kLengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  1
                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> kDistBase{1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<int, 30> kDistExtra{0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr std::array<int, 30> kDistBase{1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> kDistExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void literal(BitWriter& w, int v) {
-    if (v < 144) w.code(static_cast<std::uint32_t>(0x30 + v), 8);
-    else if (v < 256) w.code(static_cast<std::uint32_t>(0x190 + v - 144), 9);
-    else if (v < 280) w.code(static_cast<std::uint32_t>(v - 256), 7);
-    else w.code(static_cast<std::uint32_t>(0xC0 + v - 280), 8);
+    if (v < 144)
+        w.code(static_cast<std::uint32_t>(0x30 + v), 8);
+    else if (v < 256)
+        w.code(static_cast<std::uint32_t>(0x190 + v - 144), 9);
+    else if (v < 280)
+        w.code(static_cast<std::uint32_t>(v - 256), 7);
+    else
+        w.code(static_cast<std::uint32_t>(0xC0 + v - 280), 8);
 }
 
 void match(BitWriter& w, int length, int distance) {
     int lc = 28;
     while (kLengthBase[static_cast<std::size_t>(lc)] > length) --lc;
     literal(w, 257 + lc);
-    w.bits(static_cast<std::uint32_t>(length - kLengthBase[static_cast<std::size_t>(lc)]), kLengthExtra[static_cast<std::size_t>(lc)]);
+    w.bits(static_cast<std::uint32_t>(length - kLengthBase[static_cast<std::size_t>(lc)]),
+           kLengthExtra[static_cast<std::size_t>(lc)]);
     int dc = 29;
     while (kDistBase[static_cast<std::size_t>(dc)] > distance) --dc;
     w.code(static_cast<std::uint32_t>(dc), 5);
-    w.bits(static_cast<std::uint32_t>(distance - kDistBase[static_cast<std::size_t>(dc)]), kDistExtra[static_cast<std::size_t>(dc)]);
+    w.bits(static_cast<std::uint32_t>(distance - kDistBase[static_cast<std::size_t>(dc)]),
+           kDistExtra[static_cast<std::size_t>(dc)]);
 }
 
 // One fixed-Huffman block, greedy LZ77 over a 32 KiB window.
@@ -75,7 +82,9 @@ Bytes deflate(const Bytes& data) {
     std::vector<int> prev(data.size(), -1);
     const int n = static_cast<int>(data.size());
     auto hash = [&](int i) {
-        return ((data[static_cast<std::size_t>(i)] << 10) ^ (data[static_cast<std::size_t>(i + 1)] << 5) ^ data[static_cast<std::size_t>(i + 2)]) & (kHashSize - 1);
+        return ((data[static_cast<std::size_t>(i)] << 10) ^ (data[static_cast<std::size_t>(i + 1)] << 5) ^
+                data[static_cast<std::size_t>(i + 2)]) &
+               (kHashSize - 1);
     };
     auto insert = [&](int i) {
         if (i + 2 >= n) return;
@@ -91,7 +100,9 @@ Bytes deflate(const Bytes& data) {
             int candidate = head[static_cast<std::size_t>(hash(i))];
             for (int chain = 0; candidate >= 0 && i - candidate <= kWindow && chain < kMaxChain; ++chain) {
                 int length = 0;
-                while (length < 258 && i + length < n && data[static_cast<std::size_t>(candidate + length)] == data[static_cast<std::size_t>(i + length)]) ++length;
+                while (length < 258 && i + length < n &&
+                       data[static_cast<std::size_t>(candidate + length)] == data[static_cast<std::size_t>(i + length)])
+                    ++length;
                 if (length > bestLength) {
                     bestLength = length;
                     bestDistance = i - candidate;
@@ -182,8 +193,8 @@ Bytes filterRows(std::int32_t height, std::size_t stride, std::size_t bpp, const
     return out;
 }
 
-Bytes png(std::int32_t width, std::int32_t height, std::uint8_t colourType, const Bytes& filtered,
-          const Bytes& palette, const Bytes& alpha) {
+Bytes png(std::int32_t width, std::int32_t height, std::uint8_t colourType, const Bytes& filtered, const Bytes& palette,
+          const Bytes& alpha) {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     put32(header, static_cast<std::uint32_t>(width));
@@ -227,8 +238,6 @@ void writeFile(const std::string& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-    writeFile(path, Bytes(text.begin(), text.end()));
-}
+void writeFile(const std::string& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
 
 }  // namespace nibdraw

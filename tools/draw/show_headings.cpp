@@ -45,8 +45,9 @@ public:
 #endif
 
 nib::NibblerKind loadKind(const char* nibblerFile) {
-    return nib::loadNibblerKind(nibblerFile != nullptr ? nibblerFile : nib::kDefaultNibblerName, Pictures{},
-                                [](const std::string& path) { return std::filesystem::is_regular_file(path); }, '/');
+    return nib::loadNibblerKind(
+        nibblerFile != nullptr ? nibblerFile : nib::kDefaultNibblerName, Pictures{},
+        [](const std::string& path) { return std::filesystem::is_regular_file(path); }, '/');
 }
 
 }  // namespace
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
     const nib::Surface& image = kind.image;
     const auto strips = nib::rotateStrips(kind, angles);
     const std::int32_t fw = kind.frameWidth, fh = kind.frameHeight;
-    std::printf("%d frames of %d x %d, mouth distance %d, collision radius %d\n", kind.frames, fw, fh,
-                kind.mouthDist, kind.minDist);
+    std::printf("%d frames of %d x %d, mouth distance %d, collision radius %d\n", kind.frames, fw, fh, kind.mouthDist,
+                kind.minDist);
 
     constexpr std::int32_t kGap = 4;
     constexpr std::int32_t kColumns = 4;
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
         for (std::int32_t f = 0; f < kind.frames; ++f) {
             const std::int32_t left = ox + f * fw;
             auto mark = [&](double x, double y, nib::Pixel colour) {
-                const auto px = static_cast<std::int32_t>(std::lround(x)), py = static_cast<std::int32_t>(std::lround(y));
+                const auto px = static_cast<std::int32_t>(std::lround(x)),
+                           py = static_cast<std::int32_t>(std::lround(y));
                 if (px >= left && px < left + fw && py >= my && py < my + fh) sheet.set(px, py, colour);
             };
             const double cx = left + fw / 2.0, cy = my + fh / 2.0;
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
                 mark(cx + kind.minDist * std::cos(t), cy + kind.minDist * std::sin(t), 0xFFE000);
             }
             const double mx = cx + kind.mouthDist * std::cos(heading), mouthY = cy - kind.mouthDist * std::sin(heading);
-            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) mark(mx + dx, mouthY + dy, 0xFF0000);
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                mark(mx + dx, mouthY + dy, 0xFF0000);
         }
     }
 

@@ -7,7 +7,8 @@
 
 namespace nibdraw {
 
-std::vector<Sampled> render(const Scene& scene, int width, int height, Vec centre, double scaleBy, double angle, int n) {
+std::vector<Sampled> render(const Scene& scene, int width, int height, Vec centre, double scaleBy, double angle,
+                            int n) {
     std::vector<Sampled> out(static_cast<std::size_t>(width * height));
     const double c = std::cos(-angle), s = std::sin(-angle);
     for (int y = 0; y < height; ++y) {
@@ -57,7 +58,8 @@ Strip drawStrip(const std::string& name, int frameSize, int frames, const std::f
                 const Sampled& px = pixels[static_cast<std::size_t>(y * frameSize + x)];
                 const bool opaque = px.coverage >= 0.5;
                 strip.pixels[static_cast<std::size_t>(y * width + f * frameSize + x)] = opaque ? packRgb(px.colour) : 0;
-                strip.pixels[static_cast<std::size_t>((frameSize + y) * width + f * frameSize + x)] = opaque ? 0 : 0xFFFFFF;
+                strip.pixels[static_cast<std::size_t>((frameSize + y) * width + f * frameSize + x)] =
+                    opaque ? 0 : 0xFFFFFF;
                 if (opaque && std::hypot(x - half, y - half) > reach) {
                     reach = std::hypot(x - half, y - half);
                     farX = x - half;

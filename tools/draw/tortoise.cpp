@@ -26,9 +26,10 @@ constexpr double kMarginalStart = 0.845;  // where the ring of marginal scutes b
 constexpr int kMarginals = 22;
 
 // The inner scutes, by the point each grows from: five down the middle, four on each side.
-const std::array<Vec, 13> kScutes{Vec{0, -17.5},    Vec{0, -6.0},    Vec{0, 5.0},      Vec{0, 16.0},   Vec{0, 26.5},
-                                  Vec{-15.0, -13.0}, Vec{15.0, -13.0}, Vec{-17.6, -1.0}, Vec{17.6, -1.0},
-                                  Vec{-17.0, 11.0},  Vec{17.0, 11.0},  Vec{-13.2, 21.6}, Vec{13.2, 21.6}};
+const std::array<Vec, 13> kScutes{Vec{0, -17.5},   Vec{0, -6.0},      Vec{0, 5.0},      Vec{0, 16.0},
+                                  Vec{0, 26.5},    Vec{-15.0, -13.0}, Vec{15.0, -13.0}, Vec{-17.6, -1.0},
+                                  Vec{17.6, -1.0}, Vec{-17.0, 11.0},  Vec{17.0, 11.0},  Vec{-13.2, 21.6},
+                                  Vec{13.2, 21.6}};
 
 // A scute's colour by how far the point lies from its seams: dark at the border, golden inside,
 // with growth rings parallel to the border.
@@ -58,7 +59,8 @@ Rgb scales(Vec p, double size, Rgb light, Rgb dark) {
     int ox = 0, oy = 0;
     for (int j = -1; j <= 1; ++j) {
         for (int i = -1; i <= 1; ++i) {
-            const Vec centre{cx + i + 0.2 + 0.6 * cellNoise(cx + i, cy + j), cy + j + 0.2 + 0.6 * cellNoise(cy + j + 101, cx + i)};
+            const Vec centre{cx + i + 0.2 + 0.6 * cellNoise(cx + i, cy + j),
+                             cy + j + 0.2 + 0.6 * cellNoise(cy + j + 101, cx + i)};
             const double d = length(Vec{gx, gy} - centre);
             if (d < d1) {
                 d2 = d1;
@@ -106,11 +108,19 @@ public:
             const double front = side < 0 ? s : -s;
             const double hind = -front;
             const Vec wrist{side * (25.0 - 0.5 * std::abs(front)), -25.6 - 3.4 * front};
-            legs_.push_back({{side * 14.0, -15.0}, {side * 21.8, -19.4 - 1.4 * front}, wrist, wrist + Vec{side * 1.0, -1.8},
-                             normalize2({side * 0.62, -1.0}), 5});
+            legs_.push_back({{side * 14.0, -15.0},
+                             {side * 21.8, -19.4 - 1.4 * front},
+                             wrist,
+                             wrist + Vec{side * 1.0, -1.8},
+                             normalize2({side * 0.62, -1.0}),
+                             5});
             const Vec ankle{side * (22.0 - 0.4 * std::abs(hind)), 26.4 - 3.0 * hind};
-            legs_.push_back({{side * 13.5, 19.0}, {side * 19.8, 21.6 - 1.0 * hind}, ankle, ankle + Vec{side * 0.9, 1.7},
-                             normalize2({side * 0.8, 1.0}), 4});
+            legs_.push_back({{side * 13.5, 19.0},
+                             {side * 19.8, 21.6 - 1.0 * hind},
+                             ankle,
+                             ankle + Vec{side * 0.9, 1.7},
+                             normalize2({side * 0.8, 1.0}),
+                             4});
         }
         headTurn_ = 0.05 * s;
         tailSway_ = -1.4 * s;
@@ -174,7 +184,7 @@ private:
             // The ring of marginal scutes, each with a yellow wedge widening to the rim.
             const double around = (std::atan2(q.y / kShell.ry, q.x / kShell.rx) + kPi / 2) / (2 * kPi) * kMarginals;
             const double within = around + 0.5 - std::floor(around + 0.5) - 0.5;  // -0.5 .. 0.5 across a scute
-            const double arc = 2 * kPi * length(q) / kMarginals;  // a scute's width here, in pixels
+            const double arc = 2 * kPi * length(q) / kMarginals;                  // a scute's width here, in pixels
             if ((0.5 - std::abs(within)) * arc < 0.45 || (k - kMarginalStart) * kShell.ry < 0.45) {
                 return shade(kSeam, n, 0.3, 18, 0.2);
             }

@@ -50,7 +50,8 @@ int configure(const nib::PlatformHooks& platform, const char* invokedAs) {
         return kExitFailed;
     }
     std::fprintf(stderr, "nibblers: the settings program %s is not installed; looked for it as:%s\n",
-                 std::string(nib::kSettingsProgramName).c_str(), looked.empty() ? " (nowhere to look)" : looked.c_str());
+                 std::string(nib::kSettingsProgramName).c_str(),
+                 looked.empty() ? " (nowhere to look)" : looked.c_str());
     return kExitFailed;
 }
 

@@ -116,9 +116,9 @@ public:
     std::int64_t corrected(std::string_view text, std::int64_t value, SettingRange range, const std::string& what) {
         const std::int64_t kept = range.corrected(value);
         if (kept != value) {
-            out_.corrections.push_back(what + " " + std::string(text) + " is " + (value < range.min ? "below " : "above ") +
-                                       std::to_string(value < range.min ? range.min : range.max) + "; using " +
-                                       std::to_string(kept));
+            out_.corrections.push_back(
+                what + " " + std::string(text) + " is " + (value < range.min ? "below " : "above ") +
+                std::to_string(value < range.min ? range.min : range.max) + "; using " + std::to_string(kept));
         }
         return kept;
     }
@@ -203,7 +203,8 @@ public:
             s.nibblerKinds[0].ratio = static_cast<std::int16_t>(ratio);
             return;
         }
-        if (s.nibblerKinds.size() >= static_cast<std::size_t>(kMaxKinds)) return fail("--kind: at most " + std::to_string(kMaxKinds - 1) + " kinds");
+        if (s.nibblerKinds.size() >= static_cast<std::size_t>(kMaxKinds))
+            return fail("--kind: at most " + std::to_string(kMaxKinds - 1) + " kinds");
         s.nibblerKinds.push_back({std::string(file), static_cast<std::int16_t>(ratio)});
     }
 
@@ -224,7 +225,8 @@ private:
             return name == r.name || (!r.alias.empty() && name == r.alias);
         });
         if (row == rows.end()) {
-            return fail(name.rfind('-', 0) == 0 ? "unknown option " + quoted(name) : "unexpected argument " + quoted(name));
+            return fail(name.rfind('-', 0) == 0 ? "unknown option " + quoted(name)
+                                                : "unexpected argument " + quoted(name));
         }
         if (row->value.empty()) {
             if (attached) return fail(name + " takes no value");
@@ -274,8 +276,7 @@ constexpr SaverOptionRow kOptions[] = {
      [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().hunger); }},
     {"--interval", "", "MS", "interval", kIntervalRange, Group::setting, "milliseconds between frames (1 to 65535)",
      [](Parse& p, const Row& r, std::string_view v) { p.number(v, *r.range, p.settings().interval); }},
-    {"--collisions", "", "", "collisionDetection", std::nullopt, Group::setting,
-     "nibblers steer away from each other",
+    {"--collisions", "", "", "collisionDetection", std::nullopt, Group::setting, "nibblers steer away from each other",
      [](Parse& p, const Row&, std::string_view) { p.settings().collisionDetection = 1; }},
     {"--no-collisions", "", "", "collisionDetection", std::nullopt, Group::setting, "nibblers crawl over each other",
      [](Parse& p, const Row&, std::string_view) { p.settings().collisionDetection = 0; }},
@@ -289,8 +290,7 @@ constexpr SaverOptionRow kOptions[] = {
      "colour or image: which of the two (when both are set, the later\noption decides)",
      [](Parse& p, const Row&, std::string_view v) { p.eatTo(v); }},
     {"--image-mode", "", "MODE", "imageMode", std::nullopt, Group::setting,
-     "how the picture lies: centre, stretch or tile",
-     [](Parse& p, const Row&, std::string_view v) { p.imageMode(v); }},
+     "how the picture lies: centre, stretch or tile", [](Parse& p, const Row&, std::string_view v) { p.imageMode(v); }},
     {"--kind", "", "FILE[:RATIO]", "nibblerKinds", kNibblerRatioRange, Group::setting,
      "a kind of nibbler from a .nibbler file, with its share (0 to 32767,\n100 when left out), or 'builtin' for "
      "the built-in one; repeat it for\nmore kinds. The kinds given are the run's only kinds: the built-in\n"
@@ -359,8 +359,8 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     }
     if (out.action != SaverAction::run) return out;
     // XScreenSaver names its window in the environment, with or without --root.
-    const bool hostFromEnvironment = xscreensaverWindow && !xscreensaverWindow->empty() &&
-                                     !parser.windowGiven() && out.placement != SaverPlacement::window;
+    const bool hostFromEnvironment = xscreensaverWindow && !xscreensaverWindow->empty() && !parser.windowGiven() &&
+                                     out.placement != SaverPlacement::window;
     if (hostFromEnvironment) {
         const auto id = parseWindowId(*xscreensaverWindow);
         if (!id) {

@@ -20,7 +20,7 @@ enum class SaverAction {
     run,
     help,
     version,
-    configure,  // open the settings program instead
+    configure,          // open the settings program instead
     addToXscreensaver,  // list Nibblers in ~/.xscreensaver (select: as its one display mode)
     usageError,
 };
@@ -43,10 +43,10 @@ struct SaverOptions {
     // For SaverPlacement::host: the window named by --window-id or XSCREENSAVER_WINDOW; empty for
     // --root without either (the virtual root, or the root itself).
     std::optional<std::uint32_t> hostWindow;
-    std::optional<std::uint64_t> seed;  // a repeatable run
-    std::optional<SaverDisplay> display;  // --x11 or --wayland; otherwise chooseDisplay decides
-    bool select = false;                // with addToXscreensaver
-    Settings settings;                  // the file's settings with the options applied
+    std::optional<std::uint64_t> seed;     // a repeatable run
+    std::optional<SaverDisplay> display;   // --x11 or --wayland; otherwise chooseDisplay decides
+    bool select = false;                   // with addToXscreensaver
+    Settings settings;                     // the file's settings with the options applied
     std::vector<std::string> corrections;  // one line each for values put back into their range
     std::string error;                     // for usageError: what was wrong, naming the option
 };
@@ -63,10 +63,10 @@ enum class SaverOptionGroup {
 // One option: every place an option shows (the parser, --help, the manual page's checked list)
 // reads it from its row.
 struct SaverOptionRow {
-    std::string_view name;     // "--count"; written with one dash too
-    std::string_view alias;    // another spelling ("--eat-color", "-h"), or empty
-    std::string_view value;    // the value's name in --help ("N"), empty when it takes none
-    std::string_view setting;  // the setting of the file it overrides, empty for none
+    std::string_view name;              // "--count"; written with one dash too
+    std::string_view alias;             // another spelling ("--eat-color", "-h"), or empty
+    std::string_view value;             // the value's name in --help ("N"), empty when it takes none
+    std::string_view setting;           // the setting of the file it overrides, empty for none
     std::optional<SettingRange> range;  // what a number is corrected into
     SaverOptionGroup group;
     std::string_view help;  // its text in --help; '\n' starts a further line

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         const nib::GdkPictureLoader pictures;
         const nib::posix::PosixPlatform hooks(pictures);
         const nib::MakeKindPlatform platform{
-            hooks, drawings, [](const nib::Surface& s, const std::string& path) { return nib::savePng(s, path); }, "png"};
+            hooks, drawings, [](const nib::Surface& s, const std::string& path) { return nib::savePng(s, path); },
+            "png"};
         return nib::makeKindCommand(std::vector<std::string>(argv + 1, argv + argc), platform, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "nibblers-make-kind: " << e.what() << "\n";

@@ -23,11 +23,9 @@ int main() {
         if (argv != nullptr) LocalFree(argv);
         const nib::win32::WicFrameLoader drawings;
         const nib::win32::Win32Platform hooks;
-        const nib::MakeKindPlatform platform{hooks, drawings,
-                                             [](const nib::Surface& s, const std::string& path) {
-                                                 return nib::win32::saveWicPng(s, path);
-                                             },
-                                             "png"};
+        const nib::MakeKindPlatform platform{
+            hooks, drawings,
+            [](const nib::Surface& s, const std::string& path) { return nib::win32::saveWicPng(s, path); }, "png"};
         return nib::makeKindCommand(args, platform, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "nibblers-make-kind: " << e.what() << "\n";

@@ -68,7 +68,8 @@ int configureMode(const PlatformHooks& platform, const std::string& arguments) {
     const SettingsLocation location = settingsLocationOf(platform);
     Settings settings = loadSettings(location);
     const WindowHandleArgument given = windowHandleArgument(arguments);  // "/c:<handle>"; often absent
-    const HWND owner = given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
+    const HWND owner =
+        given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
     showSettingsDialog(owner, settings);
     const SaveResult saved = saveSettings(settings, location);
     if (!saved.ok) {

@@ -145,24 +145,28 @@ SIZE textExtent(HWND window, HFONT font, std::string_view text) {
     const Selection selected(dc.get(), font);
     std::wstring shown = withoutAccessKeys(widen(text));
     RECT rect{0, 0, 0, 0};
-    DrawTextW(dc.get(), shown.c_str(), static_cast<int>(shown.size()), &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc.get(), shown.c_str(), static_cast<int>(shown.size()), &rect,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 int controlId(DialogItem item) {
     switch (item) {
-    case DialogItem::ok: return IDOK;
+    case DialogItem::ok:
+        return IDOK;
     case DialogItem::cancel:
-    case DialogItem::close: return IDCANCEL;
-    default: return 1000 + static_cast<int>(item);
+    case DialogItem::close:
+        return IDCANCEL;
+    default:
+        return 1000 + static_cast<int>(item);
     }
 }
 
 std::optional<DialogItem> itemOfControl(DialogItem window, int id) {
     for (const Caption& c : captions()) {
         // Windows has no XScreenSaver to list Nibblers in.
-        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog &&
-                             c.kind != ItemKind::systemButton;
+        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message &&
+                             c.kind != ItemKind::fileDialog && c.kind != ItemKind::systemButton;
         if (control && controlId(c.item) == id && dialogOf(c.item) == window) return c.item;
     }
     return std::nullopt;
@@ -172,29 +176,46 @@ std::wstring shownCaption(DialogItem item) { return widen(withAccessKey(captionT
 
 Key keyFromVirtualKey(WPARAM virtualKey) {
     switch (virtualKey) {
-    case VK_RETURN: return Key::enter;
-    case VK_ESCAPE: return Key::escape;
-    case VK_TAB: return Key::tab;
-    case VK_SPACE: return Key::space;
-    case VK_BACK: return Key::backspace;
-    default: return Key::other;
+    case VK_RETURN:
+        return Key::enter;
+    case VK_ESCAPE:
+        return Key::escape;
+    case VK_TAB:
+        return Key::tab;
+    case VK_SPACE:
+        return Key::space;
+    case VK_BACK:
+        return Key::backspace;
+    default:
+        return Key::other;
     }
 }
 
 Key keyFromCharacter(WPARAM code, char32_t& character) {
     character = 0;
     switch (code) {
-    case 0x01: return Key::selectAll;  // Ctrl+A
-    case 0x03: return Key::copy;       // Ctrl+C
-    case 0x08: return Key::backspace;
-    case 0x09: return Key::tab;
-    case 0x0D: return Key::enter;
-    case 0x16: return Key::paste;  // Ctrl+V
-    case 0x18: return Key::cut;    // Ctrl+X
-    case 0x1A: return Key::undo;   // Ctrl+Z
-    case 0x1B: return Key::escape;
-    case 0x20: return Key::space;
-    default: break;
+    case 0x01:
+        return Key::selectAll;  // Ctrl+A
+    case 0x03:
+        return Key::copy;  // Ctrl+C
+    case 0x08:
+        return Key::backspace;
+    case 0x09:
+        return Key::tab;
+    case 0x0D:
+        return Key::enter;
+    case 0x16:
+        return Key::paste;  // Ctrl+V
+    case 0x18:
+        return Key::cut;  // Ctrl+X
+    case 0x1A:
+        return Key::undo;  // Ctrl+Z
+    case 0x1B:
+        return Key::escape;
+    case 0x20:
+        return Key::space;
+    default:
+        break;
     }
     if (code < 0x20 || code == 0x7F) return Key::other;
     character = static_cast<char32_t>(code);
@@ -311,7 +332,8 @@ namespace {
 // hidden (so that the owner is activated again), on every way out of the loop.
 class ModalOver {
 public:
-    ModalOver(HWND dialog, HWND owner) : dialog_(dialog), owner_(owner), ownerWasEnabled_(owner && IsWindowEnabled(owner)) {
+    ModalOver(HWND dialog, HWND owner)
+        : dialog_(dialog), owner_(owner), ownerWasEnabled_(owner && IsWindowEnabled(owner)) {
         if (ownerWasEnabled_) EnableWindow(owner_, FALSE);
         ShowWindow(dialog_, SW_SHOWNORMAL);
         UpdateWindow(dialog_);

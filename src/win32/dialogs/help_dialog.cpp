@@ -32,7 +32,8 @@ constexpr DWORD kDialogExStyle = WS_EX_CONTROLPARENT;
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
 RECT scaled(const RECT& r, UINT dpi) {
-    return RECT{scalePixels(r.left, dpi), scalePixels(r.top, dpi), scalePixels(r.right, dpi), scalePixels(r.bottom, dpi)};
+    return RECT{scalePixels(r.left, dpi), scalePixels(r.top, dpi), scalePixels(r.right, dpi),
+                scalePixels(r.bottom, dpi)};
 }
 
 // The link pointer drawn for the program; the system's hand where the program has none.
@@ -61,7 +62,8 @@ LRESULT system(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // The help text keeps the reader's place when Tab comes back to it: no "select all" on focus.
 LRESULT CALLBACK helpTextProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR guard) {
     return reinterpret_cast<CallbackGuard*>(guard)->handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
-        if (message == WM_GETDLGCODE) return system(hwnd, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_HASSETSEL);
+        if (message == WM_GETDLGCODE)
+            return system(hwnd, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_HASSETSEL);
         if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, helpTextProcedure, 0);
         return system(hwnd, message, wParam, lParam);
     });
@@ -71,22 +73,26 @@ LRESULT CALLBACK helpTextProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 // must stay there. Its text can still be selected.
 LRESULT CALLBACK aboutProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR guard) {
     const auto fallback = [&] { return system(hwnd, message, wParam, lParam); };
-    return reinterpret_cast<CallbackGuard*>(guard)->handle(hwnd, message, wParam, lParam,
-        [&]() -> LRESULT {
-            switch (message) {
-            case WM_MOUSEWHEEL:
-            case WM_VSCROLL:
-            case WM_HSCROLL: return 0;
-            case WM_GETDLGCODE: return fallback() & ~static_cast<LRESULT>(DLGC_HASSETSEL);
-            case WM_NCDESTROY: RemoveWindowSubclass(hwnd, aboutProcedure, 0); return fallback();
-            default: break;
-            }
-            const LRESULT result = fallback();
-            // Whatever moved the text (the caret at its end, a drag below the box), it goes back.
-            const auto first = SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
-            if (first > 0) SendMessageW(hwnd, EM_LINESCROLL, 0, -first);
-            return result;
-        });
+    return reinterpret_cast<CallbackGuard*>(guard)->handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
+        switch (message) {
+        case WM_MOUSEWHEEL:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            return 0;
+        case WM_GETDLGCODE:
+            return fallback() & ~static_cast<LRESULT>(DLGC_HASSETSEL);
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, aboutProcedure, 0);
+            return fallback();
+        default:
+            break;
+        }
+        const LRESULT result = fallback();
+        // Whatever moved the text (the caret at its end, a drag below the box), it goes back.
+        const auto first = SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+        if (first > 0) SendMessageW(hwnd, EM_LINESCROLL, 0, -first);
+        return result;
+    });
 }
 
 class HelpDialog : public DialogWindow {
@@ -143,8 +149,8 @@ private:
     }
 
     HWND createChild(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, DialogItem id) {
-        return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
-                               hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(id))),
+        return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0,
+                               0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(id))),
                                GetModuleHandleW(nullptr), nullptr);
     }
 
@@ -153,15 +159,15 @@ private:
     void createControls() {
         const DWORD multiLine = ES_MULTILINE | ES_READONLY | WS_GROUP;
         SetWindowSubclass(createChild(WS_EX_CLIENTEDGE, L"EDIT", widen(helpText(Platform::windows)),
-                                 multiLine | WS_TABSTOP | WS_VSCROLL | ES_AUTOVSCROLL, I::helpTextBox),
+                                      multiLine | WS_TABSTOP | WS_VSCROLL | ES_AUTOVSCROLL, I::helpTextBox),
                           helpTextProcedure, 0, reinterpret_cast<DWORD_PTR>(&guard()));
         const DWORD link = ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP;
         for (const DialogItem id : {I::homepageLink, I::contactLink}) {
             SetWindowSubclass(createChild(0, L"EDIT", widen(captionText(id)), link, id), linkProcedure, 0,
                               reinterpret_cast<DWORD_PTR>(this));
         }
-        SetWindowSubclass(createChild(WS_EX_CLIENTEDGE, L"EDIT", widen(aboutText()), multiLine, I::aboutBox), aboutProcedure, 0,
-                          reinterpret_cast<DWORD_PTR>(&guard()));
+        SetWindowSubclass(createChild(WS_EX_CLIENTEDGE, L"EDIT", widen(aboutText()), multiLine, I::aboutBox),
+                          aboutProcedure, 0, reinterpret_cast<DWORD_PTR>(&guard()));
         createChild(0, L"BUTTON", shownCaption(I::close), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, I::close);
     }
 
@@ -187,7 +193,8 @@ private:
         const int lineHeight = textExtent(hwnd_, font_.get(), "Hg").cy;
         const int labels =
             std::max(textExtent(hwnd_, font_.get(), "Homepage:").cx, textExtent(hwnd_, font_.get(), "Contact:").cx);
-        const int linkLeft = std::max<int>(scalePixels(kHomepagePlace.left, dpi), about.left + scalePixels(10, dpi) + labels);
+        const int linkLeft =
+            std::max<int>(scalePixels(kHomepagePlace.left, dpi), about.left + scalePixels(10, dpi) + labels);
         const int homepageWidth = textExtent(hwnd_, linkFont_.get(), homepageText()).cx + scalePixels(2, dpi);
         const int contactWidth = textExtent(hwnd_, linkFont_.get(), contactText()).cx + scalePixels(2, dpi);
         const int neededRight = linkLeft + std::max(homepageWidth, contactWidth) + scalePixels(6, dpi);
@@ -208,8 +215,9 @@ private:
         place(I::contactLink, RECT{linkLeft, about.top + lineTop(6), std::min(linkLeft + contactWidth, inside),
                                    about.top + lineTop(6) + lineHeight});
 
-        const SIZE size = windowSizeForClient(scalePixels(kClientWidth, dpi) + wider, scalePixels(kClientHeight, dpi) + taller,
-                                              kDialogStyle, kDialogExStyle, dpi);
+        const SIZE size =
+            windowSizeForClient(scalePixels(kClientWidth, dpi) + wider, scalePixels(kClientHeight, dpi) + taller,
+                                kDialogStyle, kDialogExStyle, dpi);
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
@@ -229,53 +237,54 @@ private:
     }
 
     void place(DialogItem id, const RECT& r) {
-        SetWindowPos(item(id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(item(id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // A link opens with a click, or with Enter or Space while it has the focus.
-    static LRESULT CALLBACK linkProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    static LRESULT CALLBACK linkProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR data) {
         const auto fallback = [&] { return system(hwnd, message, wParam, lParam); };
         auto* dialog = reinterpret_cast<HelpDialog*>(data);
-        return dialog->guard().handle(hwnd, message, wParam, lParam,
-            [&]() -> LRESULT {
-                const auto link = dialog->itemOf(hwnd);
-                switch (message) {
-                case WM_SETCURSOR:
-                    SetCursor(linkCursor());
-                    return TRUE;
-                case WM_GETDLGCODE: {
-                    // Enter reaches the link instead of the dialog manager.
-                    const auto* key = reinterpret_cast<const MSG*>(lParam);
-                    const bool enter = key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
-                    return fallback() | (enter ? DLGC_WANTMESSAGE : 0);
+        return dialog->guard().handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
+            const auto link = dialog->itemOf(hwnd);
+            switch (message) {
+            case WM_SETCURSOR:
+                SetCursor(linkCursor());
+                return TRUE;
+            case WM_GETDLGCODE: {
+                // Enter reaches the link instead of the dialog manager.
+                const auto* key = reinterpret_cast<const MSG*>(lParam);
+                const bool enter = key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
+                return fallback() | (enter ? DLGC_WANTMESSAGE : 0);
+            }
+            case WM_KEYDOWN:
+                if (link && linkOpensOnKey(keyFromVirtualKey(wParam))) {
+                    openLink(dialog->hwnd_, *link);
+                    return 0;
                 }
-                case WM_KEYDOWN:
-                    if (link && linkOpensOnKey(keyFromVirtualKey(wParam))) {
-                        openLink(dialog->hwnd_, *link);
-                        return 0;
-                    }
-                    break;
-                case WM_CHAR: {
-                    char32_t character = 0;
-                    if (linkOpensOnKey(keyFromCharacter(wParam, character))) return 0;  // opened on the key
-                    break;
-                }
-                case WM_LBUTTONUP: {
-                    const LRESULT result = fallback();
-                    const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-                    RECT client{};
-                    GetClientRect(hwnd, &client);
-                    if (link && PtInRect(&client, point)) openLink(dialog->hwnd_, *link);
-                    return result;
-                }
-                case WM_NCDESTROY:
-                    RemoveWindowSubclass(hwnd, linkProcedure, 0);
-                    break;
-                default:
-                    break;
-                }
-                return fallback();
-            });
+                break;
+            case WM_CHAR: {
+                char32_t character = 0;
+                if (linkOpensOnKey(keyFromCharacter(wParam, character))) return 0;  // opened on the key
+                break;
+            }
+            case WM_LBUTTONUP: {
+                const LRESULT result = fallback();
+                const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                RECT client{};
+                GetClientRect(hwnd, &client);
+                if (link && PtInRect(&client, point)) openLink(dialog->hwnd_, *link);
+                return result;
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, linkProcedure, 0);
+                break;
+            default:
+                break;
+            }
+            return fallback();
+        });
     }
 
     GdiObject<HFONT> font_;

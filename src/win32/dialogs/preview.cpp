@@ -42,8 +42,8 @@ LRESULT handlePreview(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         PAINTSTRUCT ps;
         const HDC dc = BeginPaint(hwnd, &ps);
         if (picture && picture->image) {
-            BitBlt(dc, picture->left, picture->top, picture->image.width(), picture->image.height(), picture->image.dc(), 0,
-                   0, SRCCOPY);
+            BitBlt(dc, picture->left, picture->top, picture->image.width(), picture->image.height(),
+                   picture->image.dc(), 0, 0, SRCCOPY);
         }
         EndPaint(hwnd, &ps);
         return 0;

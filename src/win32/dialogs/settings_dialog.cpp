@@ -103,8 +103,8 @@ std::vector<const Caption*> controls() {
     std::vector<const Caption*> out;
     for (const Caption& c : captions()) {
         // Windows has no XScreenSaver to list Nibblers in.
-        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message && c.kind != ItemKind::fileDialog &&
-                             c.kind != ItemKind::systemButton;
+        const bool control = c.kind != ItemKind::window && c.kind != ItemKind::message &&
+                             c.kind != ItemKind::fileDialog && c.kind != ItemKind::systemButton;
         if (control && dialogOf(c.item) == I::settingsWindow) out.push_back(&c);
     }
     return out;
@@ -122,28 +122,43 @@ bool startsGroup(const Caption& c) {
 DWORD styleOf(const Caption& c) {
     const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (startsGroup(c) ? WS_GROUP : 0);
     switch (c.kind) {
-    case ItemKind::frame: return child | BS_GROUPBOX;
-    case ItemKind::label: return child | SS_LEFT | SS_NOTIFY;
-    case ItemKind::numberBox: return child | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL;
-    case ItemKind::pathBox: return child | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY;
-    case ItemKind::checkBox: return child | WS_TABSTOP | BS_AUTOCHECKBOX;
-    case ItemKind::option: return child | BS_AUTORADIOBUTTON;
-    case ItemKind::list: return child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    case ItemKind::button: return child | WS_TABSTOP | BS_PUSHBUTTON;
-    case ItemKind::defaultButton: return child | WS_TABSTOP | BS_DEFPUSHBUTTON;
-    case ItemKind::swatch: return child | WS_BORDER | SS_CENTER | SS_NOTIFY;
-    default: return child;
+    case ItemKind::frame:
+        return child | BS_GROUPBOX;
+    case ItemKind::label:
+        return child | SS_LEFT | SS_NOTIFY;
+    case ItemKind::numberBox:
+        return child | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL;
+    case ItemKind::pathBox:
+        return child | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY;
+    case ItemKind::checkBox:
+        return child | WS_TABSTOP | BS_AUTOCHECKBOX;
+    case ItemKind::option:
+        return child | BS_AUTORADIOBUTTON;
+    case ItemKind::list:
+        return child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+    case ItemKind::button:
+        return child | WS_TABSTOP | BS_PUSHBUTTON;
+    case ItemKind::defaultButton:
+        return child | WS_TABSTOP | BS_DEFPUSHBUTTON;
+    case ItemKind::swatch:
+        return child | WS_BORDER | SS_CENTER | SS_NOTIFY;
+    default:
+        return child;
     }
 }
 
 const wchar_t* classOf(ItemKind kind) {
     switch (kind) {
     case ItemKind::label:
-    case ItemKind::swatch: return L"STATIC";
+    case ItemKind::swatch:
+        return L"STATIC";
     case ItemKind::numberBox:
-    case ItemKind::pathBox: return L"EDIT";
-    case ItemKind::list: return L"COMBOBOX";
-    default: return L"BUTTON";
+    case ItemKind::pathBox:
+        return L"EDIT";
+    case ItemKind::list:
+        return L"COMBOBOX";
+    default:
+        return L"BUTTON";
     }
 }
 
@@ -243,9 +258,9 @@ private:
         const HINSTANCE instance = GetModuleHandleW(nullptr);
         for (const Caption* c : controls()) {
             const HWND control =
-                CreateWindowExW(isTextBox(c->kind) ? WS_EX_CLIENTEDGE : 0, classOf(c->kind), shownCaption(c->item).c_str(),
-                                styleOf(*c), 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(c->item))),
-                                instance, nullptr);
+                CreateWindowExW(isTextBox(c->kind) ? WS_EX_CLIENTEDGE : 0, classOf(c->kind),
+                                shownCaption(c->item).c_str(), styleOf(*c), 0, 0, 0, 0, hwnd_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(c->item))), instance, nullptr);
             if (c->kind == ItemKind::numberBox) {
                 SetWindowSubclass(control, numberBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
             }
@@ -274,7 +289,8 @@ private:
         std::vector<RECT> places;
         for (int smaller = 0;; ++smaller) {
             font_ = makeDialogFont(dpi, smaller);
-            for (const Caption* c : all) SendMessageW(item(c->item), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            for (const Caption* c : all)
+                SendMessageW(item(c->item), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
             numberBoxChrome_ = measureNumberBoxChrome();
             places = fitPlaces(all, dpi);
             if (allFit(all, places, dpi) || dialogFontHeight(dpi) - smaller <= 6) break;
@@ -283,11 +299,13 @@ private:
             const RECT& r = places[i];
             int height = r.bottom - r.top;
             if (all[i]->kind == ItemKind::list) height = scalePixels(160, dpi);  // with its drop-down list
-            SetWindowPos(item(all[i]->item), nullptr, r.left, r.top, r.right - r.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(item(all[i]->item), nullptr, r.left, r.top, r.right - r.left, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         }
         alignLabelsWithTheirBoxes(all);
-        const SIZE size = windowSizeForClient(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi),
-                                              kDialogStyle, kDialogExStyle, dpi);
+        const SIZE size =
+            windowSizeForClient(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi),
+                                kDialogStyle, kDialogExStyle, dpi);
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
@@ -325,17 +343,23 @@ private:
     // current font; 0 for controls that need nothing in particular.
     int neededWidth(const Caption& c, UINT dpi) const {
         if (c.kind == ItemKind::numberBox) {
-            return textExtent(hwnd_, font_.get(), widestValue(c.item)).cx + numberBoxChrome_ + scalePixels(2, dpi);  // and the caret
+            return textExtent(hwnd_, font_.get(), widestValue(c.item)).cx + numberBoxChrome_ +
+                   scalePixels(2, dpi);  // and the caret
         }
         const int text = textExtent(hwnd_, font_.get(), withAccessKey(c.text, '&')).cx;
         switch (c.kind) {
-        case ItemKind::label: return text;
+        case ItemKind::label:
+            return text;
         case ItemKind::checkBox:
-        case ItemKind::option: return text + systemMetric(SM_CXMENUCHECK, dpi) + scalePixels(6, dpi);
+        case ItemKind::option:
+            return text + systemMetric(SM_CXMENUCHECK, dpi) + scalePixels(6, dpi);
         case ItemKind::button:
-        case ItemKind::defaultButton: return text + scalePixels(6, dpi);
-        case ItemKind::frame: return text + scalePixels(16, dpi);
-        default: return 0;
+        case ItemKind::defaultButton:
+            return text + scalePixels(6, dpi);
+        case ItemKind::frame:
+            return text + scalePixels(16, dpi);
+        default:
+            return 0;
         }
     }
 
@@ -359,7 +383,8 @@ private:
                           UINT dpi) {
         int limit = twipsToPixels(kClientWidthTwips, dpi) - scalePixels(4, dpi);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i]->item == all[index]->container) limit = std::min<int>(limit, places[i].right - scalePixels(6, dpi));
+            if (all[i]->item == all[index]->container)
+                limit = std::min<int>(limit, places[i].right - scalePixels(6, dpi));
         }
         if (const auto next = rightNeighbour(all, index, places)) {
             limit = std::min<int>(limit, places[*next].left - scalePixels(2, dpi));
@@ -378,7 +403,8 @@ private:
         for (std::size_t i = 0; i + 1 < all.size(); ++i) {
             const Caption& label = *all[i];
             const Caption& box = *all[i + 1];
-            if (label.kind != ItemKind::label || box.container != label.container || box.kind == ItemKind::label) continue;
+            if (label.kind != ItemKind::label || box.container != label.container || box.kind == ItemKind::label)
+                continue;
             const RECT& l = places[i];
             const RECT& b = places[i + 1];
             const LONG middle = (l.top + l.bottom) / 2;
@@ -387,7 +413,8 @@ private:
             if (shift <= 0) continue;
             const LONG column = b.left;
             for (std::size_t j = 0; j < all.size(); ++j) {
-                if (all[j]->container != box.container || places[j].left != column || all[j]->kind == ItemKind::label) continue;
+                if (all[j]->container != box.container || places[j].left != column || all[j]->kind == ItemKind::label)
+                    continue;
                 RECT& moved = places[j];
                 const bool keepsRightEdge = rightNeighbour(all, j, places).has_value();
                 const int limit = rightLimit(all, j, places, dpi);
@@ -448,7 +475,8 @@ private:
             POINT textTop{0, format.top};
             MapWindowPoints(box, hwnd_, &textTop, 1);
             MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&l), 2);
-            SetWindowPos(label, nullptr, l.left, textTop.y, l.right - l.left, l.bottom - l.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(label, nullptr, l.left, textTop.y, l.right - l.left, l.bottom - l.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
 
@@ -457,36 +485,35 @@ private:
     static LRESULT CALLBACK numberBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                                DWORD_PTR data) {
         const auto system = [&] { return DefSubclassProc(hwnd, message, wParam, lParam); };
-        return reinterpret_cast<SettingsDialog*>(data)->guard().handle(hwnd, message, wParam, lParam,
-            [&]() -> LRESULT {
-                switch (message) {
-                case WM_CHAR: {
-                    char32_t character = 0;
-                    const Key key = keyFromCharacter(wParam, character);
-                    if (!numericFieldTakes(key, character)) return 0;
-                    // Not every edit control selects all on Ctrl+A.
-                    if (key == Key::selectAll) {
-                        SendMessageW(hwnd, EM_SETSEL, 0, -1);
-                        return 0;
-                    }
-                    break;
-                }
-                case WM_PASTE: {
-                    // Ctrl+V and the context menu's Paste: only digits reach the box, and Ctrl+Z
-                    // takes the paste back.
-                    const auto text = clipboardText(hwnd);
-                    const auto digits = text ? pastedDigits(*text) : std::nullopt;
-                    if (digits) SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(widen(*digits).c_str()));
+        return reinterpret_cast<SettingsDialog*>(data)->guard().handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
+            switch (message) {
+            case WM_CHAR: {
+                char32_t character = 0;
+                const Key key = keyFromCharacter(wParam, character);
+                if (!numericFieldTakes(key, character)) return 0;
+                // Not every edit control selects all on Ctrl+A.
+                if (key == Key::selectAll) {
+                    SendMessageW(hwnd, EM_SETSEL, 0, -1);
                     return 0;
                 }
-                case WM_NCDESTROY:
-                    RemoveWindowSubclass(hwnd, numberBoxProcedure, 0);
-                    break;
-                default:
-                    break;
-                }
-                return system();
-            });
+                break;
+            }
+            case WM_PASTE: {
+                // Ctrl+V and the context menu's Paste: only digits reach the box, and Ctrl+Z
+                // takes the paste back.
+                const auto text = clipboardText(hwnd);
+                const auto digits = text ? pastedDigits(*text) : std::nullopt;
+                if (digits) SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(widen(*digits).c_str()));
+                return 0;
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, numberBoxProcedure, 0);
+                break;
+            default:
+                break;
+            }
+            return system();
+        });
     }
 
     // ---- Between the controls and the form. ----
@@ -604,7 +631,8 @@ private:
     bool pointerButtonHeld() override { return GetCapture() != nullptr; }
 
     void showWarning(DialogItem title, DialogItem text) override {
-        MessageBoxW(hwnd_, widen(captionText(text)).c_str(), widen(captionText(title)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(hwnd_, widen(captionText(text)).c_str(), widen(captionText(title)).c_str(),
+                    MB_OK | MB_ICONEXCLAMATION);
     }
 
     void showError(DialogItem title, const std::string& text) override {
@@ -697,9 +725,12 @@ private:
 
     std::optional<std::string> chooseFile(FileRequest request) override {
         switch (request) {
-        case FileRequest::image: return openFile(imageFileChoice(), imageFolder_);
-        case FileRequest::addNibbler: return openFile(addNibblerChoice(), nibblerFolder_, galleryStart());
-        case FileRequest::nibblerFile: return openFile(nibblerFileChoice(), nibblerFolder_, galleryStart());
+        case FileRequest::image:
+            return openFile(imageFileChoice(), imageFolder_);
+        case FileRequest::addNibbler:
+            return openFile(addNibblerChoice(), nibblerFolder_, galleryStart());
+        case FileRequest::nibblerFile:
+            return openFile(nibblerFileChoice(), nibblerFolder_, galleryStart());
         }
         return std::nullopt;
     }

@@ -54,38 +54,82 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
         {"--interval 65535", [](Settings& s) { s.interval = 65535; }},
         {"--no-collisions", [](Settings& s) { s.collisionDetection = 0; }},
         {"--no-collisions --collisions", [](Settings& s) { s.collisionDetection = 1; }},
-        {"--eat-colour #FF0080", [](Settings& s) { s.colorMode = 1; s.backgroundColor = 0x8000FF; }},
-        {"--eat-color #0a0b0c", [](Settings& s) { s.colorMode = 1; s.backgroundColor = 0x0C0B0A; }},
+        {"--eat-colour #FF0080",
+         [](Settings& s) {
+             s.colorMode = 1;
+             s.backgroundColor = 0x8000FF;
+         }},
+        {"--eat-color #0a0b0c",
+         [](Settings& s) {
+             s.colorMode = 1;
+             s.backgroundColor = 0x0C0B0A;
+         }},
         {"--eat-colour desktop", [](Settings& s) { s.colorMode = 0; }},
-        {"--eat-image /p/eat.png", [](Settings& s) { s.eatMode = 1; s.imageFilename = "/p/eat.png"; }},
+        {"--eat-image /p/eat.png",
+         [](Settings& s) {
+             s.eatMode = 1;
+             s.imageFilename = "/p/eat.png";
+         }},
         {"--eat-image /p/eat.png --eat-colour #000001",
-         [](Settings& s) { s.eatMode = 0; s.imageFilename = "/p/eat.png"; s.colorMode = 1; s.backgroundColor = 0x010000; }},
+         [](Settings& s) {
+             s.eatMode = 0;
+             s.imageFilename = "/p/eat.png";
+             s.colorMode = 1;
+             s.backgroundColor = 0x010000;
+         }},
         {"--eat-to image", [](Settings& s) { s.eatMode = 1; }},
-        {"--eat-image /p/e.png --eat-to colour", [](Settings& s) { s.eatMode = 0; s.imageFilename = "/p/e.png"; }},
+        {"--eat-image /p/e.png --eat-to colour",
+         [](Settings& s) {
+             s.eatMode = 0;
+             s.imageFilename = "/p/e.png";
+         }},
         {"--eat-colour #FFFFFF --eat-to image",
-         [](Settings& s) { s.eatMode = 1; s.colorMode = 1; s.backgroundColor = 0xFFFFFF; }},
+         [](Settings& s) {
+             s.eatMode = 1;
+             s.colorMode = 1;
+             s.backgroundColor = 0xFFFFFF;
+         }},
         {"--image-mode centre", [](Settings& s) { s.imageMode = 0; }},
         {"--image-mode center", [](Settings& s) { s.imageMode = 0; }},
         {"--image-mode stretch", [](Settings& s) { s.imageMode = 1; }},
         {"--image-mode tile", [](Settings& s) { s.imageMode = 2; }},
         // The kinds given are the run's only kinds; the built-in one takes part when named.
         {"--kind a.nibbler",
-         [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 100}}; }},
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 100}};
+         }},
         {"--kind a.nibbler:7 --kind /x:y/b.nibbler:100",
          [](Settings& s) {
              s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 7}, {"/x:y/b.nibbler", 100}};
          }},
-        {"--kind c:\\n\\a.nibbler:0", [](Settings& s) {
+        {"--kind c:\\n\\a.nibbler:0",
+         [](Settings& s) {
              s.nibblerKinds = {{kDefaultNibblerName, 0}, {"c:\\n\\a.nibbler", 0}};
          }},
         {"--kind a.nibbler:3 --kind builtin:1",
-         [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 1}, {"a.nibbler", 3}}; }},
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 1}, {"a.nibbler", 3}};
+         }},
         {"--kind builtin:0 --kind a.nibbler:3",
-         [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 3}}; }},
-        {"--kind builtin", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 100}}; }},
-        {"--kind builtin:5 --kind builtin:9", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 9}}; }},
-        {"--kind ./builtin:4", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"./builtin", 4}}; }},
-        {"--kind=a:b.nibbler:+2", [](Settings& s) { s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a:b.nibbler", 2}}; }},
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a.nibbler", 3}};
+         }},
+        {"--kind builtin",
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 100}};
+         }},
+        {"--kind builtin:5 --kind builtin:9",
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 9}};
+         }},
+        {"--kind ./builtin:4",
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 0}, {"./builtin", 4}};
+         }},
+        {"--kind=a:b.nibbler:+2",
+         [](Settings& s) {
+             s.nibblerKinds = {{kDefaultNibblerName, 0}, {"a:b.nibbler", 2}};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -189,25 +233,32 @@ TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
         {"--eat-image=", "--eat-image needs a file name"},
         {"--eat-to picture", "--eat-to needs colour or image, not 'picture'"},
         {"--image-mode zoom", "--image-mode needs centre, stretch or tile, not 'zoom'"},
-        {"--kind a.nibbler:", "--kind needs a whole number as the ratio after the last ':', not '' in 'a.nibbler:' "
-                              "(a file whose name holds ':' is given with its ratio, FILE:100)"},
-        {"--kind a.nibbler:-", "--kind needs a whole number as the ratio after the last ':', not '-' in "
-                               "'a.nibbler:-' (a file whose name holds ':' is given with its ratio, FILE:100)"},
-        {"--kind a.nibbler:5x", "--kind needs a whole number as the ratio after the last ':', not '5x' in "
-                                "'a.nibbler:5x' (a file whose name holds ':' is given with its ratio, FILE:100)"},
-        {"--kind ant.nibbler:abc", "--kind needs a whole number as the ratio after the last ':', not 'abc' in "
-                                   "'ant.nibbler:abc' (a file whose name holds ':' is given with its ratio, FILE:100)"},
-        {"--kind /x:y/b.nibbler", "--kind needs a whole number as the ratio after the last ':', not 'y/b.nibbler' in "
-                                  "'/x:y/b.nibbler' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind a.nibbler:",
+         "--kind needs a whole number as the ratio after the last ':', not '' in 'a.nibbler:' "
+         "(a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind a.nibbler:-",
+         "--kind needs a whole number as the ratio after the last ':', not '-' in "
+         "'a.nibbler:-' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind a.nibbler:5x",
+         "--kind needs a whole number as the ratio after the last ':', not '5x' in "
+         "'a.nibbler:5x' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind ant.nibbler:abc",
+         "--kind needs a whole number as the ratio after the last ':', not 'abc' in "
+         "'ant.nibbler:abc' (a file whose name holds ':' is given with its ratio, FILE:100)"},
+        {"--kind /x:y/b.nibbler",
+         "--kind needs a whole number as the ratio after the last ':', not 'y/b.nibbler' in "
+         "'/x:y/b.nibbler' (a file whose name holds ':' is given with its ratio, FILE:100)"},
         {"--kind :5", "--kind needs a nibbler file or 'builtin', not ':5'"},
         {"--kind=", "--kind needs a nibbler file or 'builtin', not ''"},
         {"--seed -1", "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
-        {"--seed 18446744073709551616", "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+        {"--seed 18446744073709551616",
+         "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
         {"--window-id", "--window-id needs a value"},
         {"--window-id 0", "--window-id needs a window id (decimal, or hexadecimal as 0x...), not '0'"},
         {"--window-id 0x", "--window-id needs a window id (decimal, or hexadecimal as 0x...), not '0x'"},
         {"--window-id 12z", "--window-id needs a window id (decimal, or hexadecimal as 0x...), not '12z'"},
-        {"--window-id 4294967296", "--window-id needs a window id (decimal, or hexadecimal as 0x...), not '4294967296'"},
+        {"--window-id 4294967296",
+         "--window-id needs a window id (decimal, or hexadecimal as 0x...), not '4294967296'"},
         {"--window=yes", "--window takes no value"},
         {"--no-collisions=1", "--no-collisions takes no value"},
         {"--count 5 --bogus --help", "unknown option '--bogus'"},
@@ -240,9 +291,10 @@ TEST(SaverOptions, ConfigureOpensTheSettingsProgram) {
 
 TEST(SaverOptions, UsageNamesEveryOption) {
     const std::string usage = saverUsage();
-    for (const char* option : {"--window", "--root", "--window-id", "--count", "--angles", "--hunger", "--interval",
-                               "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode",
-                               "--kind", "--seed", "--wayland", "--x11", "--configure", "--help", "--version"}) {
+    for (const char* option :
+         {"--window",     "--root",          "--window-id",  "--count",     "--angles", "--hunger",     "--interval",
+          "--collisions", "--no-collisions", "--eat-colour", "--eat-image", "--eat-to", "--image-mode", "--kind",
+          "--seed",       "--wayland",       "--x11",        "--configure", "--help",   "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -48,7 +48,8 @@ private:
         return 0;
     }
 
-    static LRESULT CALLBACK boxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    static LRESULT CALLBACK boxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR data) {
         return reinterpret_cast<TestDialog*>(data)->guard().handle(hwnd, message, wParam, lParam, [&]() -> LRESULT {
             if (message == kThrow) throw std::logic_error("the box failed");
             if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, boxProcedure, 0);
