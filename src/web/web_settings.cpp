@@ -124,7 +124,7 @@ NIB_EXPORT const char* nib_form_state() {
     field(s, "ratio", gForm.nibblerRatioText);
     number(s, "collisions", gForm.collisionChecked ? 1 : 0);
     number(s, "eat", gForm.eatChoice);
-    number(s, "color", gForm.colorChoice);
+    number(s, "colour", gForm.colorChoice);
     number(s, "imageMode", gForm.imageChoice);
     number(s, "swatch", gForm.swatchColor);
     field(s, "image", gForm.imageFilenameText);
@@ -191,3 +191,17 @@ NIB_EXPORT int nib_form_ok(const char* path) {
 
 // The number of nibblers the stored settings ask for (for the page's own notes).
 NIB_EXPORT int nib_form_count() { return gSettings.numberOfNibblers; }
+
+// Why the file at `path` is not a settings file the saver reads (missing, too large, incomplete
+// or malformed); empty when it is one. The page checks an imported file before keeping it.
+NIB_EXPORT const char* nib_settings_problem(const char* path) {
+    std::error_code ec;
+    if (!plainFile(path)) {
+        gText = "no settings file";
+    } else if (std::filesystem::file_size(path, ec) == 0 || ec) {
+        gText = "the file is empty";
+    } else {
+        gText = nib::readSettingsFile(path).problem;
+    }
+    return gText.c_str();
+}
