@@ -14,12 +14,12 @@ namespace nib::gio {
 std::string_view backgroundSchemaFor(std::string_view currentDesktop);
 
 // That desktop's "primary-color", when its schema is installed and the value reads as a colour.
-std::optional<Pixel> desktopSettingsColour(std::string_view currentDesktop);
+std::optional<Pixel> desktopSettingsColor(std::string_view currentDesktop);
 
 // The one answer of a Linux saver for the desktop colour of the display it runs on: the setting
 // of the desktop that runs (XDG_CURRENT_DESKTOP: GNOME's, MATE's or Cinnamon's, on X11 and on
 // Wayland alike), else what `display` reads from the display itself (the X11 root's picture of
 // one colour; nothing on Wayland); nothing where neither names one.
-std::optional<Pixel> sessionDesktopColour(const std::function<std::optional<Pixel>()>& display = {});
+std::optional<Pixel> sessionDesktopColor(const std::function<std::optional<Pixel>()>& display = {});
 
 }  // namespace nib::gio

@@ -116,9 +116,9 @@ KWinScreenshot takeKWinScreenshot(SessionBus& bus, std::chrono::milliseconds tim
             if (!g_variant_lookup(results, "type", "&s", &type) || std::string(type) != "raw" || missing) {
                 result.problem = "KWin described its picture in a way this program does not read";
             } else {
-                std::string problem;
-                result.picture = wayland::readRawPicture(reader.bytes, width, height, stride, format, problem);
-                if (!result.picture) result.problem = "KWin's picture cannot be read: " + problem;
+                wayland::RawPicture raw = wayland::readRawPicture(reader.bytes, width, height, stride, format);
+                result.picture = std::move(raw.picture);
+                if (!result.picture) result.problem = "KWin's picture cannot be read: " + raw.problem;
             }
             g_variant_unref(results);
         }

@@ -1,9 +1,8 @@
 #pragma once
 // libwayland calls listeners from C, where no exception may pass: every listener of the saver
-// runs inside guarded(), which keeps the first failure; the loop rethrows it once libwayland's
-// dispatch has returned.
-#include <exception>
-#include <utility>
+// runs inside guarded(), whose kept failure the loop rethrows once libwayland's dispatch has
+// returned.
+#include "base/kept_failure.hpp"
 
 namespace nib::wayland {
 
@@ -11,19 +10,13 @@ class ListenerGuard {
 public:
     template <class F>
     void guarded(F f) noexcept {
-        try {
-            f();
-        } catch (...) {
-            if (!failure_) failure_ = std::current_exception();
-        }
+        failure_.run(f);
     }
-    bool failed() const { return failure_ != nullptr; }
-    void rethrowFailure() {
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
+    bool failed() const { return failure_.failed(); }
+    void rethrowFailure() const { failure_.rethrow(); }
 
 private:
-    std::exception_ptr failure_;
+    KeptFailure failure_;
 };
 
 }  // namespace nib::wayland

@@ -64,11 +64,11 @@ void Photographs::photograph(const std::vector<Output*>& outputs) {
 
 void Photographs::byScreencopy(Output& output) {
     output.photographed = true;
-    std::string problem;
-    output.photograph = photographOutput(display_, shm_, screencopy_, output.proxy, signals_, problem);
+    OutputPhotograph shot = photographOutput(display_, shm_, screencopy_, output.proxy, signals_);
+    output.photograph = std::move(shot.picture);
     if (!output.photograph && !standInSaid_) {
         standInSaid_ = true;
-        note(problem + kStandIn);
+        note(shot.problem + kStandIn);
     }
 }
 
@@ -83,19 +83,19 @@ void Photographs::wholeDesktop(const std::vector<Output*>& outputs) {
     const auto useParts = [&](const Surface& picture, const std::string& source) {
         DesktopParts cut = cutDesktop(picture, places);
         if (cut.parts.empty()) {
-            problems.push_back(source + " cannot be used: " + cut.refusal);
+            problems.push_back(source + " cannot be used: " + cut.problem);
             return false;
         }
         for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i]->photograph = std::move(cut.parts[i]);
         return true;
     };
 
-    std::string problem;
-    const auto bus = gio::SessionBus::connect(kAnswerTime, signals_.fd(), problem);
+    const gio::BusConnection connected = gio::SessionBus::connect(kAnswerTime, signals_.fd());
+    const auto& bus = connected.bus;
     if (!bus && signals_.received() != 0) endedBySignal();
     for (const PhotographSource source : photographSources(false)) {
         if (!bus) {
-            problems.push_back(problem);
+            problems.push_back(connected.problem);
             break;
         }
         if (source == PhotographSource::kwin) {
@@ -135,11 +135,10 @@ void Photographs::wholeDesktop(const std::vector<Output*>& outputs) {
         const LoadedPicture loaded = file.readablePath().empty()
                                          ? LoadedPicture{Surface(), "cannot open it: " + file.problem()}
                                          : loadPicture(pictures_, file.readablePath(), kAnyPictureLimits);
-        const bool used =
-            loaded.ok()
-                ? useParts(loaded.picture, "the desktop portal's photograph")
-                : (problems.push_back("the desktop portal's picture " + shot.path + " cannot be read: " + loaded.error),
-                   false);
+        const bool used = loaded.ok() ? useParts(loaded.picture, "the desktop portal's photograph")
+                                      : (problems.push_back("the desktop portal's picture " + shot.path +
+                                                            " cannot be read: " + loaded.problem),
+                                         false);
         // The file written for our own request goes once read; any other stays.
         const std::string kept = file.remove();
         if (kept.empty()) {

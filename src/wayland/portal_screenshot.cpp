@@ -125,10 +125,13 @@ PortalScreenshot takePortalScreenshot(SessionBus& bus, std::chrono::milliseconds
 }
 
 PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int stopFd) {
-    PortalScreenshot none;
-    const auto bus = SessionBus::connect(timeout, stopFd, none.problem);
-    if (!bus) return none;
-    return takePortalScreenshot(*bus, timeout);
+    BusConnection connected = SessionBus::connect(timeout, stopFd);
+    if (!connected.bus) {
+        PortalScreenshot none;
+        none.problem = connected.problem;
+        return none;
+    }
+    return takePortalScreenshot(*connected.bus, timeout);
 }
 
 PortalPicture::PortalPicture(const std::string& path, timespec asked) : path_(path) {
@@ -215,10 +218,10 @@ PermissionAnswer askForScreenshotPermission(std::chrono::milliseconds timeout, i
                       ") does not ask before a photograph of the screen: there is nothing to allow";
         return answer;
     }
-    std::string problem;
-    const auto bus = SessionBus::connect(std::chrono::seconds(10), stopFd, problem);
+    BusConnection connected = SessionBus::connect(std::chrono::seconds(10), stopFd);
+    const auto& bus = connected.bus;
     if (!bus) {
-        answer.said = problem;
+        answer.said = connected.problem;
         return answer;
     }
     answer.permission = lookUpScreenshotPermission(*bus, std::chrono::seconds(10));

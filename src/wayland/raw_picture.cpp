@@ -26,26 +26,24 @@ Pixel rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return static_cas
 
 }  // namespace
 
-std::optional<Surface> readRawPicture(std::span<const std::uint8_t> bytes, std::int64_t width, std::int64_t height,
-                                      std::int64_t stride, std::uint32_t format, std::string& problem) {
+RawPicture readRawPicture(std::span<const std::uint8_t> bytes, std::int64_t width, std::int64_t height,
+                          std::int64_t stride, std::uint32_t format) {
     const int size = bytesPerPixel(format);
     if (size == 0) {
-        problem = "a picture in a layout this program does not read (QImage format " + std::to_string(format) + ")";
-        return std::nullopt;
+        return {std::nullopt,
+                "a picture in a layout this program does not read (QImage format " + std::to_string(format) + ")"};
     }
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
-        problem = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-        return std::nullopt;
+        return {std::nullopt, "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels"};
     }
     if (stride < width * size) {
-        problem = "rows of " + std::to_string(stride) + " bytes for " + std::to_string(width) + " pixels";
-        return std::nullopt;
+        return {std::nullopt, "rows of " + std::to_string(stride) + " bytes for " + std::to_string(width) + " pixels"};
     }
     // The last row need not be padded to the stride.
     const std::int64_t needed = stride * (height - 1) + width * size;
     if (static_cast<std::int64_t>(bytes.size()) < needed) {
-        problem = std::to_string(bytes.size()) + " bytes where " + std::to_string(needed) + " were announced";
-        return std::nullopt;
+        return {std::nullopt,
+                std::to_string(bytes.size()) + " bytes where " + std::to_string(needed) + " were announced"};
     }
     Surface picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     const auto kind = static_cast<RawFormat>(format);
@@ -71,7 +69,7 @@ std::optional<Surface> readRawPicture(std::span<const std::uint8_t> bytes, std::
             }
         }
     }
-    return picture;
+    return {std::move(picture), {}};
 }
 
 }  // namespace nib::wayland

@@ -22,10 +22,15 @@ enum class RawFormat : std::uint32_t {
     bgr888 = 29,  // bytes B, G, R
 };
 
-// The pixels of `bytes` as a Surface (alpha dropped: a desktop is opaque). Nothing, with
-// `problem` saying why, for a layout not listed above, sizes that are not positive, rows shorter
-// than the width needs, or fewer bytes than height rows of `stride`.
-std::optional<Surface> readRawPicture(std::span<const std::uint8_t> bytes, std::int64_t width, std::int64_t height,
-                                      std::int64_t stride, std::uint32_t format, std::string& problem);
+struct RawPicture {
+    std::optional<Surface> picture;
+    std::string problem;  // why there is none; empty when there is one
+};
+
+// The pixels of `bytes` as a Surface (alpha dropped: a desktop is opaque). No picture for a layout
+// not listed above, sizes that are not positive, rows shorter than the width needs, or fewer
+// bytes than height rows of `stride`.
+RawPicture readRawPicture(std::span<const std::uint8_t> bytes, std::int64_t width, std::int64_t height,
+                          std::int64_t stride, std::uint32_t format);
 
 }  // namespace nib::wayland

@@ -38,7 +38,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void note(const std::string& line) { std::fprintf(stderr, "nibblers: %s\n", printable(line).c_str()); }
+void note(const std::string& line) { std::fprintf(stderr, "nibblers: Wayland: %s\n", printable(line).c_str()); }
 
 template <typename T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface, std::uint32_t offered,
@@ -133,7 +133,7 @@ const xdg_wm_base_listener kWmBaseListener = {
 
 Saver::Saver(const SaverRequest& request, const PictureLoader& pictures)
     // The desktop colour of this display: the desktop's own setting (GNOME's on Wayland too).
-    : platform_(pictures, [] { return gio::sessionDesktopColour(); }),
+    : platform_(pictures, [] { return gio::sessionDesktopColor(); }),
       run_(platform_, RunRequest{request.settings, request.seed}) {
     display_ = wl_display_connect(nullptr);
     if (!display_) {

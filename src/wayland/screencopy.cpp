@@ -69,8 +69,8 @@ const zwlr_screencopy_frame_v1_listener kFrameListener = {
 
 }  // namespace
 
-std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                        wl_output* output, const posix::EndingSignals& signals, std::string& problem) {
+OutputPhotograph photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
+                                  wl_output* output, const posix::EndingSignals& signals) {
     // A queue of its own: waiting here runs no other listener of the program.
     wl_event_queue* queue = wl_display_create_queue(display);
     auto* wrapped = static_cast<zwlr_screencopy_manager_v1*>(wl_proxy_create_wrapper(manager));
@@ -93,15 +93,15 @@ std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_s
         release();
         throw;
     }
-    std::optional<Surface> picture;
+    OutputPhotograph out;
     if (!c.failed && c.buffer) {
-        picture = readShmPixels(c.buffer->memory(), c.width, c.height, c.stride, c.format, c.yInvert);
-        if (!picture) problem = "the copy of the output could not be read";
+        out.picture = readShmPixels(c.buffer->memory(), c.width, c.height, c.stride, c.format, c.yInvert);
+        if (!out.picture) out.problem = "the copy of the output could not be read";
     } else {
-        problem = c.problem;
+        out.problem = c.problem;
     }
     release();
-    return picture;
+    return out;
 }
 
 }  // namespace nib::wayland

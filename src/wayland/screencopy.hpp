@@ -13,11 +13,16 @@ struct zwlr_screencopy_manager_v1;
 
 namespace nib::wayland {
 
+struct OutputPhotograph {
+    std::optional<Surface> picture;
+    std::string problem;  // why there is none; empty when there is one
+};
+
 // Waits for the compositor to copy the output, without the pointer (its other events wait
-// meanwhile). Nothing when it fails or offers no format this program reads; `problem` then says
-// why. Throws std::runtime_error when the connection is lost, EndedBySignal (waits.hpp) when an
-// ending signal comes first.
-std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                        wl_output* output, const posix::EndingSignals& signals, std::string& problem);
+// meanwhile). No picture when it fails or offers no format this program reads. Throws
+// std::runtime_error when the connection is lost, EndedBySignal (waits.hpp) when an ending signal
+// comes first.
+OutputPhotograph photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
+                                  wl_output* output, const posix::EndingSignals& signals);
 
 }  // namespace nib::wayland

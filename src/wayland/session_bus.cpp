@@ -58,7 +58,7 @@ std::string durationText(std::chrono::milliseconds duration) {
                                         : std::to_string(duration.count()) + " ms";
 }
 
-std::string sessionBusAddress(std::string& problem) {
+std::string sessionBusAddress() {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         const std::string socket = std::string(runtime) + "/bus";
@@ -70,7 +70,6 @@ std::string sessionBusAddress(std::string& problem) {
             return address;
         }
     }
-    problem = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
     return {};
 }
 
@@ -112,9 +111,10 @@ SessionBus::~SessionBus() {
     g_main_context_unref(context_);
 }
 
-std::unique_ptr<SessionBus> SessionBus::connect(std::chrono::milliseconds timeout, int stopFd, std::string& problem) {
-    const std::string address = sessionBusAddress(problem);
-    if (address.empty()) return nullptr;
+BusConnection SessionBus::connect(std::chrono::milliseconds timeout, int stopFd) {
+    const std::string address = sessionBusAddress();
+    if (address.empty()) return {nullptr, "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)"};
+    std::string problem;
     std::unique_ptr<SessionBus> bus(new SessionBus(g_main_context_new(), stopFd));
     struct Connecting {
         GDBusConnection* connection = nullptr;
@@ -150,12 +150,12 @@ std::unique_ptr<SessionBus> SessionBus::connect(std::chrono::milliseconds timeou
     }
     if (waited != Wait::done || !connecting.connection) {
         if (connecting.connection) g_object_unref(connecting.connection);
-        return nullptr;
+        return {nullptr, problem};
     }
     bus->bus_ = connecting.connection;
     // The process goes on when the bus goes away: the photograph is only given up.
     g_dbus_connection_set_exit_on_close(bus->bus_, FALSE);
-    return bus;
+    return {std::move(bus), {}};
 }
 
 std::string SessionBus::uniqueName() const {

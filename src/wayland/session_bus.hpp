@@ -13,9 +13,16 @@
 namespace nib::gio {
 
 // The session bus's address, without starting a bus (GIO would spawn dbus-launch otherwise):
-// DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus when that socket exists; empty, with
-// `problem` set, when there is none.
-std::string sessionBusAddress(std::string& problem);
+// DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus when that socket exists; empty when there
+// is none.
+std::string sessionBusAddress();
+
+class SessionBus;
+
+struct BusConnection {
+    std::unique_ptr<SessionBus> bus;
+    std::string problem;  // why there is none (no bus, no answer, a signal); empty when there is
+};
 
 // "10 s", or "300 ms" where the time is not whole seconds: for messages.
 std::string durationText(std::chrono::milliseconds duration);
@@ -41,9 +48,8 @@ class SessionBus {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Connects within `timeout`, or until `stopFd` is readable (-1: none). Nothing, with
-    // `problem` saying why (no bus, no answer, a signal), when it cannot.
-    static std::unique_ptr<SessionBus> connect(std::chrono::milliseconds timeout, int stopFd, std::string& problem);
+    // Connects within `timeout`, or until `stopFd` is readable (-1: none).
+    static BusConnection connect(std::chrono::milliseconds timeout, int stopFd);
     ~SessionBus();
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;

@@ -27,7 +27,7 @@
 #include "posix/desktop_settings.hpp"
 #include "posix/posix_platform.hpp"
 #include "posix/signals.hpp"
-#include "x11/desktop_colour.hpp"
+#include "x11/desktop_color.hpp"
 #include "x11/display.hpp"
 #include "x11/input_grabs.hpp"
 #include "x11/placement.hpp"
@@ -120,7 +120,7 @@ private:
     void checkErrors();
     void end() { ended_ = true; }
     // The colour of a root picture of a single colour; nothing when there is none.
-    std::optional<Pixel> rootColour();
+    std::optional<Pixel> rootColor();
 
     SaverRequest request_;
     Connection x_;
@@ -156,13 +156,13 @@ private:
 // The desktop colour of this display: the desktop's own setting, else the root's picture.
 SaverWindow::SaverWindow(const SaverRequest& request, const PictureLoader& pictures)
     : request_(request),
-      platform_(pictures, [this] { return gio::sessionDesktopColour([this] { return rootColour(); }); }) {}
+      platform_(pictures, [this] { return gio::sessionDesktopColor([this] { return rootColor(); }); }) {}
 
-std::optional<Pixel> SaverWindow::rootColour() {
+std::optional<Pixel> SaverWindow::rootColor() {
     if (!format_) return std::nullopt;
-    auto colour = rootPictureColour(display_, x_.root(), depth_, *format_);
+    auto color = rootPictureColor(display_, x_.root(), depth_, *format_);
     x_.takeErrors();  // a named picture that has gone is no fault
-    return colour;
+    return color;
 }
 
 int SaverWindow::run() {
@@ -310,7 +310,7 @@ void SaverWindow::openFullScreen() {
     XSync(display_, False);
     grabs_ = std::make_unique<InputGrabs>(display_, window_, invisible_->get());
     if (const std::string problem = grabs_->problem(); !problem.empty()) {
-        std::fprintf(stderr, "nibblers: %s; input may not reach the saver\n", problem.c_str());
+        std::fprintf(stderr, "nibblers: X11: %s; input may not reach the saver\n", problem.c_str());
     }
     putWholeFrame();
 

@@ -28,9 +28,9 @@ TEST(RawPicture, ReadsEachLayoutKWinWrites) {
         SCOPED_TRACE(static_cast<std::uint32_t>(c.format));
         std::vector<std::uint8_t> bytes = c.row;
         bytes.insert(bytes.end(), c.row.begin(), c.row.end());
-        std::string problem;
-        const auto picture = readRawPicture(bytes, 2, 2, 12, static_cast<std::uint32_t>(c.format), problem);
-        ASSERT_TRUE(picture) << problem;
+        const RawPicture raw = readRawPicture(bytes, 2, 2, 12, static_cast<std::uint32_t>(c.format));
+        const auto& picture = raw.picture;
+        ASSERT_TRUE(picture) << raw.problem;
         for (std::int32_t y = 0; y < 2; ++y) {
             EXPECT_EQ(picture->row(y)[0], 0xFF0000u);
             EXPECT_EQ(picture->row(y)[1], 0x123456u);
@@ -52,14 +52,14 @@ TEST(RawPicture, RefusesWhatItCannotReadSafely) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
-        std::string problem;
-        EXPECT_FALSE(readRawPicture(std::span(eight.data(), c.bytes), c.width, c.height, c.stride, c.format, problem));
-        EXPECT_FALSE(problem.empty());
+        const RawPicture raw = readRawPicture(std::span(eight.data(), c.bytes), c.width, c.height, c.stride, c.format);
+        EXPECT_FALSE(raw.picture);
+        EXPECT_FALSE(raw.problem.empty());
     }
     // The last row need not be padded.
     const std::vector<std::uint8_t> ten(10, 0x7F);
-    std::string problem;
-    EXPECT_TRUE(readRawPicture(ten, 1, 2, 6, 4, problem)) << problem;
+    const RawPicture raw = readRawPicture(ten, 1, 2, 6, 4);
+    EXPECT_TRUE(raw.picture) << raw.problem;
 }
 
 }  // namespace

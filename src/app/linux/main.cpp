@@ -136,23 +136,23 @@ int run(int argc, char** argv) {
                                                                                                   : kExitFailed;
     }
     case nib::SaverAction::usageError:
-        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", options.error.c_str());
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", nib::printable(options.problem).c_str());
         return kExitUsage;
     case nib::SaverAction::run:
         break;
     }
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    std::string error;
-    const auto display = nib::chooseDisplay(options, waylandDisplay && *waylandDisplay, error);
-    if (!display) {
-        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", error.c_str());
+    const nib::DisplayChoice choice = nib::chooseDisplay(options, waylandDisplay && *waylandDisplay);
+    if (!choice.display) {
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", choice.problem.c_str());
         return kExitUsage;
     }
+    const nib::SaverDisplay display = *choice.display;
     if (!file.problem.empty()) say(file.problem);
     for (const std::string& line : options.corrections) say(line);
     std::unique_ptr<nib::posix::DisplayClaim> claim;
-    if (!claimDisplay(*display, options, claim)) return kExitOk;
-    const int status = *display == nib::SaverDisplay::wayland
+    if (!claimDisplay(display, options, claim)) return kExitOk;
+    const int status = display == nib::SaverDisplay::wayland
                            ? nib::wayland::runSaver({options.settings, options.seed}, pictures)
                            : nib::x11::runSaver(x11Request(options), pictures);
     nib::posix::endBySignalReceived();
