@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -108,7 +109,8 @@ private:
 
     EndingRules rules_;
     bool pointerSeen_ = false;
-    const Output* pointerOutput_ = nullptr;  // the output whose cover the pointer entered last
+    const Output* pointerOutput_ = nullptr;               // the output whose cover the pointer entered last
+    std::optional<std::pair<float, float>> lastPointer_;  // where the last pointer event put it
     bool keyboardOnCover_ = false;
     bool hadKeyboard_ = false;
     bool ended_ = false;
@@ -245,7 +247,12 @@ void Saver::pointerAt(wl_surface* entered, double x, double y) {
     }
     if (!pointerSeen_) return;
     const Rect place = pointerOutput_ ? logicalPlace(*pointerOutput_) : Rect{};
-    if (rules_.mouseMove(static_cast<float>(x + place.x), static_cast<float>(y + place.y))) end();
+    const auto globalX = static_cast<float>(x + place.x), globalY = static_cast<float>(y + place.y);
+    // One movement may come as two events at one place: Mutter follows an entry with a motion
+    // there. Only a change of place is a movement.
+    if (lastPointer_ && lastPointer_->first == globalX && lastPointer_->second == globalY) return;
+    lastPointer_ = {globalX, globalY};
+    if (rules_.mouseMove(globalX, globalY)) end();
 }
 
 void Saver::keyboardEntered(wl_surface* surface) {
