@@ -8,7 +8,8 @@ set(desktops_saver_kwin_cases photographs_through_screenshot2_and_eats)
 set(desktops_saver_gnome_cases
   photographs_with_the_permission_and_leaves_no_file
   starts_from_its_color_without_the_permission
-  ends_when_another_window_takes_the_keyboard)
+  ends_when_another_window_takes_the_keyboard
+  allows_screenshots_when_asked)
 
 foreach(desktop kwin gnome)
   foreach(case ${desktops_saver_${desktop}_cases})

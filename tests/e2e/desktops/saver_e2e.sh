@@ -159,6 +159,33 @@ gnome_starts_from_its_color_without_the_permission() {
   [ "$differ" -lt 2000 ] || fail "something stands on the desktop after the saver (see $work/after.png)"
 }
 
+# `nibblers --allow-screenshots` asks through GNOME's own dialog, with the user at the screen;
+# Allow (Tab, then Enter) is kept in the permission store, and the photograph taken to ask is
+# removed.
+gnome_allows_screenshots_when_asked() {
+  permission DeletePermission screenshot screenshot ''
+  cleanup_steps+=("permission DeletePermission screenshot screenshot ''")
+  touch "$work/marker"
+  env HOME="$desktop_dir/home" "$bin" --allow-screenshots >allow.log 2>&1 &
+  local asking=$! i
+  started_pids+=("$asking")
+  for ((i = 0; i < 50; i++)); do
+    desktop_photograph dialog.png
+    [ "$(same_below_top_bar "$desktop_dir/desktop-shown.png" dialog.png)" -gt 10000 ] && break
+    sleep 0.2
+  done
+  [ "$i" -lt 50 ] || fail "GNOME showed no question (see $work/dialog.png)"
+  desktop_input "key 15"
+  desktop_input "key 28"
+  wait_pid_exit "$asking" 10 || fail "nibblers --allow-screenshots still waits after Allow"
+  say "exit code $exit_code: $(cat allow.log)"
+  [ "$exit_code" = 0 ] || fail "nibblers --allow-screenshots ended with exit code $exit_code"
+  gdbus call --session -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
+    -m org.freedesktop.impl.portal.PermissionStore.Lookup screenshot screenshot | grep -q "'': \['yes'\]" ||
+    fail "the permission store does not keep the answer"
+  [ -z "$(new_pictures)" ] || fail "a picture is left in the home folder: $(new_pictures)"
+}
+
 # GNOME has no overlay layer: the cover is a full-screen window, and a window that comes over it
 # takes the keyboard. The saver ends then, rather than run on where keys no longer reach it.
 gnome_ends_when_another_window_takes_the_keyboard() {
@@ -174,7 +201,8 @@ gnome_ends_when_another_window_takes_the_keyboard() {
 
 case "$desktop:$case_name" in
   kwin:photographs_through_screenshot2_and_eats | gnome:photographs_with_the_permission_and_leaves_no_file | \
-    gnome:starts_from_its_color_without_the_permission | gnome:ends_when_another_window_takes_the_keyboard)
+    gnome:starts_from_its_color_without_the_permission | gnome:ends_when_another_window_takes_the_keyboard | \
+    gnome:allows_screenshots_when_asked)
     enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
     use_desktop "$shared"
