@@ -79,7 +79,8 @@ SaverRun::SaverRun(const PlatformHooks& platform, const RunRequest& request)
                    [&platform](const std::string& path) { return platform.fileExists(path); },
                    platform.desktopColor().value_or(kClassicDesktopColor),
                    pathSeparator(platform),
-                   request.memoryBudget} {}
+                   request.memoryBudget,
+                   &strips_} {}
 
 SaverRun::ScreenId SaverRun::addScreen(ScreenSize size) {
     const ScreenId id = nextId_++;

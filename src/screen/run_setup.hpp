@@ -2,7 +2,7 @@
 // Everything one run of the saver needs before its first tick, assembled in one place for every
 // shell and tool. A run holds what all its screens share: the settings with the run's overrides,
 // the clock (standing still for a repeatable run), the random draws, the desktop colour, the
-// pictures and file checks of the platform, and the memory budget. It makes the saver screens,
+// pictures and file checks of the platform, the memory budget, and the kinds' turned strips. It makes the saver screens,
 // one per output, monitor or window, each from its desktop, its frame target and its size, and
 // spreads the population and the budget over them; nothing else builds a saver screen.
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "screen/run_budget.hpp"
 #include "screen/saver_environment.hpp"
 #include "screen/saver_screen.hpp"
+#include "screen/strip_cache.hpp"
 #include "settings/settings.hpp"
 
 namespace nib {
@@ -128,6 +129,7 @@ private:
     bool populationSaid_ = false;
     std::unique_ptr<Clock> clock_;
     SeededRandom random_;
+    StripCache strips_;  // the kinds' turned strips, shared by the screens
     SaverEnvironment environment_;
     std::map<ScreenId, Screen> screens_;
     ScreenId nextId_ = 0;

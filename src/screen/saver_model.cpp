@@ -7,6 +7,7 @@
 
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"
+#include "screen/strip_cache.hpp"
 
 namespace nib {
 namespace {
@@ -118,7 +119,11 @@ public:
         for (const Look& look : looks_) {
             if (look.kinds.empty()) continue;
             NibblerKind& holder = model_.kinds[look.holder];
-            holder.strips = rotate(holder, holder.headings);
+            if (env_.stripCache) {
+                holder.sharedStrips = env_.stripCache->strips(holder, holder.headings, rotate);
+            } else {
+                holder.strips = rotate(holder, holder.headings);
+            }
         }
     }
 

@@ -362,3 +362,44 @@ TEST(RunSetUp, SeveralScreensShareTheMemoryBudget) {
 
 }  // namespace
 }  // namespace nib
+
+namespace nib {
+namespace {
+
+// The screens of a run turn each kind's picture once and share the strips; a screen draws
+// exactly what a screen of its own draws from its own strips.
+TEST(RunSetUp, TheScreensOfARunShareTheirKindsStrips) {
+    Files files;
+    const TestPlatform platform(files.loader, files.exists());
+    SaverRun run(platform, {crowd(12), 8});
+    const SaverRun::ScreenId a = run.addScreen({160, 120});
+    const SaverRun::ScreenId b = run.addScreen({160, 120});
+    MemoryFrame frameA(160, 120), frameB(160, 120);
+    const SaverScreen& first = run.start(a, patterned(160, 120, 1), frameA);
+    const SaverScreen& second = run.start(b, patterned(160, 120, 2), frameB);
+    const NibblerKind& kindA = first.model().kinds[0];
+    const NibblerKind& kindB = second.model().kinds[0];
+    ASSERT_TRUE(kindA.sharedStrips);
+    EXPECT_EQ(kindA.sharedStrips, kindB.sharedStrips);
+    EXPECT_TRUE(kindA.strips.empty());
+
+    // The same start on a screen of its own: the same draws (a seeded run), its own strips.
+    const FixedClock clock(kRepeatableRunSecond);
+    SeededRandom random(clock, 8);
+    const SaverEnvironment alone{files.loader, clock, random, files.exists(), kClassicDesktopColor, '/'};
+    Settings s = crowd(6);
+    SaverScreen own(s, patterned(160, 120, 1), alone);
+    EXPECT_FALSE(own.model().kinds[0].strips.empty());
+    EXPECT_EQ(own.model().kinds[0].strips, *kindA.sharedStrips);
+    SaverRun single(platform, {crowd(6), 8});
+    MemoryFrame frame(160, 120);
+    SaverScreen& shared = single.start(patterned(160, 120, 1), frame);
+    for (int t = 0; t < 40; ++t) {
+        shared.animate();
+        own.animate();
+    }
+    EXPECT_EQ(Surface(shared.frame()), Surface(own.frame()));
+}
+
+}  // namespace
+}  // namespace nib
