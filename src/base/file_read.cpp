@@ -11,6 +11,10 @@ std::string displayPath(const std::filesystem::path& file) {
     return std::string(utf8.begin(), utf8.end());
 }
 
+std::filesystem::path utf8Path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::string notAFileProblem(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
