@@ -41,3 +41,11 @@ add_executable(nibblers-make-kind ${PROJECT_SOURCE_DIR}/src/app/make_kind/linux_
 target_compile_options(nibblers-make-kind PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers-make-kind PRIVATE nibblers_gdk_frames nibblers_gdk_pictures
                       nibblers_posix nibblers_core)
+
+# The idle starter's D-Bus parts (GIO, no GTK): org.freedesktop.ScreenSaver of its own, and what
+# it asks of the desktop (GNOME's idle monitor and inhibitors, the lock, other saver daemons).
+add_library(nibblers_gio_session STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/screensaver_service.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_session.cpp)
+target_compile_options(nibblers_gio_session PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_gio_session PUBLIC nibblers_idle PkgConfig::GIO)

@@ -6,6 +6,9 @@ D-Bus services on the session bus of DBUS_SESSION_BUS_ADDRESS:
                                       names the interface: desktops.sh writes one for python3)
   desktop_tool.py gnome-shot OUT      org.gnome.Shell.Screenshot, which GNOME Shell answers for the
                                       owner of org.gnome.Screenshot (this tool takes that name)
+  desktop_tool.py screensaver-inhibit holds an inhibitor of org.freedesktop.ScreenSaver, as a
+                                      browser playing a video does, until it is ended; says
+                                      "held COOKIE" once it holds it
   desktop_tool.py gnome-input         org.gnome.Mutter.RemoteDesktop: reads commands, one a line,
                                       as the KWin helper does (key CODE, move DX DY, click,
                                       wheel N) and answers "ok" for each and for the start
@@ -105,12 +108,23 @@ def gnome_input():
         print("ok", flush=True)
 
 
+def screensaver_inhibit():
+    connection = bus()
+    cookie = call(connection, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                  "org.freedesktop.ScreenSaver", "Inhibit",
+                  GLib.Variant("(ss)", ("nibblers-e2e", "a video plays")), "(u)").unpack()[0]
+    print(f"held {cookie}", flush=True)
+    GLib.MainLoop().run()
+
+
 if __name__ == "__main__":
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "kwin-shot" and len(sys.argv) == 3:
         kwin_shot(sys.argv[2])
     elif command == "gnome-shot" and len(sys.argv) == 3:
         gnome_shot(sys.argv[2])
+    elif command == "screensaver-inhibit" and len(sys.argv) == 2:
+        screensaver_inhibit()
     elif command == "gnome-input" and len(sys.argv) == 2:
         gnome_input()
     else:

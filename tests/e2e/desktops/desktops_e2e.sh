@@ -4,7 +4,7 @@
 #   desktops_e2e.sh kwin|gnome start-shared | stop-shared | CASE
 # The cases of one desktop share one compositor, started and stopped by the first two commands
 # as a CTest fixture. Environment (set by tests/e2e/desktops.cmake): NIBBLERS_BIN,
-# NIBBLERS_E2E_KWIN_INPUT, NIBBLERS_E2E_WORK (this test's folder), NIBBLERS_E2E_SHARED (the
+# NIBBLERS_E2E_KWIN_INPUT, NIBBLERS_STARTER, NIBBLERS_E2E_IDLE_INHIBITOR, NIBBLERS_E2E_WORK (this test's folder), NIBBLERS_E2E_SHARED (the
 # shared compositors' folder).
 set -uo pipefail
 
@@ -20,7 +20,9 @@ source "$here/../lib.sh"
 # shellcheck source=tests/e2e/desktops.sh
 source "$here/../desktops.sh"
 
-need_built linux "$bin"
+starter=${NIBBLERS_STARTER:?}
+inhibitor_helper=${NIBBLERS_E2E_IDLE_INHIBITOR:?}
+need_built linux "$bin" "$starter" "$inhibitor_helper"
 need convert compare identify
 trap e2e_cleanup EXIT
 
@@ -75,15 +77,133 @@ saver_covers_the_screen() {
   wait_desktop_shown
 }
 
+# The saver the starter starts in these cases: the real one, without a session bus (so it starts
+# at once from its colour, never before a portal's question), its process id in saver.pid.
+write_saver_wrapper() {
+  cat >saver.sh <<EOF
+#!/bin/sh
+echo \$\$ >'$work/saver.pid'
+exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent '$bin' --eat-colour '#ff00ff' --interval 60000 --count 1
+EOF
+  chmod +x saver.sh
+}
+
+# start_starter ARGS...: nibblers-starter in the background ($starter_pid), its log starter.log,
+# once it says what it watches.
+start_starter() {
+  local i
+  write_saver_wrapper
+  XDG_CONFIG_HOME="$work/config" "$starter" --saver "$work/saver.sh" "$@" >starter.log 2>&1 &
+  starter_pid=$!
+  started_pids+=("$starter_pid")
+  for ((i = 0; i < 100; i++)); do
+    grep -q 'watches the idle time' starter.log && return 0
+    running "$starter_pid" || fail "the starter ended: $(cat starter.log)"
+    sleep 0.05
+  done
+  fail "the starter did not start watching within 5 s: $(cat starter.log)"
+}
+
+# wait_started SECONDS: until the starter has started a saver ($saver_pid) that covers the screen.
+wait_started() {
+  local i
+  for ((i = 0; i < $1 * 20; i++)); do
+    [ -s saver.pid ] && break
+    sleep 0.05
+  done
+  [ -s saver.pid ] || fail "the starter started no saver within $1 s: $(cat starter.log)"
+  saver_pid=$(cat saver.pid)
+  rm -f saver.pid
+  wait_covered '#ff00ff'
+}
+
+stop_starter() {
+  kill -TERM "$starter_pid"
+  wait_pid_exit "$starter_pid" 5 || fail "the starter still runs 5 s after SIGTERM"
+  [ "$exit_code" -eq 0 ] || fail "the starter ended with exit code $exit_code ($(cat starter.log))"
+  say "the starter said: $(tr '\n' '|' <starter.log)"
+}
+
+# The starter starts the saver after the idle time; a key ends it, the starter sees it end and,
+# after the idle time again, starts it again; SIGTERM ends the starter and its saver.
+starter_starts_the_saver_after_idle() {
+  local source=$1 t0 i
+  t0=$(date +%s%N)
+  start_starter --idle-seconds 2
+  grep -q "through $source" starter.log || fail "the starter does not watch through $source: $(cat starter.log)"
+  wait_started 10
+  say "the saver started $((($(date +%s%N) - t0) / 1000000)) ms after the starter, idle time 2 s"
+  desktop_input "key 1"
+  for ((i = 0; i < 100; i++)); do
+    grep -q 'the saver ended' starter.log && break
+    sleep 0.05
+  done
+  grep -q 'the saver ended' starter.log || fail "the starter did not see the saver end: $(cat starter.log)"
+  running "$saver_pid" && fail "the saver still runs after a key"
+  wait_started 10
+  say "idle again: the starter started the saver again"
+  stop_starter
+  for ((i = 0; i < 40; i++)); do running "$saver_pid" || break; sleep 0.05; done
+  running "$saver_pid" && fail "the saver still runs after the starter ended"
+  wait_desktop_shown
+}
+
+# An inhibitor, taken after the starter started (as a player is), holds the saver back while it is
+# held; once it goes, the saver starts (within the idle time: GNOME counts it from the last input,
+# the others from the moment it went). The arguments are a
+# command that holds one until its input ends.
+starter_waits_while_held() {
+  local i holder t0
+  start_starter --idle-seconds 3
+  mkfifo hold
+  "$@" <hold >holder.out 2>holder.err &
+  holder=$!
+  started_pids+=("$holder")
+  exec 7>hold
+  for ((i = 0; i < 100; i++)); do
+    [ -s holder.out ] && break
+    sleep 0.05
+  done
+  [ -s holder.out ] || fail "the inhibitor did not start: $(cat holder.err)"
+  say "the inhibitor: $(cat holder.out)"
+  sleep 5
+  [ -s saver.pid ] && fail "the saver started while an inhibitor was held: $(cat starter.log)"
+  say "no saver after 5 s while the inhibitor is held, idle time 3 s"
+  t0=$(date +%s%N)
+  exec 7>&-
+  kill "$holder" 2>/dev/null
+  wait_started 10
+  say "the saver started $((($(date +%s%N) - t0) / 1000000)) ms after the inhibitor went"
+  stop_starter
+  wait_desktop_shown
+}
+
+starter_waits_while_an_idle_inhibitor_is_held() {
+  starter_waits_while_held "$inhibitor_helper"
+}
+
+# Where nobody owns org.freedesktop.ScreenSaver (GNOME without gnome-session), the starter owns it
+# and honours a browser's Inhibit until the caller leaves the bus.
+starter_honours_screensaver_inhibit() {
+  starter_waits_while_held "$desktop_python" "$desktop_tool" screensaver-inhibit
+  grep -q 'answers org.freedesktop.ScreenSaver' starter.log || fail "the starter did not own org.freedesktop.ScreenSaver"
+}
+
 case "$desktop:$case_name" in
   kwin:start-shared) start_kwin "$shared" ;;
   gnome:start-shared) start_gnome "$shared" ;;
   *:stop-shared) stop_desktop "$shared" ;;
-  *:saver_covers_the_screen)
+  kwin:starter_starts_the_saver_after_idle | gnome:starter_starts_the_saver_after_idle | \
+    *:saver_covers_the_screen | kwin:starter_waits_while_an_idle_inhibitor_is_held | \
+    gnome:starter_honours_screensaver_inhibit)
     enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
     use_desktop "$shared"
-    "$case_name"
+    case "$desktop:$case_name" in
+      kwin:starter_starts_the_saver_after_idle) "$case_name" ext_idle_notifier_v1 ;;
+      gnome:starter_starts_the_saver_after_idle) "$case_name" org.gnome.Mutter.IdleMonitor ;;
+      *) "$case_name" ;;
+    esac
     ;;
   *) fail "no such case" ;;
 esac
