@@ -49,3 +49,9 @@ add_library(nibblers_gio_session STATIC
   ${CMAKE_CURRENT_LIST_DIR}/desktop_session.cpp)
 target_compile_options(nibblers_gio_session PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_gio_session PUBLIC nibblers_idle PkgConfig::GIO)
+
+# nibblers-settings' side of the idle starter: its settings, autostart entry and process, and
+# GNOME's screenshot permission.
+add_library(nibblers_starter_control STATIC ${CMAKE_CURRENT_LIST_DIR}/starter_control.cpp)
+target_compile_options(nibblers_starter_control PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_starter_control PUBLIC nibblers_gio_session nibblers_idle nibblers_posix PkgConfig::GIO)
