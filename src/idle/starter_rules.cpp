@@ -51,7 +51,9 @@ Action StarterRules::idle() {
 Action StarterRules::active() {
     idle_ = false;
     armed_ = true;
-    return Action::none;
+    // The user's first input while the saver runs locks at once, so that the lock is up before
+    // the saver goes: no bare desktop between them.
+    return saverRunning_ && lockWhenEnded_ && !locked() ? Action::lock : Action::none;
 }
 
 Action StarterRules::inhibitorsChanged(bool any) {

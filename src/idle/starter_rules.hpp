@@ -7,7 +7,9 @@
 // (by a locker the starter started, or as the desktop says) and no saver of ours runs. A saver
 // never starts a second time on the same idle stretch: after a saver started, only the user's
 // activity arms the next start, so an idle report queued before the user's key starts nothing.
-// A lock of the desktop's while the saver runs ends the saver: never a saver under a lock.
+// A lock of the desktop's while the saver runs ends the saver: never a saver under a lock. When
+// the user asked for a lock, the user's first input while the saver runs locks at once (the
+// shell then ends the saver under the lock), and a saver that ends otherwise is followed by one.
 #include <string_view>
 
 namespace nib::idle {

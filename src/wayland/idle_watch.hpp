@@ -1,13 +1,16 @@
 #pragma once
-// The session's idle time on Wayland, for the idle starter: ext_idle_notifier_v1 where the
-// compositor offers it, else KDE's org_kde_kwin_idle. Both count idle-inhibit (players, browsers
+// The idle starter's Wayland connection. The session's idle time: ext_idle_notifier_v1 where the
+// compositor offers it, else KDE's org_kde_kwin_idle; both count idle-inhibit (players, browsers
 // in full screen) as activity: the compositor does not report idle while an inhibitor is held.
+// And a curtain: a black cover of every output on the layer shell's top layer, beneath the
+// saver's overlay, that keeps the desktop hidden between the saver's end and the lock.
 #include <wayland-client.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "idle/starter_rules.hpp"
 
@@ -15,6 +18,8 @@ struct ext_idle_notifier_v1;
 struct ext_idle_notification_v1;
 struct org_kde_kwin_idle;
 struct org_kde_kwin_idle_timeout;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
 
 namespace nib::wayland {
 
@@ -40,11 +45,18 @@ public:
     // Sends what was asked; call before sleeping.
     void flush() { wl_display_flush(display_); }
 
+    // Where the compositor has a layer shell: shows or takes away the curtain.
+    bool curtainPossible() const { return layerShell_ && compositor_ && shm_; }
+    void showCurtain();
+    void hideCurtain();
+
     // The listeners' entry points (C callbacks reach the object through these).
     void changed(bool idle) {
         if (report_) report_(idle);
     }
     void bind(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    void curtainConfigured(::zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
+                           std::uint32_t height);
 
 private:
     IdleWatch() = default;
@@ -60,6 +72,17 @@ private:
     ::org_kde_kwin_idle_timeout* kdeTimeout_ = nullptr;
     idle::IdleSource source_ = idle::IdleSource::none;
     Report report_;
+
+    struct Drape {
+        wl_surface* surface = nullptr;
+        ::zwlr_layer_surface_v1* layer = nullptr;
+        wl_buffer* buffer = nullptr;
+    };
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    ::zwlr_layer_shell_v1* layerShell_ = nullptr;
+    std::vector<wl_output*> outputs_;
+    std::vector<Drape> curtain_;
 };
 
 }  // namespace nib::wayland

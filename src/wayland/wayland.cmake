@@ -35,6 +35,8 @@ nibblers_wayland_protocol(xdg-output ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-outpu
 # The idle starter's idle time, and the idle inhibitor of its tests.
 nibblers_wayland_protocol(ext-idle-notify ${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml)
 nibblers_wayland_protocol(idle-inhibit ${WAYLAND_PROTOCOLS_DIR}/unstable/idle-inhibit/idle-inhibit-unstable-v1.xml)
+# The screen locker of the idle starter's tests.
+nibblers_wayland_protocol(ext-session-lock ${WAYLAND_PROTOCOLS_DIR}/staging/ext-session-lock/ext-session-lock-v1.xml)
 # KDE's, from Debian's plasma-wayland-protocols: its idle time, and test input on KWin.
 find_package(PlasmaWaylandProtocols REQUIRED)
 nibblers_wayland_protocol(kde-idle ${PLASMA_WAYLAND_PROTOCOLS_DIR}/idle.xml)

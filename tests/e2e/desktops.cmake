@@ -12,19 +12,25 @@ add_executable(nibblers-e2e-idle-inhibitor ${CMAKE_CURRENT_LIST_DIR}/desktops/id
 target_compile_options(nibblers-e2e-idle-inhibitor PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers-e2e-idle-inhibitor PRIVATE nibblers_wayland_protocols)
 
+add_executable(nibblers-e2e-session-locker ${CMAKE_CURRENT_LIST_DIR}/desktops/session_locker.cpp)
+target_compile_options(nibblers-e2e-session-locker PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers-e2e-session-locker PRIVATE nibblers_wayland_protocols)
+
 set(desktops_e2e_env
   "NIBBLERS_BIN=$<TARGET_FILE:nibblers>"
   "NIBBLERS_E2E_KWIN_INPUT=$<TARGET_FILE:nibblers-e2e-kwin-input>"
   "NIBBLERS_E2E_IDLE_INHIBITOR=$<TARGET_FILE:nibblers-e2e-idle-inhibitor>"
   "NIBBLERS_STARTER=$<TARGET_FILE:nibblers-starter>"
+  "NIBBLERS_E2E_SESSION_LOCKER=$<TARGET_FILE:nibblers-e2e-session-locker>"
   "NIBBLERS_E2E_SHARED=${CMAKE_CURRENT_BINARY_DIR}/e2e/desktops-shared")
 
 set(desktops_kwin_cases saver_covers_the_screen starter_starts_the_saver_after_idle
   starter_waits_while_an_idle_inhibitor_is_held)
 set(desktops_gnome_cases saver_covers_the_screen starter_starts_the_saver_after_idle
   starter_honours_screensaver_inhibit)
+set(desktops_sway_cases starter_locks_and_starts_no_saver_under_the_lock)
 
-foreach(desktop kwin gnome)
+foreach(desktop kwin gnome sway)
   add_test(NAME e2e.${desktop}.start COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/desktops/desktops_e2e.sh ${desktop} start-shared)
   add_test(NAME e2e.${desktop}.stop COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/desktops/desktops_e2e.sh ${desktop} stop-shared)
   set_tests_properties(e2e.${desktop}.start PROPERTIES FIXTURES_SETUP ${desktop}_compositor)

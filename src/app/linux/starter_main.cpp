@@ -73,6 +73,7 @@ private:
     void startSaver();
     void stopSaver();
     void lock();
+    void endSaverUnderTheLock(std::chrono::milliseconds wait);
     void refreshInhibitors();
     std::string otherSaverDaemon() const;
     void saverEnded(int waitStatus);
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<nib::gio::MutterIdleMonitor> mutter_;
     std::unique_ptr<nib::wayland::IdleWatch> wayland_;
     unsigned waylandSource_ = 0;
+    unsigned curtainTimer_ = 0;
     Display* x11_ = nullptr;
     unsigned x11Timer_ = 0;
     bool x11Idle_ = false;
@@ -272,6 +274,19 @@ void Starter::startSaver() {
     }
     rules_.saverStarted();
     g_child_watch_add(saver_, onSaverExit, this);
+    // Once the saver has photographed the desktop and covers it, a curtain beneath it keeps the
+    // desktop hidden from its end until the lock is up.
+    if (settings_.lockWhenEnded && wayland_ && wayland_->curtainPossible()) {
+        curtainTimer_ = g_timeout_add(
+            2000,
+            [](void* data) -> gboolean {
+                auto* self = static_cast<Starter*>(data);
+                self->curtainTimer_ = 0;
+                if (self->saver_) self->wayland_->showCurtain();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
     say("idle for " + std::to_string(idleTime().count() / 1000) + " s: started " + program + " (process " +
         std::to_string(saver_) + ")");
 }
@@ -287,6 +302,8 @@ void Starter::onSaverExit(GPid pid, int status, void* data) {
 
 void Starter::saverEnded(int waitStatus) {
     saver_ = 0;
+    if (curtainTimer_) g_source_remove(curtainTimer_);
+    curtainTimer_ = 0;
     GError* error = nullptr;
     if (g_spawn_check_wait_status(waitStatus, &error)) {
         say("the saver ended");
@@ -295,6 +312,29 @@ void Starter::saverEnded(int waitStatus) {
         g_error_free(error);
     }
     act(rules_.saverEnded());
+    // The lock is up a moment after it started (or none comes): the curtain goes.
+    if (wayland_) {
+        g_timeout_add(
+            rules_.locked() ? 1000 : 0,
+            [](void* data) -> gboolean {
+                static_cast<Starter*>(data)->wayland_->hideCurtain();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+}
+
+// Locked while the saver still covers the screen: the saver ends under the lock once the lock is
+// up (the desktop's lock says so; a locker program is given a moment), never before it.
+void Starter::endSaverUnderTheLock(std::chrono::milliseconds wait) {
+    if (!saver_) return;
+    g_timeout_add(
+        static_cast<unsigned>(wait.count()),
+        [](void* data) -> gboolean {
+            static_cast<Starter*>(data)->stopSaver();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void Starter::lock() {
@@ -315,10 +355,12 @@ void Starter::lock() {
         rules_.lockStarted();
         g_child_watch_add(locker_, onLockerExit, this);
         say("locked with " + settings_.lockCommand);
+        endSaverUnderTheLock(500ms);
         return;
     }
     if (desktop_ && desktop_->lock()) {
         say("asked the desktop to lock the session");
+        endSaverUnderTheLock(3s);
         return;
     }
     char loginctl[] = "loginctl";
@@ -331,6 +373,7 @@ void Starter::lock() {
         return;
     }
     say("asked logind to lock the session (loginctl lock-session)");
+    endSaverUnderTheLock(3s);
 }
 
 void Starter::onLockerExit(GPid pid, int, void* data) {

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Whole-program tests on the real desktops' compositors: headless KWin and GNOME Shell
 # (tests/e2e/desktops.sh).
-#   desktops_e2e.sh kwin|gnome start-shared | stop-shared | CASE
+#   desktops_e2e.sh kwin|gnome|sway start-shared | stop-shared | CASE
 # The cases of one desktop share one compositor, started and stopped by the first two commands
 # as a CTest fixture. Environment (set by tests/e2e/desktops.cmake): NIBBLERS_BIN,
 # NIBBLERS_E2E_KWIN_INPUT, NIBBLERS_STARTER, NIBBLERS_E2E_IDLE_INHIBITOR, NIBBLERS_E2E_WORK (this test's folder), NIBBLERS_E2E_SHARED (the
 # shared compositors' folder).
 set -uo pipefail
 
-desktop=${1:?usage: desktops_e2e.sh kwin|gnome start-shared|stop-shared|CASE}
-case_name=${2:?usage: desktops_e2e.sh kwin|gnome start-shared|stop-shared|CASE}
+desktop=${1:?usage: desktops_e2e.sh kwin|gnome|sway start-shared|stop-shared|CASE}
+case_name=${2:?usage: desktops_e2e.sh kwin|gnome|sway start-shared|stop-shared|CASE}
 bin=${NIBBLERS_BIN:?}
 work=${NIBBLERS_E2E_WORK:?}
 shared=${NIBBLERS_E2E_SHARED:?}/$desktop
@@ -22,6 +22,7 @@ source "$here/../desktops.sh"
 
 starter=${NIBBLERS_STARTER:?}
 inhibitor_helper=${NIBBLERS_E2E_IDLE_INHIBITOR:?}
+locker_helper=${NIBBLERS_E2E_SESSION_LOCKER:?}
 need_built linux "$bin" "$starter" "$inhibitor_helper"
 need convert compare identify
 trap e2e_cleanup EXIT
@@ -83,7 +84,7 @@ write_saver_wrapper() {
   cat >saver.sh <<EOF
 #!/bin/sh
 echo \$\$ >'$work/saver.pid'
-exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent '$bin' --eat-colour '#ff00ff' --interval 60000 --count 1
+exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent '$bin' --eat-colour '#ff00ff' ${saver_args:---interval 60000 --count 1}
 EOF
   chmod +x saver.sh
 }
@@ -104,7 +105,8 @@ start_starter() {
   fail "the starter did not start watching within 5 s: $(cat starter.log)"
 }
 
-# wait_started SECONDS: until the starter has started a saver ($saver_pid) that covers the screen.
+# wait_started SECONDS: until the starter has started a saver ($saver_pid) that covers the screen
+# (on sway it photographs the desktop and starts from that, elsewhere from its colour).
 wait_started() {
   local i
   for ((i = 0; i < $1 * 20; i++)); do
@@ -114,6 +116,13 @@ wait_started() {
   [ -s saver.pid ] || fail "the starter started no saver within $1 s: $(cat starter.log)"
   saver_pid=$(cat saver.pid)
   rm -f saver.pid
+  if [ "$desktop" = sway ]; then
+    for ((i = 0; i < 200; i++)); do
+      [ "$(grep -c 'memfd:nibblers' "/proc/$saver_pid/maps" 2>/dev/null)" -ge 2 ] && return 0
+      sleep 0.05
+    done
+    fail "the saver did not cover the screen within 10 s"
+  fi
   wait_covered '#ff00ff'
 }
 
@@ -189,13 +198,73 @@ starter_honours_screensaver_inhibit() {
   grep -q 'answers org.freedesktop.ScreenSaver' starter.log || fail "the starter did not own org.freedesktop.ScreenSaver"
 }
 
+# sway with "Lock the screen when Nibblers ends" and a locker (ours, standing in for swaylock,
+# which asks for a password): the key that ends the saver locks the session, and no photograph
+# from the key to the lock shows the bare desktop (the starter's black curtain lies beneath the
+# saver until the lock is up). A session locked past the idle time gets no
+# saver; after one unlock the desktop shows, and one saver comes after the idle time.
+starter_locks_and_starts_no_saver_under_the_lock() {
+  local i shot bare=0 shots=0 black=0 lock_shown=0
+  mkdir -p config/nibblers shots
+  mkfifo unlock
+  exec 8<>unlock  # kept open: the locker reads until it is told
+  # A locker slow to come (0.6 s), as a real one may be: what shows meanwhile is the point.
+  cat >locker.sh <<EOF
+#!/bin/sh
+sleep 0.6
+exec '$locker_helper' <'$work/unlock' >>'$work/locker.out' 2>>'$work/locker.err'
+EOF
+  chmod +x locker.sh
+  printf 'lock-when-ended=true\nlock-command=%s\n' "$work/locker.sh" >config/nibblers/starter.conf
+  # Eaten fast, so that what the saver shows is never the bare desktop.
+  saver_args="--count 30 --hunger 100 --interval 20"
+  start_starter --idle-seconds 2
+  wait_started 10
+  sleep 2.5  # the curtain goes beneath the saver 2 s after it started
+  desktop_input "key 1"
+  for ((i = 0; i < 60; i++)); do
+    shot=shots/$i.png
+    grim "$shot" 2>/dev/null || continue
+    shots=$((shots + 1))
+    [ "$(differing_pixels "$desktop_dir/desktop-shown.png" "$shot")" -lt 1000 ] && bare=$((bare + 1))
+    [ "$(count_colour "$shot" '#000000')" = "$(identify -format '%[fx:w*h]' "$shot")" ] && black=$((black + 1))
+    if [ "$(count_colour "$shot" '#204080')" = "$(identify -format '%[fx:w*h]' "$shot")" ]; then
+      lock_shown=1
+      break
+    fi
+  done
+  say "$shots photographs from the key to the lock: $bare show the bare desktop, $black the black curtain"
+  [ "$lock_shown" = 1 ] || fail "the session was not locked after the key: $(cat starter.log)"
+  [ "$bare" = 0 ] || fail "the bare desktop showed between the saver and the lock (see $work/shots)"
+  running "$saver_pid" && fail "the saver still runs under the lock"
+  sleep 5
+  [ -s saver.pid ] && fail "a saver started under the lock: $(cat starter.log)"
+  grep -q 'idle, but the session is locked' starter.log || fail "the starter did not see the lock: $(cat starter.log)"
+  say "locked for 5 s with an idle time of 2 s: no saver"
+  desktop_input "key 1"  # the user types at the lock
+  echo unlock >&8
+  for ((i = 0; i < 100; i++)); do
+    grep -q unlocked starter.log && break
+    sleep 0.05
+  done
+  grep -q unlocked starter.log || fail "the starter did not see the unlock: $(cat starter.log)"
+  sleep 1
+  [ -s saver.pid ] && fail "a saver came at once after the unlock: $(cat starter.log)"
+  wait_desktop_shown
+  say "one unlock shows the desktop, no saver waits behind it"
+  wait_started 10
+  say "idle again: one saver"
+  stop_starter
+}
+
 case "$desktop:$case_name" in
   kwin:start-shared) start_kwin "$shared" ;;
   gnome:start-shared) start_gnome "$shared" ;;
+  sway:start-shared) start_sway "$shared" ;;
   *:stop-shared) stop_desktop "$shared" ;;
   kwin:starter_starts_the_saver_after_idle | gnome:starter_starts_the_saver_after_idle | \
     *:saver_covers_the_screen | kwin:starter_waits_while_an_idle_inhibitor_is_held | \
-    gnome:starter_honours_screensaver_inhibit)
+    gnome:starter_honours_screensaver_inhibit | sway:starter_locks_and_starts_no_saver_under_the_lock)
     enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
     use_desktop "$shared"
