@@ -29,6 +29,17 @@ set(desktops_kwin_cases saver_covers_the_screen starter_starts_the_saver_after_i
 set(desktops_gnome_cases saver_covers_the_screen starter_starts_the_saver_after_idle
   starter_honours_screensaver_inhibit)
 set(desktops_sway_cases starter_locks_and_starts_no_saver_under_the_lock)
+set(desktops_x11_cases starter_starts_the_saver_after_idle settings_turn_the_starter_on_and_off)
+
+# X11 needs no compositor of its own: the test run's X display, and a bus per case.
+foreach(case ${desktops_x11_cases})
+  add_test(NAME e2e.x11.${case} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/desktops/desktops_e2e.sh x11 ${case})
+  set_tests_properties(e2e.x11.${case} PROPERTIES
+    LABELS "e2e;x11"
+    TIMEOUT 120
+    RESOURCE_LOCK display
+    ENVIRONMENT "${desktops_e2e_env};NIBBLERS_E2E_WORK=${CMAKE_CURRENT_BINARY_DIR}/e2e/e2e.x11.${case}")
+endforeach()
 
 foreach(desktop kwin gnome sway)
   add_test(NAME e2e.${desktop}.start COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/desktops/desktops_e2e.sh ${desktop} start-shared)

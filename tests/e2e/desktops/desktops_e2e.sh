@@ -116,6 +116,11 @@ wait_started() {
   [ -s saver.pid ] || fail "the starter started no saver within $1 s: $(cat starter.log)"
   saver_pid=$(cat saver.pid)
   rm -f saver.pid
+  if [ "$desktop" = x11 ]; then
+    sleep 0.5
+    running "$saver_pid" || fail "the saver ended at start"
+    return 0
+  fi
   if [ "$desktop" = sway ]; then
     for ((i = 0; i < 200; i++)); do
       [ "$(grep -c 'memfd:nibblers' "/proc/$saver_pid/maps" 2>/dev/null)" -ge 2 ] && return 0
@@ -257,11 +262,108 @@ EOF
   stop_starter
 }
 
+# X11 (the test run's Xvfb, no window manager): a private session bus, so that the starter's name
+# and inhibitors are the test's own.
+start_x11_bus() {
+  local i
+  need xdotool gdbus
+  [ -n "${DISPLAY:-}" ] || fail "no X display (scripts/with-display.sh gives one)"
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >bus.log 2>&1 &
+  started_pids+=($!)
+  for ((i = 0; i < 100; i++)); do
+    [ -S "$work/bus" ] && break
+    sleep 0.05
+  done
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+  unset WAYLAND_DISPLAY
+  desktop_kind=x11
+}
+
+# bus_starter_pid: the process id of the starter that owns its name on the case's bus (one the
+# settings program started), which the bus knows.
+bus_starter_pid() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.GetConnectionUnixProcessID io.github.nibblers_saver.Starter 2>/dev/null |
+    tr -dc '0-9 ' | awk '{print $2}'
+}
+
+starter_runs() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+    io.github.nibblers_saver.Starter 2>/dev/null | grep -q true
+}
+
+# On X11 without a screen-saver daemon the starter watches MIT-SCREEN-SAVER: it starts the saver
+# after the idle time, and again after a key and the idle time again.
+x11_starter_starts_the_saver_after_idle() {
+  local i
+  start_x11_bus
+  start_starter --idle-seconds 2
+  grep -q "through MIT-SCREEN-SAVER" starter.log || fail "the starter does not watch MIT-SCREEN-SAVER: $(cat starter.log)"
+  wait_started 10
+  [ -n "$(find_window '^Nibblers!$' 10)" ] || fail "the saver shows no window"
+  say "the saver started after 2 s idle"
+  xdotool key Escape
+  for ((i = 0; i < 100; i++)); do
+    grep -q 'the saver ended' starter.log && break
+    sleep 0.05
+  done
+  grep -q 'the saver ended' starter.log || fail "the starter did not see the saver end: $(cat starter.log)"
+  wait_started 10
+  say "idle again: the starter started the saver again"
+  stop_starter
+}
+
+# nibblers-settings turns the starter on ("Start by itself...", "Start Nibblers after 3 minutes",
+# Ok): the settings file and the autostart entry are written and a starter runs at once; turned off,
+# the entry goes and the starter ends.
+x11_settings_turn_the_starter_on_and_off() {
+  local settings i entry
+  start_x11_bus
+  settings=$(dirname "$starter")/nibblers-settings
+  need_built linux "$settings"
+  entry="$work/config/autostart/nibblers-starter.desktop"
+  for turn in on off; do
+    XDG_CONFIG_HOME="$work/config" "$settings" >settings.log 2>&1 &
+    local settings_pid=$!
+    started_pids+=("$settings_pid")
+    [ -n "$(find_window '^Nibblers! Settings$' 20)" ] || fail "the settings dialog did not open: $(cat settings.log)"
+    xdotool key alt+y
+    [ -n "$(find_window '^Nibblers! Start by itself$' 10)" ] || fail "\"Start by itself...\" opened no dialog"
+    xdotool key alt+s  # the check box, ticked or unticked
+    if [ "$turn" = on ]; then
+      xdotool key Tab ctrl+a && xdotool type 3
+    fi
+    xdotool key Return
+    for ((i = 0; i < 100; i++)); do
+      if [ "$turn" = on ]; then starter_runs && [ -e "$entry" ] && break; else ! starter_runs && [ ! -e "$entry" ] && break; fi
+      sleep 0.05
+    done
+    xdotool key Escape
+    wait_pid_exit "$settings_pid" 10 || fail "the settings program did not close"
+    if [ "$turn" = on ]; then
+      starter_runs || fail "no starter runs after it was turned on"
+      started_pids+=("$(bus_starter_pid)")  # ended at exit, whatever happens next
+      grep -qx 'idle-minutes=3' "$work/config/nibblers/starter.conf" || fail "the minutes were not stored: $(cat "$work/config/nibblers/starter.conf")"
+      grep -qx "Exec=\"$starter\"" "$entry" || fail "the autostart entry does not start $starter: $(cat "$entry")"
+      say "on: $(tr '\n' ' ' <"$work/config/nibblers/starter.conf"); the entry starts $starter; a starter runs"
+    else
+      starter_runs && fail "the starter still runs after it was turned off"
+      [ -e "$entry" ] && fail "the autostart entry is still there"
+      say "off: the entry is gone and the starter ended"
+    fi
+  done
+}
+
 case "$desktop:$case_name" in
   kwin:start-shared) start_kwin "$shared" ;;
   gnome:start-shared) start_gnome "$shared" ;;
   sway:start-shared) start_sway "$shared" ;;
   *:stop-shared) stop_desktop "$shared" ;;
+  x11:starter_starts_the_saver_after_idle | x11:settings_turn_the_starter_on_and_off)
+    enter_work
+    export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
+    "x11_$case_name"
+    ;;
   kwin:starter_starts_the_saver_after_idle | gnome:starter_starts_the_saver_after_idle | \
     *:saver_covers_the_screen | kwin:starter_waits_while_an_idle_inhibitor_is_held | \
     gnome:starter_honours_screensaver_inhibit | sway:starter_locks_and_starts_no_saver_under_the_lock)
