@@ -51,7 +51,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
         if (name.empty()) {
             eaten.problem = "eaten layer: no image named";
         } else {
-            const std::string reason = notAFileReason(name);  // a folder or a pipe is not "no file"
+            const std::string reason = notAFileProblem(name);  // a folder or a pipe is not "no file"
             eaten.problem = "eaten layer: " + (reason.empty() ? "no file " + name : reason);
         }
         return eaten;
@@ -61,7 +61,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
         // A picture that does not decode, or has no pixels, eats to the colour like a missing one.
         eaten.eatMode = kEatToColor;
         eaten.problem =
-            "eaten layer: " + name + " did not load" + (loaded.error.empty() ? std::string{} : ": " + loaded.error);
+            "eaten layer: " + name + " did not load" + (loaded.problem.empty() ? std::string{} : ": " + loaded.problem);
         return eaten;
     }
 

@@ -18,11 +18,24 @@ add_library(nibblers_web_scalar_kernels OBJECT ${PROJECT_SOURCE_DIR}/src/screen/
 target_include_directories(nibblers_web_scalar_kernels PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(nibblers_web_scalar_kernels PRIVATE ${NIBBLERS_WARNINGS} -mno-simd128 -U__SSE__ -U__SSE2__)
 
-# The page: copied on every build, so that site/ always serves the page of the sources.
+# The page: copied on every build, so that site/ always serves the page of the sources; index.html
+# gets the version and the releases' address (the project's address of project_info.hpp), so that
+# "Install it" names the files even where the module cannot run. The icons are the program's own.
 file(GLOB web_page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+list(FILTER web_page EXCLUDE REGEX "/index\\.html$")
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/settings/project_info.hpp web_address_line REGEX "kProjectWebAddress = \"")
+string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" NIBBLERS_PROJECT_ADDRESS "${web_address_line}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/settings/project_info.hpp)
+set(NIBBLERS_RELEASES_ADDRESS ${NIBBLERS_PROJECT_ADDRESS}/releases)
+configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/site/index.html @ONLY)
+set(web_icons)
+foreach(size 32 64 128 256)
+  list(APPEND web_icons ${PROJECT_SOURCE_DIR}/resources/pictures/icon-${size}.png)
+endforeach()
 add_custom_target(nibblers-page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/site/kinds
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/site/kinds ${PROJECT_BINARY_DIR}/site/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${web_page} ${PROJECT_BINARY_DIR}/site/
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_icons} ${PROJECT_BINARY_DIR}/site/icons/
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/kinds ${PROJECT_BINARY_DIR}/site/kinds
-  DEPENDS ${web_page}
+  DEPENDS ${web_page} ${web_icons}
   VERBATIM)

@@ -185,9 +185,23 @@ NIB_EXPORT void nib_form_remove_kind() { gForm.removeNibbler(); }
 // could not be written.
 NIB_EXPORT int nib_form_ok(const char* path) {
     const bool warn = gForm.ok(gSettings).showHighCountWarning;
-    if (!nib::saveSettings(gSettings, path).ok) return -1;
+    if (!nib::saveSettings(gSettings, path).ok()) return -1;
     return warn ? 1 : 0;
 }
 
 // The number of nibblers the stored settings ask for (for the page's own notes).
 NIB_EXPORT int nib_form_count() { return gSettings.numberOfNibblers; }
+
+// Why the file at `path` is not a settings file the saver reads (missing, too large, incomplete
+// or malformed); empty when it is one. The page checks an imported file before keeping it.
+NIB_EXPORT const char* nib_settings_problem(const char* path) {
+    std::error_code ec;
+    if (!plainFile(path)) {
+        gText = "no settings file";
+    } else if (std::filesystem::file_size(path, ec) == 0 || ec) {
+        gText = "the file is empty";
+    } else {
+        gText = nib::readSettingsFile(path).problem;
+    }
+    return gText.c_str();
+}

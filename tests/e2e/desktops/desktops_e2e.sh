@@ -58,7 +58,7 @@ wait_covered() {
   total=$(identify -format '%[fx:w*h]' "$desktop_dir/desktop.png")
   for ((i = 0; i < 50; i++)); do
     desktop_photograph covered.png
-    count=$(count_colour covered.png "$1")
+    count=$(count_color covered.png "$1")
     [ $((count * 100)) -ge $((total * 99)) ] && return 0
     sleep 0.2
   done
