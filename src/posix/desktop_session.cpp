@@ -41,15 +41,14 @@ constexpr const char* kMutterIdlePath = "/org/gnome/Mutter/IdleMonitor/Core";
 
 }  // namespace
 
-GDBusConnection* sessionBus(std::string& problem) {
+SessionBus sessionBus() {
     std::string address;
     if (const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS"); given && *given) {
         address = given;
     } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         address = std::string("unix:path=") + runtime + "/bus";
     } else {
-        problem = "D-Bus: no session bus (neither DBUS_SESSION_BUS_ADDRESS nor XDG_RUNTIME_DIR is set)";
-        return nullptr;
+        return {nullptr, "D-Bus: no session bus (neither DBUS_SESSION_BUS_ADDRESS nor XDG_RUNTIME_DIR is set)"};
     }
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
@@ -58,13 +57,13 @@ GDBusConnection* sessionBus(std::string& problem) {
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     if (!bus) {
-        problem = std::string("D-Bus: cannot reach the session bus: ") + error->message;
+        SessionBus none{nullptr, std::string("D-Bus: cannot reach the session bus: ") + error->message};
         g_error_free(error);
-        return nullptr;
+        return none;
     }
     // The starter ends by its own rules, not when the bus goes.
     g_dbus_connection_set_exit_on_close(bus, FALSE);
-    return bus;
+    return {bus, {}};
 }
 
 DesktopSession::DesktopSession(GDBusConnection* bus, Events events) : bus_(bus), events_(std::move(events)) {

@@ -11,9 +11,13 @@
 
 namespace nib::gio {
 
-// The session bus the desktop runs (DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus); null
-// with `problem` said when there is none. Never starts a bus.
-GDBusConnection* sessionBus(std::string& problem);
+// The session bus the desktop runs (DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus), or why
+// there is none (then `bus` is null). Never starts a bus. The caller owns the connection.
+struct SessionBus {
+    GDBusConnection* bus = nullptr;
+    std::string problem;
+};
+SessionBus sessionBus();
 
 class DesktopSession {
 public:

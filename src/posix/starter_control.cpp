@@ -88,8 +88,7 @@ std::string applyStarterState(const StarterState& state, const std::filesystem::
         return problem;
     }
     const std::filesystem::path entry = idle::autostartEntryPath(processEnvironment);
-    std::string busProblem;
-    GDBusConnection* bus = sessionBus(busProblem);
+    GDBusConnection* bus = sessionBus().bus;
     std::string problem;
     if (state.enabled) {
         problem = writeWhole(entry, idle::autostartEntry(starter));
@@ -115,8 +114,7 @@ std::string applyStarterState(const StarterState& state, const std::filesystem::
 
 bool screenshotPermissionWanted() {
     if (!desktopIs("GNOME")) return false;
-    std::string problem;
-    GDBusConnection* bus = sessionBus(problem);
+    GDBusConnection* bus = sessionBus().bus;
     if (!bus) return false;
     GVariant* answer = g_dbus_connection_call_sync(
         bus, "org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
@@ -137,9 +135,10 @@ bool screenshotPermissionWanted() {
 }
 
 std::string storeScreenshotPermission() {
+    const SessionBus session = sessionBus();
+    if (!session.bus) return session.problem;
+    GDBusConnection* bus = session.bus;
     std::string problem;
-    GDBusConnection* bus = sessionBus(problem);
-    if (!bus) return problem;
     const gchar* yes[] = {"yes", nullptr};
     GError* error = nullptr;
     GVariant* answer = g_dbus_connection_call_sync(

@@ -74,25 +74,21 @@ void IdleWatch::bind(wl_registry* registry, std::uint32_t name, const char* inte
     }
 }
 
-std::unique_ptr<IdleWatch> IdleWatch::connect(std::string& problem) {
+IdleWatch::Connected IdleWatch::connect() {
     std::unique_ptr<IdleWatch> watch(new IdleWatch);
     watch->display_ = wl_display_connect(nullptr);
     if (!watch->display_) {
-        problem = std::string("Wayland: cannot connect to the compositor (") + std::strerror(errno) + ")";
-        return nullptr;
+        return {nullptr, std::string("Wayland: cannot connect to the compositor (") + std::strerror(errno) + ")"};
     }
     watch->registry_ = wl_display_get_registry(watch->display_);
     wl_registry_add_listener(watch->registry_, &kRegistry, watch.get());
-    if (wl_display_roundtrip(watch->display_) < 0) {
-        problem = watch->lost();
-        return nullptr;
-    }
+    if (wl_display_roundtrip(watch->display_) < 0) return {nullptr, watch->lost()};
     watch->source_ = idle::chooseIdleSource({watch->extNotifier_ != nullptr, watch->kdeIdle_ != nullptr, false, false});
     if (watch->source_ == idle::IdleSource::none || !watch->seat_) {
-        problem = "Wayland: the compositor reports no idle time (neither ext_idle_notifier_v1 nor org_kde_kwin_idle)";
-        return nullptr;
+        return {nullptr,
+                "Wayland: the compositor reports no idle time (neither ext_idle_notifier_v1 nor org_kde_kwin_idle)"};
     }
-    return watch;
+    return {std::move(watch), {}};
 }
 
 void IdleWatch::release() {

@@ -25,9 +25,10 @@ namespace nib::wayland {
 
 class IdleWatch {
 public:
-    // The compositor of WAYLAND_DISPLAY; nullptr with `problem` said when there is none or it
-    // offers neither protocol (source() of a watch is never none).
-    static std::unique_ptr<IdleWatch> connect(std::string& problem);
+    // The compositor of WAYLAND_DISPLAY, or why there is none or it offers neither protocol (then
+    // `watch` is null; source() of a watch is never none).
+    struct Connected;
+    static Connected connect();
     ~IdleWatch();
     IdleWatch(const IdleWatch&) = delete;
     IdleWatch& operator=(const IdleWatch&) = delete;
@@ -83,6 +84,11 @@ private:
     ::zwlr_layer_shell_v1* layerShell_ = nullptr;
     std::vector<wl_output*> outputs_;
     std::vector<Drape> curtain_;
+};
+
+struct IdleWatch::Connected {
+    std::unique_ptr<IdleWatch> watch;
+    std::string problem;
 };
 
 }  // namespace nib::wayland

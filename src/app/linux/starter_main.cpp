@@ -140,16 +140,16 @@ std::string Starter::otherSaverDaemon() const {
 }
 
 bool Starter::setUpIdleSource() {
-    std::string problem;
     if (const char* display = std::getenv("WAYLAND_DISPLAY"); display && *display) {
-        wayland_ = nib::wayland::IdleWatch::connect(problem);
+        auto connected = nib::wayland::IdleWatch::connect();
+        wayland_ = std::move(connected.watch);
         if (wayland_) {
             source_ = wayland_->source();
             waylandSource_ = g_unix_fd_add(wayland_->fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                            onWayland, this);
             return true;
         }
-        say(problem);
+        say(connected.problem);
     }
     if (bus_ && nib::gio::MutterIdleMonitor::offered(bus_)) {
         mutter_ = std::make_unique<nib::gio::MutterIdleMonitor>(bus_);
@@ -425,9 +425,9 @@ const GDBusInterfaceVTable kStarterVtable = {onStarterCall, nullptr, nullptr, {}
 bool Starter::start(int& status) {
     status = 0;
     readSettings();
-    std::string problem;
-    bus_ = nib::gio::sessionBus(problem);
-    if (!bus_) say(problem + "; no inhibitors through it");
+    const nib::gio::SessionBus session = nib::gio::sessionBus();
+    bus_ = session.bus;
+    if (!bus_) say(session.problem + "; no inhibitors through it");
     if (const char* display = std::getenv("DISPLAY"); display && *display) x11_ = XOpenDisplay(nullptr);
 
     if (bus_) {

@@ -16,6 +16,7 @@ D-Bus services on the session bus of DBUS_SESSION_BUS_ADDRESS:
 import os
 import subprocess
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -110,6 +111,13 @@ def gnome_input():
 
 def screensaver_inhibit():
     connection = bus()
+    # Started before the service it calls, it waits (10 s at most) for its owner.
+    for _ in range(200):
+        owned = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                     "NameHasOwner", GLib.Variant("(s)", ("org.freedesktop.ScreenSaver",)), "(b)").unpack()[0]
+        if owned:
+            break
+        time.sleep(0.05)
     cookie = call(connection, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
                   "org.freedesktop.ScreenSaver", "Inhibit",
                   GLib.Variant("(ss)", ("nibblers-e2e", "a video plays")), "(u)").unpack()[0]

@@ -162,19 +162,19 @@ starter_starts_the_saver_after_idle() {
   wait_desktop_shown
 }
 
-# An inhibitor, taken after the starter started (as a player is), holds the saver back while it is
-# held; once it goes, the saver starts (within the idle time: GNOME counts it from the last input,
-# the others from the moment it went). The arguments are a
-# command that holds one until its input ends.
+# An inhibitor holds the saver back while it is held; once it goes, the saver starts (within the
+# idle time: GNOME counts it from the last input, the others from the moment it went). The
+# arguments are a command that holds one until its input ends, started first (a holder of
+# org.freedesktop.ScreenSaver waits for the starter to own it), then the starter.
 starter_waits_while_held() {
   local i holder t0
-  start_starter --idle-seconds 3
   mkfifo hold
   "$@" <hold >holder.out 2>holder.err &
   holder=$!
   started_pids+=("$holder")
   exec 7>hold
-  for ((i = 0; i < 100; i++)); do
+  start_starter --idle-seconds 3
+  for ((i = 0; i < 200; i++)); do
     [ -s holder.out ] && break
     sleep 0.05
   done
@@ -232,8 +232,8 @@ EOF
     grim "$shot" 2>/dev/null || continue
     shots=$((shots + 1))
     [ "$(differing_pixels "$desktop_dir/desktop-shown.png" "$shot")" -lt 1000 ] && bare=$((bare + 1))
-    [ "$(count_colour "$shot" '#000000')" = "$(identify -format '%[fx:w*h]' "$shot")" ] && black=$((black + 1))
-    if [ "$(count_colour "$shot" '#204080')" = "$(identify -format '%[fx:w*h]' "$shot")" ]; then
+    [ "$(count_color "$shot" '#000000')" = "$(identify -format '%[fx:w*h]' "$shot")" ] && black=$((black + 1))
+    if [ "$(count_color "$shot" '#204080')" = "$(identify -format '%[fx:w*h]' "$shot")" ]; then
       lock_shown=1
       break
     fi

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::uint32_t kColour = 0xff204080;
+constexpr std::uint32_t kColor = 0xff204080;
 
 wl_compositor* compositor = nullptr;
 wl_shm* shm = nullptr;
@@ -65,7 +65,7 @@ void draw(Cover* cover, std::uint32_t width, std::uint32_t height) {
     const int fd = memfd_create("session-locker", 0);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return;
     auto* pixels = static_cast<std::uint32_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    for (std::size_t i = 0; i < size / 4; ++i) pixels[i] = kColour;
+    for (std::size_t i = 0; i < size / 4; ++i) pixels[i] = kColor;
     munmap(pixels, size);
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
     wl_buffer* buffer =
