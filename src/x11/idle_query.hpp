@@ -11,7 +11,7 @@ namespace nib::x11 {
 // How long the server has seen no input; nullopt when the extension is missing.
 std::optional<std::chrono::milliseconds> idleTime(Display* display);
 
-// XScreenSaver marks the root window of a screen it watches (_SCREENSAVER_VERSION).
+// XScreenSaver runs on this display: a window of its own carries _SCREENSAVER_VERSION.
 bool xscreensaverRuns(Display* display);
 
 }  // namespace nib::x11

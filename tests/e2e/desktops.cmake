@@ -29,7 +29,8 @@ set(desktops_kwin_cases saver_covers_the_screen starter_starts_the_saver_after_i
 set(desktops_gnome_cases saver_covers_the_screen starter_starts_the_saver_after_idle
   starter_honours_screensaver_inhibit)
 set(desktops_sway_cases starter_locks_and_starts_no_saver_under_the_lock)
-set(desktops_x11_cases starter_starts_the_saver_after_idle settings_turn_the_starter_on_and_off)
+set(desktops_x11_cases starter_starts_the_saver_after_idle settings_turn_the_starter_on_and_off
+  starter_stays_out_of_the_way_of_xscreensaver)
 
 # X11 needs no compositor of its own: the test run's X display, and a bus per case.
 foreach(case ${desktops_x11_cases})

@@ -354,12 +354,36 @@ x11_settings_turn_the_starter_on_and_off() {
   done
 }
 
+# Where XScreenSaver runs (it starts savers itself), the starter says so and ends with exit code 0,
+# and starts nothing. XScreenSaver refuses to run as root: it runs as a user of the test's own on
+# an X server of its own that any user may use.
+x11_starter_stays_out_of_the_way_of_xscreensaver() {
+  local i pid
+  need xscreensaver xscreensaver-command
+  make_test_user nibblers-e2e-idle
+  start_x_server Xvfb -ac -screen 0 640x480x24
+  start_xscreensaver
+  as_test_user xscreensaver-command -time >/dev/null 2>&1 || fail "XScreenSaver did not start: $(cat xscreensaver.log)"
+  start_x11_bus
+  write_saver_wrapper
+  XDG_CONFIG_HOME="$work/config" "$starter" --idle-seconds 1 --saver "$work/saver.sh" >starter.log 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  wait_pid_exit "$pid" 5 || fail "the starter still runs beside XScreenSaver: $(cat starter.log)"
+  say "the starter said: $(tr '\n' ' ' <starter.log)"
+  [ "$exit_code" = 0 ] || fail "the starter ended with exit code $exit_code"
+  grep -q 'XScreenSaver runs and starts savers itself' starter.log || fail "the starter did not say why it ended"
+  [ -e saver.pid ] && fail "the starter started a saver beside XScreenSaver"
+  return 0
+}
+
 case "$desktop:$case_name" in
   kwin:start-shared) start_kwin "$shared" ;;
   gnome:start-shared) start_gnome "$shared" ;;
   sway:start-shared) start_sway "$shared" ;;
   *:stop-shared) stop_desktop "$shared" ;;
-  x11:starter_starts_the_saver_after_idle | x11:settings_turn_the_starter_on_and_off)
+  x11:starter_starts_the_saver_after_idle | x11:settings_turn_the_starter_on_and_off | \
+    x11:starter_stays_out_of_the_way_of_xscreensaver)
     enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
     "x11_$case_name"
