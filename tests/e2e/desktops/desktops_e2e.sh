@@ -89,11 +89,21 @@ EOF
   chmod +x saver.sh
 }
 
+# user_activity: a small pointer movement, so that the session's idle time counts from now (GNOME
+# reports a watch at once when the session has been idle longer already).
+user_activity() {
+  case $desktop in
+  kwin | gnome) desktop_input "move 1 0" ;;
+  x11) xdotool mousemove_relative 1 0 ;;
+  esac
+}
+
 # start_starter ARGS...: nibblers-starter in the background ($starter_pid), its log starter.log,
-# once it says what it watches.
+# once it says what it watches; the idle time counts from its start.
 start_starter() {
   local i
   write_saver_wrapper
+  user_activity
   XDG_CONFIG_HOME="$work/config" "$starter" --saver "$work/saver.sh" "$@" >starter.log 2>&1 &
   starter_pid=$!
   started_pids+=("$starter_pid")
@@ -377,6 +387,13 @@ x11_starter_stays_out_of_the_way_of_xscreensaver() {
   return 0
 }
 
+# gnome-session's inhibitors of idleness (IsInhibited with its flag 8), as a player or a
+# presentation takes one, hold the saver back; a session manager of the test's stands in for
+# gnome-session, which the headless shell runs without.
+starter_honours_gnome_session_inhibitors() {
+  starter_waits_while_held "$desktop_python" "$desktop_tool" session-inhibit
+}
+
 case "$desktop:$case_name" in
   kwin:start-shared) start_kwin "$shared" ;;
   gnome:start-shared) start_gnome "$shared" ;;
@@ -390,7 +407,8 @@ case "$desktop:$case_name" in
     ;;
   kwin:starter_starts_the_saver_after_idle | gnome:starter_starts_the_saver_after_idle | \
     *:saver_covers_the_screen | kwin:starter_waits_while_an_idle_inhibitor_is_held | \
-    gnome:starter_honours_screensaver_inhibit | sway:starter_locks_and_starts_no_saver_under_the_lock)
+    gnome:starter_honours_screensaver_inhibit | gnome:starter_honours_gnome_session_inhibitors | \
+    sway:starter_locks_and_starts_no_saver_under_the_lock)
     enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"
     use_desktop "$shared"
