@@ -278,7 +278,11 @@ start_x11_bus() {
   local i
   need xdotool gdbus
   [ -n "${DISPLAY:-}" ] || fail "no X display (scripts/with-display.sh gives one)"
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >bus.log 2>&1 &
+  # What the bus starts on demand (the portals' permission store) keeps its files in the case's
+  # own home.
+  mkdir -p "$work/home"
+  HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >bus.log 2>&1 &
   started_pids+=($!)
   for ((i = 0; i < 100; i++)); do
     [ -S "$work/bus" ] && break
@@ -325,7 +329,8 @@ x11_starter_starts_the_saver_after_idle() {
 
 # nibblers-settings turns the starter on ("Start by itself...", "Start Nibblers after 3 minutes",
 # Ok): the settings file and the autostart entry are written and a starter runs at once; turned off,
-# the entry goes and the starter ends.
+# the entry goes and the starter ends. Under GNOME, turning it on asks first whether applications
+# may take screenshots without asking; Yes stores that in the portals' permission store.
 x11_settings_turn_the_starter_on_and_off() {
   local settings i entry
   start_x11_bus
@@ -333,7 +338,7 @@ x11_settings_turn_the_starter_on_and_off() {
   need_built linux "$settings"
   entry="$work/config/autostart/nibblers-starter.desktop"
   for turn in on off; do
-    XDG_CONFIG_HOME="$work/config" "$settings" >settings.log 2>&1 &
+    XDG_CONFIG_HOME="$work/config" XDG_CURRENT_DESKTOP=GNOME "$settings" >settings.log 2>&1 &
     local settings_pid=$!
     started_pids+=("$settings_pid")
     [ -n "$(find_window '^Nibblers! Settings$' 20)" ] || fail "the settings dialog did not open: $(cat settings.log)"
@@ -344,6 +349,10 @@ x11_settings_turn_the_starter_on_and_off() {
       xdotool key Tab ctrl+a && xdotool type 3
     fi
     xdotool key Return
+    if [ "$turn" = on ]; then
+      [ -n "$(find_window '^Screenshots on GNOME$' 10)" ] || fail "turning it on under GNOME asked nothing"
+      xdotool key alt+y
+    fi
     for ((i = 0; i < 100; i++)); do
       if [ "$turn" = on ]; then starter_runs && [ -e "$entry" ] && break; else ! starter_runs && [ ! -e "$entry" ] && break; fi
       sleep 0.05
@@ -355,7 +364,11 @@ x11_settings_turn_the_starter_on_and_off() {
       started_pids+=("$(bus_starter_pid)")  # ended at exit, whatever happens next
       grep -qx 'idle-minutes=3' "$work/config/nibblers/starter.conf" || fail "the minutes were not stored: $(cat "$work/config/nibblers/starter.conf")"
       grep -qx "Exec=\"$starter\"" "$entry" || fail "the autostart entry does not start $starter: $(cat "$entry")"
-      say "on: $(tr '\n' ' ' <"$work/config/nibblers/starter.conf"); the entry starts $starter; a starter runs"
+      gdbus call --session -d org.freedesktop.impl.portal.PermissionStore \
+        -o /org/freedesktop/impl/portal/PermissionStore -m org.freedesktop.impl.portal.PermissionStore.GetPermission \
+        screenshot screenshot '' >permission.txt 2>&1
+      grep -q "'yes'" permission.txt || fail "the screenshot permission was not stored: $(cat permission.txt)"
+      say "on: $(tr '\n' ' ' <"$work/config/nibblers/starter.conf"); the entry starts $starter; a starter runs; screenshots allowed: $(cat permission.txt)"
     else
       starter_runs && fail "the starter still runs after it was turned off"
       [ -e "$entry" ] && fail "the autostart entry is still there"
