@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "posix/callback_failure.hpp"
+
 namespace nib::gio {
 namespace {
 
@@ -26,14 +28,14 @@ bool booleanAnswer(GVariant* answer) {
 
 void onSignal(GDBusConnection*, const char*, const char*, const char* interface, const char* member,
               GVariant* parameters, void* data) {
-    static_cast<DesktopSession*>(data)->signal(interface, member, parameters);
+    posix::guarded([&] { static_cast<DesktopSession*>(data)->signal(interface, member, parameters); });
 }
 
 void onWatchFired(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
                   void* data) {
     std::uint32_t id = 0;
     g_variant_get(parameters, "(u)", &id);
-    static_cast<MutterIdleMonitor*>(data)->fired(id);
+    posix::guarded([&] { static_cast<MutterIdleMonitor*>(data)->fired(id); });
 }
 
 constexpr const char* kMutterIdle = "org.gnome.Mutter.IdleMonitor";

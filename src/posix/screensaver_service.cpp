@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "posix/callback_failure.hpp"
+
 namespace nib::gio {
 namespace {
 
@@ -41,14 +43,19 @@ void onNameOwnerChanged(GDBusConnection*, const char*, const char*, const char*,
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
     g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
-    if (name[0] == ':' && newOwner[0] == '\0') static_cast<ScreenSaverService*>(data)->ownerGone(name);
+    if (name[0] == ':' && newOwner[0] == '\0') {
+        posix::guarded([&] { static_cast<ScreenSaverService*>(data)->ownerGone(name); });
+    }
 }
 
 void onAcquired(GDBusConnection*, const char*, void* data) {
-    static_cast<ScreenSaverService*>(data)->ownershipChanged(ScreenSaverService::Ownership::owned);
+    posix::guarded(
+        [&] { static_cast<ScreenSaverService*>(data)->ownershipChanged(ScreenSaverService::Ownership::owned); });
 }
 void onLost(GDBusConnection*, const char*, void* data) {
-    static_cast<ScreenSaverService*>(data)->ownershipChanged(ScreenSaverService::Ownership::ownedByAnother);
+    posix::guarded([&] {
+        static_cast<ScreenSaverService*>(data)->ownershipChanged(ScreenSaverService::Ownership::ownedByAnother);
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ext-idle-notify-client.h"
+#include "posix/callback_failure.hpp"
 #include "kde-idle-client.h"
 #include "wlr-layer-shell-client.h"
 
@@ -110,6 +111,11 @@ void IdleWatch::watch(std::chrono::milliseconds timeout, Report report) {
         org_kde_kwin_idle_timeout_add_listener(kdeTimeout_, &kKdeTimeout, this);
     }
     flush();
+}
+
+void IdleWatch::changed(bool idle) {
+    // Inside libwayland's dispatch: what the report throws waits for the loop.
+    if (report_) posix::guarded([&] { report_(idle); });
 }
 
 void IdleWatch::showCurtain() {

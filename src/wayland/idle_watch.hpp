@@ -52,9 +52,7 @@ public:
     void hideCurtain();
 
     // The listeners' entry points (C callbacks reach the object through these).
-    void changed(bool idle) {
-        if (report_) report_(idle);
-    }
+    void changed(bool idle);
     void bind(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void curtainConfigured(::zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
                            std::uint32_t height);

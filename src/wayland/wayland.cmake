@@ -68,4 +68,4 @@ target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_linux_options nibbl
 # The idle starter's Wayland part: the session's idle time.
 add_library(nibblers_wayland_idle STATIC ${CMAKE_CURRENT_LIST_DIR}/idle_watch.cpp)
 target_compile_options(nibblers_wayland_idle PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_wayland_idle PUBLIC nibblers_idle nibblers_wayland_protocols)
+target_link_libraries(nibblers_wayland_idle PUBLIC nibblers_idle nibblers_posix nibblers_wayland_protocols)
