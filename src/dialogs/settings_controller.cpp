@@ -108,6 +108,7 @@ void SettingsController::press(DialogItem button) {
         apply([&] { form_.removeNibbler(); });
         break;
     case I::xscreensaverAdd:
+    case I::starterOpen:
         widgets_.systemButtonPressed(button);
         break;
     case I::nibblerPathBrowse:
