@@ -420,7 +420,7 @@ Section "Nibblers screen saver" SecSaver
   ${Else}
     SetOutPath "$INSTDIR"
   ${EndIf}
-  File "${SCR}"
+  File "/oname=nibblers.scr" "${SCR}"
   SetOutPath "$INSTDIR"
   ClearErrors
   WriteUninstaller "$INSTDIR\uninstall.exe"
