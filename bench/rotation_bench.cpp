@@ -13,8 +13,8 @@
 
 #include "graphics/builtin_pictures.hpp"
 #include "reference/literal_rotation.hpp"
-#include "screen/kinds.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/kinds.hpp"
+#include "kinds/rotation.hpp"
 
 namespace {
 
@@ -85,7 +85,8 @@ double bestMilliseconds(F f) {
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -95,8 +96,9 @@ void printRatios() {
         const std::vector<nib::Surface> strips = stripsWithFrames(frame);
         const double fast = bestMilliseconds([&] { benchmark::DoNotOptimize(rotateFast(strips)); });
         const double literal = bestMilliseconds([&] { benchmark::DoNotOptimize(rotateLiteral(strips)); });
-        std::printf("rotation, %d kinds x %d headings, 4 frames of %d x %d: fast %.2f ms, literal %.2f ms, %.1f times faster\n",
-                    kKinds, kHeadings, frame, frame, fast, literal, literal / fast);
+        std::printf(
+            "rotation, %d kinds x %d headings, 4 frames of %d x %d: fast %.2f ms, literal %.2f ms, %.1f times faster\n",
+            kKinds, kHeadings, frame, frame, fast, literal, literal / fast);
     }
 }
 

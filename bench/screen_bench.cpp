@@ -53,12 +53,15 @@ Surface desktopPicture(std::int32_t width, std::int32_t height) {
     for (int w = 0; w < 24; ++w) {
         const auto x = static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(width));
         const auto y = static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(height));
-        const Rect win{x, y, width / 4 + static_cast<std::int32_t>(next() % 200), height / 4 + static_cast<std::int32_t>(next() % 150)};
+        const Rect win{x, y, width / 4 + static_cast<std::int32_t>(next() % 200),
+                       height / 4 + static_cast<std::int32_t>(next() % 150)};
         s.fill(win, 0x808080);
         s.fill({win.x + 2, win.y + 2, win.w - 4, 20}, 0x000080);
         s.fill({win.x + 4, win.y + 24, win.w - 8, win.h - 28}, 0xF0F0F0);
         for (std::int32_t ty = win.y + 30; ty < win.bottom() - 10; ty += 14) {
-            s.fill({win.x + 10, ty, static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(std::max(win.w - 20, 1))), 8}, 0x202020);
+            s.fill({win.x + 10, ty,
+                    static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(std::max(win.w - 20, 1))), 8},
+                   0x202020);
         }
     }
     return s;
@@ -105,7 +108,8 @@ Run& warmedRun(std::int32_t width, std::int32_t height, std::int16_t nibblers) {
     if (!slot) {
         slot = std::make_unique<Run>();
         Run& r = *slot;
-        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; }, 0x2A3A4E, '/'};
+        const SaverEnvironment env{r.pictures, r.clock, r.random, [](const std::string&) { return false; },
+                                   0x2A3A4E,   '/'};
         // The shell's memory is made after the desktop's picture, as a shell makes it after its
         // capture: where the two lie relative to each other changes how fast rows copy between them.
         Surface desktop = desktopPicture(width, height);
@@ -188,7 +192,8 @@ public:
 private:
     static std::uint32_t little(const std::string& d, std::size_t at, int bytes) {
         std::uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(d[at + static_cast<std::size_t>(i)]);
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<std::uint8_t>(d[at + static_cast<std::size_t>(i)]);
         return v;
     }
     static LoadedPicture readBmp(const std::string& path) {
@@ -215,7 +220,8 @@ private:
 // Nibbler files in a temporary folder, removed at the end.
 class KindFolder {
 public:
-    KindFolder() : path_(std::filesystem::temp_directory_path() / ("nibblers-bench-" + std::to_string(std::random_device{}()))) {
+    KindFolder()
+        : path_(std::filesystem::temp_directory_path() / ("nibblers-bench-" + std::to_string(std::random_device{}()))) {
         std::filesystem::create_directories(path_);
     }
     ~KindFolder() {
@@ -371,10 +377,14 @@ private:
     }
     static double multiplier(benchmark::TimeUnit unit) {
         switch (unit) {
-        case benchmark::kNanosecond: return 1e-6;
-        case benchmark::kMicrosecond: return 1e-3;
-        case benchmark::kMillisecond: return 1.0;
-        case benchmark::kSecond: return 1e3;
+        case benchmark::kNanosecond:
+            return 1e-6;
+        case benchmark::kMicrosecond:
+            return 1e-3;
+        case benchmark::kMillisecond:
+            return 1.0;
+        case benchmark::kSecond:
+            return 1e3;
         }
         return 1.0;
     }
@@ -382,15 +392,15 @@ private:
 };
 
 void registerAll() {
-    const struct {
-        std::int32_t w, h;
-    } screens[] = {{1920, 1080}, {3840, 2160}};
+    const struct { std::int32_t w, h; } screens[] = {{1920, 1080}, {3840, 2160}};
     const std::int16_t populations[] = {9, 100, 1000, 32767};
     for (const auto& s : screens) {
         for (const std::int16_t n : populations) {
-            const std::string work = "Tick/" + std::to_string(s.w) + "x" + std::to_string(s.h) + "/" + std::to_string(n);
+            const std::string work =
+                "Tick/" + std::to_string(s.w) + "x" + std::to_string(s.h) + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastTick, s.w, s.h, n)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Copied" + work).c_str(), copiedTick, s.w, s.h, n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Copied" + work).c_str(), copiedTick, s.w, s.h, n)
+                ->Unit(benchmark::kMillisecond);
             auto* literal = benchmark::RegisterBenchmark(("Literal" + work).c_str(), literalTick, s.w, s.h, n);
             literal->Unit(benchmark::kMillisecond);
             if (n > 5000) literal->Iterations(2);
@@ -398,7 +408,8 @@ void registerAll() {
     }
     for (const std::int16_t n : populations) {
         const std::string work = "Collisions/1920x1080/" + std::to_string(n);
-        benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastCollisions, 1920, 1080, n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastCollisions, 1920, 1080, n)
+            ->Unit(benchmark::kMillisecond);
         auto* literal = benchmark::RegisterBenchmark(("Literal" + work).c_str(), literalCollisions, 1920, 1080, n);
         literal->Unit(benchmark::kMillisecond);
         if (n > 5000) literal->Iterations(2);
@@ -414,7 +425,8 @@ void registerAll() {
     }
     for (const std::int16_t n : {std::int16_t{1000}, std::int16_t{32767}}) {
         const std::string work = "FirstTick/1920x1080/" + std::to_string(n);
-        benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastFirstTick, 1920, 1080, n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Fast" + work).c_str(), fastFirstTick, 1920, 1080, n)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

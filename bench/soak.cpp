@@ -86,11 +86,20 @@ int run(int argc, char** argv) {
         }
         bool ok = false;
         switch (positional++) {
-        case 0: ok = parse(argv[i], ticks); break;
-        case 1: ok = parse(argv[i], nibblers); break;
-        case 2: ok = parse(argv[i], width); break;
-        case 3: ok = parse(argv[i], height); break;
-        default: break;
+        case 0:
+            ok = parse(argv[i], ticks);
+            break;
+        case 1:
+            ok = parse(argv[i], nibblers);
+            break;
+        case 2:
+            ok = parse(argv[i], width);
+            break;
+        case 3:
+            ok = parse(argv[i], height);
+            break;
+        default:
+            break;
         }
         if (!ok) {
             std::fputs("usage: nibblers-soak [TICKS] [NIBBLERS] [WIDTH HEIGHT] [--every K]\n", stderr);
@@ -115,9 +124,10 @@ int run(int argc, char** argv) {
     const auto run = prepareRun(platform, {s, 20261213}, Surface(width, height, kClassicDesktopColor), frame);
     SaverScreen& screen = run->screen();
     const double startUp = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("soak: %d nibblers on %d x %d, collisions on, eating to a tiled picture; start-up %.2f s, %ld KB "
-                "resident, %ld KB allocated\n",
-                static_cast<int>(screen.nibblers().size()), width, height, startUp, residentKb(), heapKb());
+    std::printf(
+        "soak: %d nibblers on %d x %d, collisions on, eating to a tiled picture; start-up %.2f s, %ld KB "
+        "resident, %ld KB allocated\n",
+        static_cast<int>(screen.nibblers().size()), width, height, startUp, residentKb(), heapKb());
     for (const std::string& note : screen.notes()) std::printf("soak: note: %s\n", note.c_str());
     std::fflush(stdout);
 

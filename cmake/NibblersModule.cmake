@@ -14,9 +14,3 @@ function(nibblers_module name)
     target_link_libraries(nibblers_${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
-
-# Sources of one platform: every .cpp in src/*/<platform>/.
-function(nibblers_platform_sources out platform)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*/${platform}/*.cpp)
-  set(${out} ${sources} PARENT_SCOPE)
-endfunction()

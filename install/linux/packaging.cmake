@@ -10,7 +10,7 @@
 #   share/nibblers/kinds/                        the gallery of nibbler kinds, ready to add
 #   bin/nibblers-settings                        the settings dialog (GTK), also `nibblers --configure`
 #   share/applications/nibblers-settings.desktop its entry in the applications menu
-#   share/icons/hicolor/<size>/apps/nibblers.png the icon, drawn by resources/draw, in every size
+#   share/icons/hicolor/<size>/apps/nibblers.png the icon, drawn by tools/draw, in every size
 set(nibblers_install_dir ${CMAKE_CURRENT_LIST_DIR})
 # The package's maintainer, as Debian requires it: a name and an address.
 set(NIBBLERS_DEB_MAINTAINER "The Nibblers project <nibblers-saver@users.noreply.github.com>"

@@ -1,4 +1,4 @@
-// Written by resources/draw (nibblers-draw); do not edit.
+// Written by tools/draw (nibblers-draw); do not edit.
 #include "embedded_pictures.hpp"
 
 namespace nib::embedded {

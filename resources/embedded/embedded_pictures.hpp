@@ -1,5 +1,5 @@
 #pragma once
-// Written by resources/draw (nibblers-draw); do not edit.
+// Written by tools/draw (nibblers-draw); do not edit.
 #include <cstdint>
 
 namespace nib::embedded {

@@ -27,7 +27,7 @@ public:
 
 private:
     LocalSecondOfDay local_;
-    mutable long long cachedSecond_ = -1;    // seconds since the epoch of the cached conversion
+    mutable long long cachedSecond_ = -1;   // seconds since the epoch of the cached conversion
     mutable double cachedSecondOfDay_ = 0;  // its local seconds since midnight
 };
 

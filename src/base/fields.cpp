@@ -39,8 +39,8 @@ std::optional<std::int64_t> parseNumber(std::string_view token) {
         if (value < kCap) value = value * 10 + (c - '0');
     }
     if (!fraction.empty()) {
-        const bool aboveHalf = fraction[0] > '5' ||
-                               (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
+        const bool aboveHalf =
+            fraction[0] > '5' || (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
         const bool half = fraction[0] == '5' && !aboveHalf;
         if (aboveHalf || (half && value % 2 == 1)) ++value;
     }

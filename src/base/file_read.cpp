@@ -26,10 +26,14 @@ std::string refusalReason(const std::filesystem::path& file, OrdinaryFile::Refus
     // Worded from what stands at the name now, as every other message about the file is.
     if (std::string reason = notAFileReason(file); !reason.empty()) return reason;
     switch (refusal) {
-    case OrdinaryFile::Refusal::missing: return "no file " + displayPath(file);
-    case OrdinaryFile::Refusal::folder: return displayPath(file) + " is a folder, not a file";
-    case OrdinaryFile::Refusal::notAFile: return displayPath(file) + " is a pipe, a device or a socket, not a file";
-    default: return "cannot open " + displayPath(file);
+    case OrdinaryFile::Refusal::missing:
+        return "no file " + displayPath(file);
+    case OrdinaryFile::Refusal::folder:
+        return displayPath(file) + " is a folder, not a file";
+    case OrdinaryFile::Refusal::notAFile:
+        return displayPath(file) + " is a pipe, a device or a socket, not a file";
+    default:
+        return "cannot open " + displayPath(file);
     }
 }
 

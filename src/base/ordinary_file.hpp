@@ -15,7 +15,7 @@ class OrdinaryFile {
 public:
     enum class Refusal {
         none,
-        missing,     // nothing at the path
+        missing,  // nothing at the path
         folder,
         notAFile,    // a pipe, a device or a socket
         cannotOpen,  // anything else, such as no permission

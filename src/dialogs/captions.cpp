@@ -82,7 +82,8 @@ constexpr std::array kCaptions{
     Caption{I::noLinkHandler, K::message, I::helpWindow, "noLinkHandler", "no program opens it"},
     Caption{I::programStopped, K::message, I::settingsWindow, "programStopped", "{1} stopped: {2}"},
     Caption{I::kindSourcesFilter, K::message, I::settingsWindow, "kindSourcesFilter", "Nibbler Files and Pictures"},
-    Caption{I::kindPicturesFilter, K::message, I::settingsWindow, "kindPicturesFilter", "Pictures to Make a Nibbler From"},
+    Caption{I::kindPicturesFilter, K::message, I::settingsWindow, "kindPicturesFilter",
+            "Pictures to Make a Nibbler From"},
     Caption{I::makeKindTitle, K::message, I::settingsWindow, "makeKindTitle", "Make a nibbler"},
     Caption{I::makeKindQuestion, K::message, I::settingsWindow, "makeKindQuestion",
             "Make a nibbler from the picture\n{1}?\n\nThis writes two files beside it:\n{2}\n{3}"},
@@ -118,7 +119,8 @@ std::string captionWith(DialogItem item, std::initializer_list<std::string_view>
     const std::string_view text = captionText(item);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t n = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}' ? text[i + 1] - '1' : values.size();
+        const std::size_t n =
+            i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}' ? text[i + 1] - '1' : values.size();
         if (n < values.size()) {
             out += values.begin()[n];
             i += 2;
@@ -155,8 +157,10 @@ bool takesFocus(ItemKind kind) {
     case ItemKind::defaultButton:
     case ItemKind::systemButton:
     case ItemKind::helpText:
-    case ItemKind::link: return true;
-    default: return false;
+    case ItemKind::link:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -74,9 +74,9 @@ enum class DialogItem {
     fileDialogCancel,
     fileDialogOpen,
     noFileChosen,
-    fileMissing,     // {1} the file
-    saveFailure,     // {1} the file
-    linkFailed,      // {1} the address, {2} why
+    fileMissing,  // {1} the file
+    saveFailure,  // {1} the file
+    linkFailed,   // {1} the address, {2} why
     noLinkHandler,
     programStopped,  // {1} the program, {2} what failed
     // "Add nibbler..." with a picture: its file filters, the question before a kind is made from
@@ -94,13 +94,13 @@ enum class DialogItem {
 
 enum class ItemKind {
     window,
-    frame,          // a group box; never takes the focus
-    label,          // its access key moves the focus to the next control in tab order
-    numberBox,      // a right-aligned text box that takes digits only
-    pathBox,        // a right-aligned, read-only text box showing a path
+    frame,      // a group box; never takes the focus
+    label,      // its access key moves the focus to the next control in tab order
+    numberBox,  // a right-aligned text box that takes digits only
+    pathBox,    // a right-aligned, read-only text box showing a path
     checkBox,
-    option,         // one of a group of option buttons: those of one frame form a group
-    list,           // a drop-down list the user picks from
+    option,  // one of a group of option buttons: those of one frame form a group
+    list,    // a drop-down list the user picks from
     button,
     defaultButton,  // the button that Enter presses when no other button has the focus
     swatch,         // a box showing a colour; a click acts as the button after it
@@ -116,7 +116,7 @@ enum class ItemKind {
 struct Caption {
     DialogItem item;
     ItemKind kind;
-    DialogItem container;  // the frame or window it lies in; a window or message: its dialog
+    DialogItem container;   // the frame or window it lies in; a window or message: its dialog
     std::string_view name;  // the item's name for tests and probes ("numberBox"), as in the enumeration
     std::string_view text;
 };

@@ -97,14 +97,17 @@ std::string buildHelpText(const PlatformSection& platform) {
 
     t.line(heading("About the program, copyright, etc."))
         .line()
-        .line("Nibblers! is a screen saver in which a bunch of nibblers crawl over your desktop and eat "
-              "it away, bit by bit.")
+        .line(
+            "Nibblers! is a screen saver in which a bunch of nibblers crawl over your desktop and eat "
+            "it away, bit by bit.")
         .line()
-        .line("Nibblers! may be used, copied and passed on free of charge, as long as it is passed on "
-              "whole and unchanged, and nobody is asked to pay for it.")
+        .line(
+            "Nibblers! may be used, copied and passed on free of charge, as long as it is passed on "
+            "whole and unchanged, and nobody is asked to pay for it.")
         .line()
-        .line("Nibblers! comes as it is, without any warranty. Its makers are not liable for any damage "
-              "or loss that comes from using it, or from being unable to use it.")
+        .line(
+            "Nibblers! comes as it is, without any warranty. Its makers are not liable for any damage "
+            "or loss that comes from using it, or from being unable to use it.")
         .line()
         .line("Questions, ideas and bug reports are welcome at the issue tracker of the project, " + contact +
               ". New versions and the source code can be found at " + homepage + ".")
@@ -118,32 +121,39 @@ std::string buildHelpText(const PlatformSection& platform) {
 
     t.line(heading("Setting the settings"))
         .line()
-        .line("Every version of Nibblers! uses the same settings file. If reading it fails, for instance "
-              "because another version wrote it, the default settings are used.")
+        .line(
+            "Every version of Nibblers! uses the same settings file. If reading it fails, for instance "
+            "because another version wrote it, the default settings are used.")
         .line()
         .line("--- General settings ---")
         .line()
-        .line("*Number of nibblers - The number of nibblers on the screen. More nibblers slow the screen "
-              "saver down; no upper limit has been tested.")
-        .line("*Number of angles - The number of headings a nibbler can take. All the angled images are "
-              "computed when the screen saver starts, so more angles make it start slower, but the "
-              "nibblers turn more smoothly. Minimum is 4, maximum is 32, 16 works best.")
+        .line(
+            "*Number of nibblers - The number of nibblers on the screen. More nibblers slow the screen "
+            "saver down; no upper limit has been tested.")
+        .line(
+            "*Number of angles - The number of headings a nibbler can take. All the angled images are "
+            "computed when the screen saver starts, so more angles make it start slower, but the "
+            "nibblers turn more smoothly. Minimum is 4, maximum is 32, 16 works best.")
         .line("*Hunger - Influences the time a nibbler spends eating.")
         .line("*Interval - Specifies the interval in milliseconds between each move.")
-        .line("*Enable collision detection - When this box is ticked, nibblers do not walk over each "
-              "other. With a lot of nibblers it may be better to leave it unchecked.")
+        .line(
+            "*Enable collision detection - When this box is ticked, nibblers do not walk over each "
+            "other. With a lot of nibblers it may be better to leave it unchecked.")
         .line()
         .line("--- Nibblers ---")
         .line()
-        .line("*Add nibbler - Opens a file dialog in which you choose a valid nibbler file; it is added "
-              "to the list.")
-        .line("*Remove nibbler - Removes the nibbler selected in the list. The default nibbler cannot be "
-              "removed.")
+        .line(
+            "*Add nibbler - Opens a file dialog in which you choose a valid nibbler file; it is added "
+            "to the list.")
+        .line(
+            "*Remove nibbler - Removes the nibbler selected in the list. The default nibbler cannot be "
+            "removed.")
         .line("*The nibbler list - The nibblers that will be used. Select one to see its properties.")
         .line("*Nibbler file - The file of the selected nibbler; the browse button chooses another one.")
-        .line("*Ratio - A number that says how the number of nibblers of this kind relates to the number "
-              "of nibblers of the other kinds. If the ratio is 0, the nibbler won't be used. If all "
-              "ratios are 0, the default nibbler will be used.")
+        .line(
+            "*Ratio - A number that says how the number of nibblers of this kind relates to the number "
+            "of nibblers of the other kinds. If the ratio is 0, the nibbler won't be used. If all "
+            "ratios are 0, the default nibbler will be used.")
         .line()
         .line("--- Eating ---")
         .line()
@@ -153,8 +163,9 @@ std::string buildHelpText(const PlatformSection& platform) {
         .line()
         .line("--- Background color ---")
         .line()
-        .line("The background color is shown where the screen is eaten to the background color. It also "
-              "fills the screen around a centered image that does not fill the screen.")
+        .line(
+            "The background color is shown where the screen is eaten to the background color. It also "
+            "fills the screen around a centered image that does not fill the screen.")
         .line("*Use desktop background color - " + std::string(platform.desktopColor))
         .line("*Use this color: - A color of your own; the change button chooses it.")
         .line()
@@ -169,21 +180,26 @@ std::string buildHelpText(const PlatformSection& platform) {
 
     t.line(heading("How to create your own nibblers", true))
         .line()
-        .line("A nibbler consists of two files: a nibbler file and an image file. Looking at existing "
-              "nibblers helps. If reading a nibbler file or an image fails, the screen saver keeps "
-              "running, but the images may look wrong.")
+        .line(
+            "A nibbler consists of two files: a nibbler file and an image file. Looking at existing "
+            "nibblers helps. If reading a nibbler file or an image fails, the screen saver keeps "
+            "running, but the images may look wrong.")
         .line()
         .line("--- The nibbler file ---")
         .line()
-        .line("The nibbler file is a text file with the extension \"nibbler\" instead of \"txt\". It holds "
-              "one element per line, in this order:")
-        .line("-Image name - The path of the image, relative to the nibbler file, with its extension. The "
-              "image can only be in the same directory as the nibbler file or in a sub-directory. "
-              "Examples: Beetle.bmp or Nibblers/Beetle.bmp")
-        .line("-Mouth distance - The number of pixels between the center of a nibbler image and the "
-              "nibbler's mouth.")
-        .line("-Minimum distance around nibbler - The radius in pixels of a circle around the center of "
-              "the nibbler. When the circles of two nibblers overlap, a collision is detected.")
+        .line(
+            "The nibbler file is a text file with the extension \"nibbler\" instead of \"txt\". It holds "
+            "one element per line, in this order:")
+        .line(
+            "-Image name - The path of the image, relative to the nibbler file, with its extension. The "
+            "image can only be in the same directory as the nibbler file or in a sub-directory. "
+            "Examples: Beetle.bmp or Nibblers/Beetle.bmp")
+        .line(
+            "-Mouth distance - The number of pixels between the center of a nibbler image and the "
+            "nibbler's mouth.")
+        .line(
+            "-Minimum distance around nibbler - The radius in pixels of a circle around the center of "
+            "the nibbler. When the circles of two nibblers overlap, a collision is detected.")
         .line()
         .line("--- The nibbler image file ---")
         .line()
@@ -197,21 +213,24 @@ std::string buildHelpText(const PlatformSection& platform) {
         .line()
         .line("--Image layout")
         .line()
-        .line("The image holds two rows of pictures: the top row holds the pictures of the nibbler, the "
-              "row beneath it their masks. The pictures form the animation, with the head pointing up "
-              "(north). When the nibbler walks forward, the pictures are shown from left to right, then "
-              "in reverse back to the leftmost one. So if there are 3 images, the sequence is "
-              "1-2-3-2-1-2-...")
+        .line(
+            "The image holds two rows of pictures: the top row holds the pictures of the nibbler, the "
+            "row beneath it their masks. The pictures form the animation, with the head pointing up "
+            "(north). When the nibbler walks forward, the pictures are shown from left to right, then "
+            "in reverse back to the leftmost one. So if there are 3 images, the sequence is "
+            "1-2-3-2-1-2-...")
         .line()
         .line("--Nibbler and mask images")
         .line()
-        .line("Every picture has its own mask. The mask is drawn first, with an AND operation, and the "
-              "nibbler picture over it with a PAINT (OR) operation. The pictures must be square. For "
-              "the rotation only the circle whose radius is half the width of the picture is used; the "
-              "rest is ignored (48 x 48 pictures show a circle with a radius of 24).")
-        .line("In the nibbler pictures, the parts that should be transparent must be black (0). The masks "
-              "are black where the picture is opaque and white where it is transparent; other colors "
-              "give odd effects.");
+        .line(
+            "Every picture has its own mask. The mask is drawn first, with an AND operation, and the "
+            "nibbler picture over it with a PAINT (OR) operation. The pictures must be square. For "
+            "the rotation only the circle whose radius is half the width of the picture is used; the "
+            "rest is ignored (48 x 48 pictures show a circle with a radius of 24).")
+        .line(
+            "In the nibbler pictures, the parts that should be transparent must be black (0). The masks "
+            "are black where the picture is opaque and white where it is transparent; other colors "
+            "give odd effects.");
     return t.take();
 }
 

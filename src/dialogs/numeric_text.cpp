@@ -88,14 +88,17 @@ double numericValue(std::string_view text) {
 
 bool numericFieldTakes(Key key, char32_t character) {
     switch (key) {
-    case Key::character: return character >= U'0' && character <= U'9';
+    case Key::character:
+        return character >= U'0' && character <= U'9';
     case Key::backspace:
     case Key::selectAll:
     case Key::copy:
     case Key::cut:
     case Key::paste:
-    case Key::undo: return true;
-    default: return false;
+    case Key::undo:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -85,35 +85,55 @@ void SettingsController::addNibbler(const std::string& path) {
 void SettingsController::press(DialogItem button) {
     using I = DialogItem;
     switch (button) {
-    case I::ok: ok(); break;
-    case I::cancel: cancel(); break;
-    case I::help: widgets_.showHelp(); break;
+    case I::ok:
+        ok();
+        break;
+    case I::cancel:
+        cancel();
+        break;
+    case I::help:
+        widgets_.showHelp();
+        break;
     case I::colorChange:
-    case I::colorSwatch: chooseColor(); break;
+    case I::colorSwatch:
+        chooseColor();
+        break;
     case I::imageBrowse:
         if (const auto path = widgets_.chooseFile(FileRequest::image)) apply([&] { form_.imageChosen(*path); });
         break;
     case I::nibblerAdd:
         if (const auto path = widgets_.chooseFile(FileRequest::addNibbler)) addNibbler(*path);
         break;
-    case I::nibblerRemove: apply([&] { form_.removeNibbler(); }); break;
-    case I::xscreensaverAdd: widgets_.systemButtonPressed(button); break;
+    case I::nibblerRemove:
+        apply([&] { form_.removeNibbler(); });
+        break;
+    case I::xscreensaverAdd:
+        widgets_.systemButtonPressed(button);
+        break;
     case I::nibblerPathBrowse:
         if (!form_.canChangeNibblerFile()) break;
         if (const auto path = widgets_.chooseFile(FileRequest::nibblerFile)) {
             apply([&] { form_.nibblerFileChosen(*path); });
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 bool SettingsController::keyDown(Key key, std::optional<DialogItem> focused) {
     switch (SettingsForm::keyDown(key, focused ? caption(*focused).kind : ItemKind::window)) {
-    case FormAction::Ok: ok(); return true;
-    case FormAction::Cancel: cancel(); return true;
-    case FormAction::PressFocused: press(*focused); return true;
-    case FormAction::None: break;
+    case FormAction::Ok:
+        ok();
+        return true;
+    case FormAction::Cancel:
+        cancel();
+        return true;
+    case FormAction::PressFocused:
+        press(*focused);
+        return true;
+    case FormAction::None:
+        break;
     }
     return false;
 }

@@ -138,11 +138,16 @@ void SettingsForm::storeFields(Settings& settings) const {
 
 std::string& SettingsForm::text(NumericField field) {
     switch (field) {
-        case NumericField::NumberOfNibblers: return numberOfNibblersText;
-        case NumericField::Hunger: return hungerText;
-        case NumericField::Angles: return anglesText;
-        case NumericField::Interval: return intervalText;
-        case NumericField::NibblerRatio: break;
+    case NumericField::NumberOfNibblers:
+        return numberOfNibblersText;
+    case NumericField::Hunger:
+        return hungerText;
+    case NumericField::Angles:
+        return anglesText;
+    case NumericField::Interval:
+        return intervalText;
+    case NumericField::NibblerRatio:
+        break;
     }
     return nibblerRatioText;
 }
@@ -157,12 +162,14 @@ CheckOutcome SettingsForm::fieldLostFocus(NumericField field) {
 
 FormAction SettingsForm::keyDown(Key key, ItemKind focused) {
     switch (key) {
-    case Key::escape: return FormAction::Cancel;
+    case Key::escape:
+        return FormAction::Cancel;
     case Key::enter:
         return focused == ItemKind::button || focused == ItemKind::defaultButton || focused == ItemKind::systemButton
                    ? FormAction::PressFocused
                    : FormAction::Ok;
-    default: return FormAction::None;
+    default:
+        return FormAction::None;
     }
 }
 

@@ -38,7 +38,6 @@ struct CheckOutcome {
     bool showHighCountWarning = false;
 };
 
-
 class SettingsForm {
 public:
     // ---- What the controls show. ----
@@ -48,9 +47,9 @@ public:
     std::string intervalText = "100";
     std::string nibblerRatioText;
     bool collisionChecked = true;
-    int eatChoice = 0;    // index of the selected "Eating" option
-    int colorChoice = 0;  // index of the selected "Background color" option
-    int imageChoice = 0;  // index of the selected "Image options" option
+    int eatChoice = 0;             // index of the selected "Eating" option
+    int colorChoice = 0;           // index of the selected "Background color" option
+    int imageChoice = 0;           // index of the selected "Image options" option
     std::int32_t swatchColor = 0;  // the colour swatch, red in the low byte
     std::string imageFilenameText{captionText(DialogItem::noImageFile)};
     std::vector<std::string> listEntries;  // the entries of the nibbler list

@@ -20,9 +20,7 @@ std::int16_t wrapHeading(std::int32_t heading, std::int16_t count) {
 }
 
 // A frame index drawn in [0, count); a count below 1 plays as the single frame 0.
-std::int16_t drawnIndex(std::int16_t count, double u) {
-    return count < 1 ? std::int16_t{0} : floorToInt16(count * u);
-}
+std::int16_t drawnIndex(std::int16_t count, double u) { return count < 1 ? std::int16_t{0} : floorToInt16(count * u); }
 
 }  // namespace
 
@@ -34,10 +32,9 @@ BehaviourTables behaviourTables(std::int16_t hunger) {
     return t;
 }
 
-Sprite Sprite::createSprite(const SpriteContext& context, std::int16_t sLeft, std::int16_t ssTop,
-                            std::int16_t sWidth, std::int16_t sHeight, std::int16_t numberAng,
-                            std::int16_t numberHor, std::int16_t numberVer, std::int16_t moDist,
-                            std::int16_t miDist) {
+Sprite Sprite::createSprite(const SpriteContext& context, std::int16_t sLeft, std::int16_t ssTop, std::int16_t sWidth,
+                            std::int16_t sHeight, std::int16_t numberAng, std::int16_t numberHor,
+                            std::int16_t numberVer, std::int16_t moDist, std::int16_t miDist) {
     Sprite s;
     s.context_ = context;
     s.left = sLeft;

@@ -42,8 +42,9 @@ DesktopParts cutDesktop(const Surface& photograph, std::span<const OutputPlace> 
     const std::int64_t lw = bounds.w;
     const std::int64_t lh = bounds.h;
     if ((pw - 1) * lh > (ph + 1) * lw || (ph - 1) * lw > (pw + 1) * lh) {
-        result.refusal = "the photograph (" + sizeText(pw, ph) + " pixels) does not have the shape of the outputs' layout (" +
-                         sizeText(bounds.w, bounds.h) + ")";
+        result.refusal = "the photograph (" + sizeText(pw, ph) +
+                         " pixels) does not have the shape of the outputs' layout (" + sizeText(bounds.w, bounds.h) +
+                         ")";
         return result;
     }
     result.parts.reserve(outputs.size());

@@ -46,7 +46,8 @@ std::optional<GifLayout> gifLayout(std::string_view bytes) {
             if (!skipSubBlocks(bytes, at)) break;
         } else if (block == 0x2C) {  // an image: its descriptor, colour table, code size, data
             if (at + 9 > bytes.size()) break;
-            layout.images.push_back({word(bytes, at), word(bytes, at + 2), word(bytes, at + 4), word(bytes, at + 6), disposal});
+            layout.images.push_back(
+                {word(bytes, at), word(bytes, at + 2), word(bytes, at + 4), word(bytes, at + 6), disposal});
             disposal = 0;
             at += 9 + colourTableBytes(static_cast<std::uint8_t>(bytes[at + 8])) + 1;
             if (!skipSubBlocks(bytes, at)) break;

@@ -75,7 +75,9 @@ std::optional<DeclaredSize> jpegSize(std::string_view b) {
 bool isBmp(std::string_view b) { return b.substr(0, 2) == "BM"; }
 bool isPng(std::string_view b) { return b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8); }
 bool isGif(std::string_view b) { return b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a"; }
-bool isJpeg(std::string_view b) { return b.size() >= 3 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8 && byteAt(b, 2) == 0xFF; }
+bool isJpeg(std::string_view b) {
+    return b.size() >= 3 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8 && byteAt(b, 2) == 0xFF;
+}
 // ICONDIR: reserved 0, then type 1 (icon) or 2 (cursor).
 bool isIcon(std::string_view b) { return b.size() >= 6 && le16(b, 0) == 0 && (le16(b, 2) == 1 || le16(b, 2) == 2); }
 
@@ -92,7 +94,8 @@ std::string bmpDataBeyond(std::string_view b, std::uint64_t fileSize) {
     // follows the info header, four bytes a colour.
     if (b.size() >= 50 && le32(b, 14) >= 40 &&
         14 + std::uint64_t{le32(b, 14)} + 4 * std::uint64_t{le32(b, 46)} > fileSize) {
-        return "its header declares a colour table of " + std::to_string(le32(b, 46)) + " colours, beyond the file's end";
+        return "its header declares a colour table of " + std::to_string(le32(b, 46)) +
+               " colours, beyond the file's end";
     }
     return {};
 }

@@ -80,8 +80,8 @@ void PixelFormat::decodeRow(const void* from, Pixel* to, std::int32_t count) con
 std::string PixelFormat::describe() const {
     return "depth " + std::to_string(depth_) + ", " + std::to_string(bitsPerPixel_) + " bits per pixel, red " +
            std::to_string(red_.bits) + " bits at " + std::to_string(red_.shift) + ", green " +
-           std::to_string(green_.bits) + " at " + std::to_string(green_.shift) + ", blue " + std::to_string(blue_.bits) +
-           " at " + std::to_string(blue_.shift);
+           std::to_string(green_.bits) + " at " + std::to_string(green_.shift) + ", blue " +
+           std::to_string(blue_.bits) + " at " + std::to_string(blue_.shift);
 }
 
 }  // namespace nib

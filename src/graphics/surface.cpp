@@ -7,23 +7,6 @@
 
 namespace nib {
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const std::int32_t x0 = std::max(a.x, b.x);
-    const std::int32_t y0 = std::max(a.y, b.y);
-    const std::int32_t x1 = std::min(a.right(), b.right());
-    const std::int32_t y1 = std::min(a.bottom(), b.bottom());
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    const std::int32_t x0 = std::min(a.x, b.x);
-    const std::int32_t y0 = std::min(a.y, b.y);
-    return {x0, y0, std::max(a.right(), b.right()) - x0, std::max(a.bottom(), b.bottom()) - y0};
-}
-
 Surface::Surface(std::int32_t width, std::int32_t height, Pixel fillPixel) {
     if (width <= 0 || height <= 0) return;
     width_ = width;
@@ -79,8 +62,8 @@ bool overlaps(ConstSurfaceView a, ConstSurfaceView b) {
     if (a.empty() || b.empty()) return false;
     const auto span = [](ConstSurfaceView v) {
         const auto first = reinterpret_cast<std::uintptr_t>(v.data());
-        const std::size_t pixels =
-            static_cast<std::size_t>(v.height() - 1) * static_cast<std::size_t>(v.stride()) + static_cast<std::size_t>(v.width());
+        const std::size_t pixels = static_cast<std::size_t>(v.height() - 1) * static_cast<std::size_t>(v.stride()) +
+                                   static_cast<std::size_t>(v.width());
         return std::pair{first, first + pixels * sizeof(Pixel)};
     };
     const auto [a0, a1] = span(a);
@@ -157,7 +140,8 @@ void stretchView(SurfaceView dst, ConstSurfaceView src, const Rect& from, const 
     const Rect visible = intersect(to, dst.bounds());
     if (visible.empty()) return;
     // Pixel centres map to pixel centres; integer arithmetic keeps it exact on every platform.
-    auto sourceOf = [](std::int32_t t, std::int32_t toStart, std::int32_t toSize, std::int32_t fromStart, std::int32_t fromSize) {
+    auto sourceOf = [](std::int32_t t, std::int32_t toStart, std::int32_t toSize, std::int32_t fromStart,
+                       std::int32_t fromSize) {
         return static_cast<std::int64_t>(fromStart) +
                (2 * (static_cast<std::int64_t>(t) - toStart) + 1) * fromSize / (2 * static_cast<std::int64_t>(toSize));
     };

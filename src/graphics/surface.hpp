@@ -12,37 +12,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/geometry.hpp"
+
 namespace nib {
-
-using Pixel = std::uint32_t;
-// The bits of a pixel that hold its colour; the top byte is unused and kept 0 in the saver's
-// surfaces.
-inline constexpr Pixel kColorBits = 0x00FFFFFFu;
-
-struct Rect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-
-    bool empty() const { return w <= 0 || h <= 0; }
-    std::int32_t right() const { return x + w; }
-    std::int32_t bottom() const { return y + h; }
-    bool operator==(const Rect&) const = default;
-};
-
-Rect intersect(const Rect& a, const Rect& b);
-// The smallest rectangle holding both; an empty operand is ignored.
-Rect unite(const Rect& a, const Rect& b);
-
-// Settings colours hold red in the low byte; surfaces hold red in bits 16-23.
-inline constexpr Pixel pixelFromColorRef(std::int32_t colorRef) {
-    const auto c = static_cast<std::uint32_t>(colorRef);
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline constexpr std::int32_t colorRefFromPixel(Pixel p) {
-    return static_cast<std::int32_t>(((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16));
-}
 
 // A view over pixels of type P: Pixel (SurfaceView) or const Pixel (ConstSurfaceView). Like
 // std::span, a const view may still write: constness of the pixels is in P.
@@ -65,8 +37,8 @@ public:
     }
     // A read-only view of a writable one.
     template <typename Q>
-        requires(!kWritable && std::is_same_v<const Q, P>)
-    BasicSurfaceView(const BasicSurfaceView<Q>& other)  // NOLINT: implicit on purpose
+    requires(!kWritable && std::is_same_v<const Q, P>)
+        BasicSurfaceView(const BasicSurfaceView<Q>& other)  // NOLINT: implicit on purpose
         : BasicSurfaceView(other.data(), other.width(), other.height(), other.stride()) {}
 
     std::int32_t width() const { return width_; }
@@ -83,9 +55,7 @@ public:
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
         return row(y)[x];
     }
-    void set(std::int32_t x, std::int32_t y, Pixel p) const
-        requires kWritable
-    {
+    void set(std::int32_t x, std::int32_t y, Pixel p) const requires kWritable {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
         row(y)[x] = p;
     }
@@ -99,12 +69,18 @@ public:
     // Block transfers of the rectangle `from` of src to (dx, dy) here. Both ends are clipped:
     // pixels outside either view are neither read nor written, and nothing wraps. Source and
     // destination may share memory, even overlapping.
-    void copyFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable { copyView(*this, src, from, dx, dy); }  // plain copy
-    void andFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable { andView(*this, src, from, dx, dy); }  // dst &= src
-    void orFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx, std::int32_t dy) const
-        requires kWritable { orView(*this, src, from, dx, dy); }  // dst |= src
+    void copyFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx,
+                  std::int32_t dy) const requires kWritable {
+        copyView(*this, src, from, dx, dy);
+    }  // plain copy
+    void andFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx,
+                 std::int32_t dy) const requires kWritable {
+        andView(*this, src, from, dx, dy);
+    }  // dst &= src
+    void orFrom(BasicSurfaceView<const Pixel> src, const Rect& from, std::int32_t dx,
+                std::int32_t dy) const requires kWritable {
+        orView(*this, src, from, dx, dy);
+    }  // dst |= src
     // The rectangle `from` of src scaled to `to` here, nearest neighbour (pixel centres to pixel
     // centres), clipped to this view; samples outside src read as black.
     void stretchFrom(BasicSurfaceView<const Pixel> src, const Rect& from, const Rect& to) const requires kWritable {
@@ -162,8 +138,8 @@ public:
     ConstSurfaceView view() const& { return {data(), width_, height_, width_}; }
     // A view of a surface about to go away would point at freed memory.
     ConstSurfaceView view() const&& = delete;
-    operator SurfaceView() & { return view(); }              // NOLINT: implicit on purpose
-    operator ConstSurfaceView() const& { return view(); }    // NOLINT: implicit on purpose
+    operator SurfaceView() & { return view(); }            // NOLINT: implicit on purpose
+    operator ConstSurfaceView() const& { return view(); }  // NOLINT: implicit on purpose
     operator ConstSurfaceView() const&& = delete;
 
     // Outside the surface, get reads 0 and set does nothing. Direct, not through a view: the

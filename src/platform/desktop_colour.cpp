@@ -30,7 +30,8 @@ std::optional<Pixel> parseDesktopColourSetting(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '#') {
         const std::string_view digits = text.substr(1);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+        if (!std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
             return std::nullopt;
         }
         const std::size_t each = digits.size() / 3;

@@ -149,7 +149,8 @@ void CollisionAvoider::buildGrid(const std::vector<Sprite>& nibblers, std::int32
     for (std::int32_t i = 0; i < count; ++i) {
         const Sprite& n = nibblers[static_cast<std::size_t>(i)];
         const auto at = static_cast<std::size_t>(i);
-        cellOf_[at] = static_cast<std::int32_t>((n.top - minY) / cell) * columns_ + static_cast<std::int32_t>((n.left - minX) / cell);
+        cellOf_[at] = static_cast<std::int32_t>((n.top - minY) / cell) * columns_ +
+                      static_cast<std::int32_t>((n.left - minX) / cell);
         shape_[at] = {packPosition(n.left, n.top), packed_ ? static_cast<std::uint16_t>(n.minDist) : n.minDist};
         ++cellStart_[static_cast<std::size_t>(cellOf_[at]) + 1];
     }
@@ -330,9 +331,9 @@ void CollisionAvoider::turnAway(std::int32_t i, std::vector<Sprite>& nibblers, s
             }
         }
         const bool byOffset = !table_.mapsByOffset.empty();
-        heading_[at] = static_cast<std::int16_t>(
-            followTurns(byOffset ? table_.mapsByOffset.data() : table_.maps.data(), table_.stride,
-                        byOffset ? nullptr : table_.classOf.data(), contacts_.data(), contacts, heading_[at]));
+        heading_[at] = static_cast<std::int16_t>(followTurns(byOffset ? table_.mapsByOffset.data() : table_.maps.data(),
+                                                             table_.stride, byOffset ? nullptr : table_.classOf.data(),
+                                                             contacts_.data(), contacts, heading_[at]));
         return;
     }
     Sprite& a = nibblers[at];

@@ -77,9 +77,9 @@ private:
         std::uint32_t position;  // left in the low 16 bits, top in the high 16 bits
         std::int32_t radius;     // in the low 16 bits (high bits 0) when packed_
     };
-    std::vector<Shape> shape_;     // per nibbler
-    Entries byCell_;               // every nibbler, cell by cell, each cell in index order
-    bool packed_ = false;  // every offset within a neighbourhood and every sum of radii fits 16 bits
+    std::vector<Shape> shape_;      // per nibbler
+    Entries byCell_;                // every nibbler, cell by cell, each cell in index order
+    bool packed_ = false;           // every offset within a neighbourhood and every sum of radii fits 16 bits
     std::int32_t sharedReach_ = 0;  // when every nibbler has the same positive radius: the sum of two
     // The neighbourhood at hand: the nibblers of three columns of cells around a cell, three
     // rows high, kept in index order while the window slides along a row of cells.

@@ -19,8 +19,8 @@ std::vector<Rect> imagePlacements(std::int16_t imageMode, std::int32_t canvasWid
     if (imageWidth <= 0 || imageHeight <= 0 || canvasWidth <= 0 || canvasHeight <= 0) return copies;
     switch (imageMode) {
     case kImageCentre:
-        copies.push_back({floorHalf(canvasWidth - imageWidth), floorHalf(canvasHeight - imageHeight), imageWidth,
-                          imageHeight});
+        copies.push_back(
+            {floorHalf(canvasWidth - imageWidth), floorHalf(canvasHeight - imageHeight), imageWidth, imageHeight});
         break;
     case kImageStretch:
         copies.push_back({0, 0, canvasWidth, canvasHeight});
@@ -60,8 +60,8 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
     if (!loaded.ok()) {
         // A picture that does not decode, or has no pixels, eats to the colour like a missing one.
         eaten.eatMode = kEatToColor;
-        eaten.problem = "eaten layer: " + name + " did not load" +
-                        (loaded.error.empty() ? std::string{} : ": " + loaded.error);
+        eaten.problem =
+            "eaten layer: " + name + " did not load" + (loaded.error.empty() ? std::string{} : ": " + loaded.error);
         return eaten;
     }
 

@@ -22,8 +22,8 @@ inline constexpr std::int16_t kImageTile = 2;
 struct EatenLayer {
     std::int16_t eatMode = kEatToColor;  // for this run: 0 when the image is missing or unusable
     Pixel eatColor = 0;
-    Surface layer;                       // image mode only; empty otherwise
-    std::string problem;                 // why image mode fell back to the colour; empty otherwise
+    Surface layer;        // image mode only; empty otherwise
+    std::string problem;  // why image mode fell back to the colour; empty otherwise
 };
 
 // backgroundColor (converted from the settings' colour value) when colorMode is not 0, else the

@@ -28,7 +28,9 @@ constexpr std::int32_t exactHalfWidth(std::int32_t r, std::int32_t dy) {
 constexpr auto kHalfWidths = [] {
     std::array<std::array<std::int8_t, kTabled + 1>, kTabled + 1> w{};
     for (std::int32_t r = 0; r <= kTabled; ++r) {
-        for (std::int32_t dy = 0; dy <= r; ++dy) w[static_cast<std::size_t>(r)][static_cast<std::size_t>(dy)] = static_cast<std::int8_t>(exactHalfWidth(r, dy));
+        for (std::int32_t dy = 0; dy <= r; ++dy)
+            w[static_cast<std::size_t>(r)][static_cast<std::size_t>(dy)] =
+                static_cast<std::int8_t>(exactHalfWidth(r, dy));
     }
     return w;
 }();
@@ -82,8 +84,8 @@ Rect eatDisc(Surface& desktop, const EatTarget& target, std::int32_t cx, std::in
         bottom = y;
     }
     if (right < left) return {};
-    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left + 1),
-            static_cast<std::int32_t>(bottom - top + 1)};
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+            static_cast<std::int32_t>(right - left + 1), static_cast<std::int32_t>(bottom - top + 1)};
 }
 
 }  // namespace nib

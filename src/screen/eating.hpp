@@ -8,9 +8,9 @@
 namespace nib {
 
 struct EatTarget {
-    std::int16_t eatMode = 0;       // 0 colour, 1 image; any other value eats nothing
-    Pixel color = 0;                // painted in colour mode
-    const Surface* layer = nullptr; // read in image mode; the desktop's size
+    std::int16_t eatMode = 0;        // 0 colour, 1 image; any other value eats nothing
+    Pixel color = 0;                 // painted in colour mode
+    const Surface* layer = nullptr;  // read in image mode; the desktop's size
 };
 
 // Half the width of the disc's row dy rows from its centre: the largest dx with

@@ -191,7 +191,8 @@ const std::vector<Rect>& FrameComposer::compose(ConstSurfaceView desktop, Surfac
     for (std::size_t j = 0; j < count; ++j) {
         current_[j] = place(nibblers[j], kindOf[j], sheets);
         if (!(current_[j] == drawn_[j])) {
-            changedArea += std::int64_t{drawn_[j].box.w} * drawn_[j].box.h + std::int64_t{current_[j].box.w} * current_[j].box.h;
+            changedArea +=
+                std::int64_t{drawn_[j].box.w} * drawn_[j].box.h + std::int64_t{current_[j].box.w} * current_[j].box.h;
         }
     }
     if (changedArea > 2 * screenArea) {

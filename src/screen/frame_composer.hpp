@@ -44,9 +44,7 @@ private:
         std::int32_t left = 0;
         std::int32_t top = 0;
         Rect box;  // changing pixels on screen, clipped; empty when nothing shows
-        bool operator==(const Placed& o) const {
-            return cell == o.cell && left == o.left && top == o.top;
-        }
+        bool operator==(const Placed& o) const { return cell == o.cell && left == o.left && top == o.top; }
     };
 
     Placed place(const Sprite& n, std::int16_t kind, const NibblerSheets& sheets) const;
@@ -65,9 +63,9 @@ private:
     std::vector<Placed> drawn_;    // per nibbler, as it is in the back buffer
     std::vector<Placed> current_;  // per nibbler, as it is now
     std::size_t wordsPerBand_ = 0;
-    std::vector<std::uint64_t> blocks_;           // per band, a bit per damaged column block
-    std::vector<std::int32_t> touched_;           // bands with damage, in no order
-    std::vector<std::vector<Span>> spans_;        // per touched band: its damage as column spans
+    std::vector<std::uint64_t> blocks_;     // per band, a bit per damaged column block
+    std::vector<std::int32_t> touched_;     // bands with damage, in no order
+    std::vector<std::vector<Span>> spans_;  // per touched band: its damage as column spans
     struct Binned {
         const FrameCell* cell;
         std::int32_t left;

@@ -5,7 +5,7 @@
 
 #include "base/numeric.hpp"
 #include "screen/nibbler_sheets.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/rotation.hpp"
 
 namespace nib {
 namespace {
@@ -77,7 +77,8 @@ Surface headingsSheet(const NibblerKind& kind, std::int16_t numberOfAngles, std:
             const double angle = a * kTwoPi / columns + kHalfPi;
             const std::int32_t mx = roundToInt32((w / 2.0 + left) + kind.mouthDist * std::cos(angle));
             const std::int32_t my = roundToInt32((h / 2.0 + top) - kind.mouthDist * std::sin(angle));
-            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) mark(mx + dx, my + dy, kMouth);
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                mark(mx + dx, my + dy, kMouth);
         }
     }
     if (zoom <= 1) return sheet;

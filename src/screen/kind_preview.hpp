@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "graphics/surface.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 
 namespace nib {
 

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "engine/sprite.hpp"
-#include "screen/kind_maker.hpp"
+#include "kinds/kind_maker.hpp"
 #include "screen/kind_preview.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/memory_frame.hpp"
 #include "screen/run_setup.hpp"
 #include "screen/saver_screen.hpp"
@@ -94,8 +94,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             o.pictures.insert(o.pictures.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
         }
-        static const char* const kValued[] = {"--facing", "--output", "--preview", "--size", "--alpha-threshold",
-                                              "--mouth", "--radius", "--angles"};
+        static const char* const kValued[] = {"--facing",          "--output", "--preview", "--size",
+                                              "--alpha-threshold", "--mouth",  "--radius",  "--angles"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) return "unknown option " + a;
         if (i + 1 >= args.size()) return a + " needs a value";
         const std::string& v = args[++i];
@@ -214,8 +214,8 @@ KindFiles kindFilesFor(const std::string& picture, const std::string& output) {
     return {fromPath(nibblerFile), fromPath(strip)};
 }
 
-KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const KindRecipe& recipe, const KindFiles& files,
-                              const FrameLoader& drawings, bool replace) {
+KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const KindRecipe& recipe,
+                              const KindFiles& files, const FrameLoader& drawings, bool replace) {
     KindFilesResult result;
     if (pictures.empty()) {
         result.problem = "no picture given";
@@ -269,8 +269,8 @@ KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const Ki
         return result;
     }
     // The nibbler file names its strip relative to itself.
-    if (std::string why = writeFile(nibblerFile, nibblerFileText(fromPath(strip.filename()), result.kind.mouthDist,
-                                                                 result.kind.minDist));
+    if (std::string why = writeFile(
+            nibblerFile, nibblerFileText(fromPath(strip.filename()), result.kind.mouthDist, result.kind.minDist));
         !why.empty()) {
         // A strip without its nibbler file is no kind.
         std::error_code ignored;
@@ -303,9 +303,10 @@ int makeKindCommand(const std::vector<std::string>& args, const MakeKindPlatform
     }
     const MadeKind& kind = made.kind;
     const fs::path nibblerFile = toPath(files.nibblerFile), strip = toPath(files.strip);
-    out << "made " << fromPath(nibblerFile) << ": " << kind.layout.frames << (kind.layout.frames == 1 ? " frame" : " frames")
-        << " of " << kind.layout.frameWidth << " x " << kind.layout.frameHeight << " pixels in " << fromPath(strip)
-        << ", mouth distance " << kind.mouthDist << ", collision radius " << kind.minDist << "\n";
+    out << "made " << fromPath(nibblerFile) << ": " << kind.layout.frames
+        << (kind.layout.frames == 1 ? " frame" : " frames") << " of " << kind.layout.frameWidth << " x "
+        << kind.layout.frameHeight << " pixels in " << fromPath(strip) << ", mouth distance " << kind.mouthDist
+        << ", collision radius " << kind.minDist << "\n";
 
     if (!o.preview.empty()) {
         std::vector<std::string> written;

@@ -10,7 +10,7 @@
 #include "graphics/rgba_picture.hpp"
 #include "graphics/surface.hpp"
 #include "platform/platform.hpp"
-#include "screen/kind_maker.hpp"
+#include "kinds/kind_maker.hpp"
 
 namespace nib {
 
@@ -41,8 +41,8 @@ struct KindFilesResult {
 // nibbler file, each through a temporary file. Nothing is written when the pictures give no kind,
 // when a file would replace one of the pictures, or when one is there already and `replace` is
 // false.
-KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const KindRecipe& recipe, const KindFiles& files,
-                              const FrameLoader& drawings, bool replace);
+KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const KindRecipe& recipe,
+                              const KindFiles& files, const FrameLoader& drawings, bool replace);
 
 // Runs the program on its arguments (without the program's name); returns its exit code: 0 when
 // the kind was made, 1 when it was refused or could not be written, 2 for a wrong command line.

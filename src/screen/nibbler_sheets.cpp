@@ -26,12 +26,14 @@ void copyClipped(const Surface& strip, std::int32_t sx, FrameCell& cell) {
     cell.stride = cell.width;
     // Columns of the cell that lie inside the strip; outside it both blits are cut off.
     const auto xBegin = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{sx}, 0, cell.width));
-    const auto xEnd = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{strip.width()} - sx, 0, cell.width));
+    const auto xEnd =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{strip.width()} - sx, 0, cell.width));
     if (xBegin >= xEnd) return;
     for (std::int32_t y = 0; y < cell.height; ++y) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * cell.stride;
         if (std::int64_t{cell.height} + y < strip.height()) {
-            std::copy(strip.row(cell.height + y) + sx + xBegin, strip.row(cell.height + y) + sx + xEnd, andBits + at + xBegin);
+            std::copy(strip.row(cell.height + y) + sx + xBegin, strip.row(cell.height + y) + sx + xEnd,
+                      andBits + at + xBegin);
         }
         if (y < strip.height()) std::copy(strip.row(y) + sx + xBegin, strip.row(y) + sx + xEnd, orBits + at + xBegin);
     }
@@ -45,8 +47,8 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
     cell.height = std::max(height, 0);
     cell.spanStart.assign(static_cast<std::size_t>(cell.height), 0);
     cell.spanEnd.assign(static_cast<std::size_t>(cell.height), 0);
-    const bool inside = sx >= 0 && std::int64_t{sx} + cell.width <= strip.width() &&
-                        2 * std::int64_t{cell.height} <= strip.height();
+    const bool inside =
+        sx >= 0 && std::int64_t{sx} + cell.width <= strip.width() && 2 * std::int64_t{cell.height} <= strip.height();
     if (inside && cell.width > 0 && cell.height > 0) {
         cell.andBits = strip.row(cell.height) + sx;
         cell.orBits = strip.row(0) + sx;
@@ -129,7 +131,8 @@ const FrameCell* NibblerSheets::cell(std::size_t kind, std::int32_t heading, std
     if (kind >= kinds_.size()) return nullptr;
     const KindCells& k = kinds_[kind];
     if (heading < 0 || heading >= k.headings || column < 0 || column >= k.columns) return nullptr;
-    return &k.cells[static_cast<std::size_t>(heading) * static_cast<std::size_t>(k.columns) + static_cast<std::size_t>(column)];
+    return &k.cells[static_cast<std::size_t>(heading) * static_cast<std::size_t>(k.columns) +
+                    static_cast<std::size_t>(column)];
 }
 
 }  // namespace nib

@@ -22,8 +22,8 @@ struct FrameCell {
     FrameCell(FrameCell&&) noexcept = default;
     FrameCell& operator=(FrameCell&&) noexcept = default;
 
-    std::int32_t width = 0;    // the nibbler's Width
-    std::int32_t height = 0;   // the nibbler's Height
+    std::int32_t width = 0;   // the nibbler's Width
+    std::int32_t height = 0;  // the nibbler's Height
     // Row y of the operands at andBits + y * stride and orBits + y * stride: per pixel, the mask
     // where the mask blit reaches, else all ones, and the frame where the frame blit reaches,
     // else 0. A cell that lies wholly inside its strip reads the strip in place; any other keeps

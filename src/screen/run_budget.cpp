@@ -28,7 +28,8 @@ std::uint64_t lookBytes(std::int32_t pictureWidth, std::int32_t pictureHeight, c
     const std::uint64_t frameHeight = static_cast<std::uint64_t>(std::max<std::int32_t>(layout.frameHeight, 0));
     const std::uint64_t frameWidth = static_cast<std::uint64_t>(std::max<std::int32_t>(layout.frameWidth, 0));
     const std::uint64_t cell = 2 * frameWidth * frameHeight * kPixelBytes + 2 * frameHeight * 4 + kCellBookkeeping;
-    const std::uint64_t perHeading = picture + static_cast<std::uint64_t>(std::max<std::int32_t>(layout.frames, 1)) * cell;
+    const std::uint64_t perHeading =
+        picture + static_cast<std::uint64_t>(std::max<std::int32_t>(layout.frames, 1)) * cell;
     return picture + static_cast<std::uint64_t>(std::max(headings, 0)) * perHeading;
 }
 
@@ -39,8 +40,8 @@ BudgetPlan planLooks(const std::vector<BudgetLook>& looks, std::int16_t headings
     plan.replaced.assign(looks.size(), false);
     const bool builtInPresent = std::any_of(looks.begin(), looks.end(), [](const BudgetLook& l) { return l.builtIn; });
     const Surface& builtIn = builtinNibbler();
-    const BudgetLook builtInLook{builtIn.width(), builtIn.height(),
-                                 *stripLayout(builtIn.width(), builtIn.height()), true};
+    const BudgetLook builtInLook{builtIn.width(), builtIn.height(), *stripLayout(builtIn.width(), builtIn.height()),
+                                 true};
 
     std::uint64_t total = fixedBytes;
     // The largest look first; entries whose size has changed since they were queued are stale.
@@ -62,7 +63,8 @@ BudgetPlan planLooks(const std::vector<BudgetLook>& looks, std::int16_t headings
             const std::uint64_t perHeading = bytes - lookBytesAt(looks[i], h - 1);
             const std::uint64_t excess = total - budget;
             const std::uint64_t drop = perHeading == 0 ? 0 : (excess + perHeading - 1) / perHeading;
-            const std::int32_t justEnough = drop >= static_cast<std::uint64_t>(h) ? 0 : h - static_cast<std::int32_t>(drop);
+            const std::int32_t justEnough =
+                drop >= static_cast<std::uint64_t>(h) ? 0 : h - static_cast<std::int32_t>(drop);
             const auto fewer = static_cast<std::int16_t>(std::max<std::int32_t>({kFewestHeadings, justEnough, h / 2}));
             const std::uint64_t after = lookBytesAt(looks[i], fewer);
             total -= bytes - after;

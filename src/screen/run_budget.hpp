@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 
 namespace nib {
 

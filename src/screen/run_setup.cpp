@@ -22,7 +22,8 @@ std::int16_t populationForWindow(std::int16_t count, std::int32_t windowWidth, s
     const std::int64_t window = std::int64_t{windowWidth} * windowHeight;
     const std::int64_t whole = std::int64_t{screen.width} * screen.height;
     if (window >= whole) return count;
-    const double scaled = std::round(static_cast<double>(count) * static_cast<double>(window) / static_cast<double>(whole));
+    const double scaled =
+        std::round(static_cast<double>(count) * static_cast<double>(window) / static_cast<double>(whole));
     return static_cast<std::int16_t>(std::clamp(scaled, 1.0, static_cast<double>(count)));
 }
 

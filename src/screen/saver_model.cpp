@@ -130,8 +130,8 @@ public:
             const std::int32_t count = model_.division.count(i);
             if (count == 0 || kind.problem.empty()) continue;
             if (notes.size() < kMostKindNotes) {
-                notes.push_back("nibbler kind " + std::to_string(i) + ", " + kinds[i].file + " (" + std::to_string(count) +
-                                (count == 1 ? " nibbler): " : " nibblers): ") + kind.problem +
+                notes.push_back("nibbler kind " + std::to_string(i) + ", " + kinds[i].file + " (" +
+                                std::to_string(count) + (count == 1 ? " nibbler): " : " nibblers): ") + kind.problem +
                                 "; it shows the built-in nibbler");
             } else {
                 ++unnamed;
@@ -235,8 +235,8 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
     // The screen-sized surfaces: the working desktop, the frame and the eaten layer.
     const std::uint64_t screen = static_cast<std::uint64_t>(std::max(model.width, 0)) *
                                  static_cast<std::uint64_t>(std::max(model.height, 0)) * 4;
-    const std::uint64_t fixedBytes = screen * 2 + surfaceBytes(model.eaten.layer) +
-                                     static_cast<std::uint64_t>(population) * kNibblerBytes;
+    const std::uint64_t fixedBytes =
+        screen * 2 + surfaceBytes(model.eaten.layer) + static_cast<std::uint64_t>(population) * kNibblerBytes;
     KindLoader loader(model, env, budget);
     loader.loadKinds(kinds, fixedBytes);
     loader.applyBudget(fixedBytes);
@@ -268,8 +268,8 @@ void loadNibblers(SaverModel& model, const SaverEnvironment& env, SpriteHost& ho
 }  // namespace
 
 std::string overflowOnDesktop(std::int32_t width, std::int32_t height, const std::string& what) {
-    std::string text = "Screen: " + what + " on a desktop of " + std::to_string(width) + " x " +
-                       std::to_string(height) + " pixels";
+    std::string text =
+        "Screen: " + what + " on a desktop of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width > kSafeDesktopSide || height > kSafeDesktopSide) {
         text += ": nibbler positions are 16-bit numbers, and a desktop beyond " + std::to_string(kSafeDesktopSide) +
                 " pixels a side can take them out of range";
@@ -292,14 +292,15 @@ void startSaver(SaverModel& model, const Settings& settings, Surface desktop, co
     model.height = desktop.height();
     model.headings = usableAngles(settings.numberOfAngles);
 
-    model.eaten = prepareEatenLayer(settings, model.width, model.height, env.pictures, env.fileExists,
-                                    env.desktopColor);
+    model.eaten =
+        prepareEatenLayer(settings, model.width, model.height, env.pictures, env.fileExists, env.desktopColor);
     keepColorBits(model.eaten.layer);
     if (!model.eaten.problem.empty()) model.notes.push_back(model.eaten.problem + "; eating to the colour instead");
     try {
         loadNibblers(model, env, host, rotate, memoryBudget);
     } catch (const OverflowError& e) {
-        throw OverflowError(overflowOnDesktop(model.width, model.height, std::string("the start-up failed (") + e.what() + ")"));
+        throw OverflowError(
+            overflowOnDesktop(model.width, model.height, std::string("the start-up failed (") + e.what() + ")"));
     }
     model.desktop = std::move(desktop);
     keepColorBits(model.desktop);

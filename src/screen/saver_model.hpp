@@ -11,7 +11,7 @@
 #include "engine/sprite_host.hpp"
 #include "graphics/surface.hpp"
 #include "screen/eaten_layer.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/run_budget.hpp"
 #include "screen/saver_environment.hpp"
 #include "settings/settings.hpp"
@@ -19,10 +19,10 @@
 namespace nib {
 
 struct SaverModel {
-    Settings settings;                 // as given; the run's eat mode lives in `eaten`
-    std::int32_t width = 0;            // screenWidth
-    std::int32_t height = 0;           // screenHeight
-    std::int16_t headings = 0;         // heading count of every nibbler and every kind's strips
+    Settings settings;          // as given; the run's eat mode lives in `eaten`
+    std::int32_t width = 0;     // screenWidth
+    std::int32_t height = 0;    // screenHeight
+    std::int16_t headings = 0;  // heading count of every nibbler and every kind's strips
     EatenLayer eaten;
     // Every listed kind. Kinds that show the same picture share one copy of it and one set of
     // strips, held by the first of them (NibblerKind::drawnWith); a kind without nibblers holds

@@ -10,7 +10,7 @@
 #include "screen/frame_composer.hpp"
 #include "screen/memory_frame.hpp"
 #include "screen/nibbler_sheets.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/rotation.hpp"
 #include "screen/saver_model.hpp"
 
 namespace nib {

@@ -190,8 +190,10 @@ void blendSse2(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
 int changeBitsSse2(const Pixel* a, const Pixel* o, std::int32_t i) {
     const __m128i top = _mm_set1_epi32(static_cast<std::int32_t>(~kColorBits));
     const __m128i ones = _mm_set1_epi32(-1);
-    const __m128i white = _mm_cmpeq_epi32(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), top), ones);
-    const __m128i black = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i)), _mm_setzero_si128());
+    const __m128i white =
+        _mm_cmpeq_epi32(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), top), ones);
+    const __m128i black =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i)), _mm_setzero_si128());
     return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(white, black))) & 0xF;
 }
 
@@ -244,8 +246,7 @@ constexpr auto kLaneCounts = [] {
 __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* position, const std::int32_t* radius,
                                                          const std::int32_t* index, std::size_t count,
                                                          std::uint32_t ownPosition, std::int32_t ownRadius,
-                                                         std::int32_t self, const Output& output,
-                                                         std::int32_t* out) {
+                                                         std::int32_t self, const Output& output, std::int32_t* out) {
     const __m256i own = _mm256_set1_epi32(static_cast<std::int32_t>(ownPosition));
     const __m256i ownR = _mm256_set1_epi32(ownRadius);
     const __m256i me = _mm256_set1_epi32(self);
@@ -276,8 +277,8 @@ __attribute__((target("avx2"))) std::size_t contactsAvx2(const std::uint32_t* po
 }
 
 __attribute__((target("avx2,popcnt"))) std::size_t nearAvx2(const std::uint32_t* position, std::size_t count,
-                                                             std::uint32_t ownPosition, std::int32_t reachSquared,
-                                                             const TablePlace& place, std::int32_t* out) {
+                                                            std::uint32_t ownPosition, std::int32_t reachSquared,
+                                                            const TablePlace& place, std::int32_t* out) {
     const __m256i own = _mm256_set1_epi32(static_cast<std::int32_t>(ownPosition));
     const __m256i reach = _mm256_set1_epi32(reachSquared);
     const __m256i weights = _mm256_set1_epi32(placeWeights(place));
@@ -350,11 +351,12 @@ __attribute__((target("avx2"))) std::int32_t turns16Avx2(const std::uint8_t* map
                                                          const std::int32_t* offsets, std::size_t count,
                                                          std::int32_t heading) {
     auto mapAt = [&](std::size_t m) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapOf<kByClass>(maps, kNarrowMap, classOf, offsets[m])));
+        return _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(mapOf<kByClass>(maps, kNarrowMap, classOf, offsets[m])));
     };
     const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m256i firstHalf = _mm256_broadcastsi128_si256(identity);   // quarters 0 and 1
-    __m256i secondHalf = firstHalf;                              // quarters 2 and 3
+    __m256i firstHalf = _mm256_broadcastsi128_si256(identity);  // quarters 0 and 1
+    __m256i secondHalf = firstHalf;                             // quarters 2 and 3
     const std::size_t quarter = count / 4;
     for (std::size_t m = 0; m < quarter; ++m) {
         firstHalf = _mm256_shuffle_epi8(
@@ -382,7 +384,8 @@ __attribute__((target("avx2"))) __m256i after32(__m256i lowHalves, __m256i highH
 
 __attribute__((target("avx2"))) __m256i turn32(const std::uint8_t* map, __m256i acc) {
     return after32(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map))),
-                   _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + kNarrowMap))), acc);
+                   _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + kNarrowMap))),
+                   acc);
 }
 
 // A whole 32-entry map held in a vector, applied to `acc`.
@@ -396,8 +399,8 @@ template <bool kByClass>
 __attribute__((target("avx2"))) std::int32_t turns32Avx2(const std::uint8_t* maps, const std::uint16_t* classOf,
                                                          const std::int32_t* offsets, std::size_t count,
                                                          std::int32_t heading) {
-    const __m256i identity = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                              20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i identity = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     auto mapAt = [&](std::size_t m) { return mapOf<kByClass>(maps, kWideMap, classOf, offsets[m]); };
     // Four variables, not an array: the chains must stay in registers.
     __m256i first = identity, second = identity, third = identity, fourth = identity;
@@ -454,12 +457,15 @@ std::size_t contactsWith(VectorForm form, const std::uint32_t* position, const s
                          std::int32_t ownRadius, std::int32_t self, const Output& output, std::int32_t* out) {
     switch (form) {
 #if defined(NIBBLERS_X86_DISPATCH)
-    case VectorForm::Avx2: return contactsAvx2(position, radius, index, count, ownPosition, ownRadius, self, output, out);
+    case VectorForm::Avx2:
+        return contactsAvx2(position, radius, index, count, ownPosition, ownRadius, self, output, out);
 #endif
 #if defined(__SSE2__)
-    case VectorForm::Sse2: return contactsSse2(position, radius, index, count, ownPosition, ownRadius, self, output, out);
+    case VectorForm::Sse2:
+        return contactsSse2(position, radius, index, count, ownPosition, ownRadius, self, output, out);
 #endif
-    default: return contactsPlain(position, radius, index, 0, count, ownPosition, ownRadius, self, output, out, 0);
+    default:
+        return contactsPlain(position, radius, index, 0, count, ownPosition, ownRadius, self, output, out, 0);
     }
 }
 
@@ -481,12 +487,18 @@ std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position,
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) {
     switch (form) {
 #if defined(NIBBLERS_X86_DISPATCH)
-    case VectorForm::Avx2: blendAvx2(d, a, o, n); return;
+    case VectorForm::Avx2:
+        blendAvx2(d, a, o, n);
+        return;
 #endif
 #if defined(__SSE2__)
-    case VectorForm::Sse2: blendSse2(d, a, o, n); return;
+    case VectorForm::Sse2:
+        blendSse2(d, a, o, n);
+        return;
 #endif
-    default: blendPlain(d, a, o, 0, n); return;
+    default:
+        blendPlain(d, a, o, 0, n);
+        return;
     }
 }
 
@@ -505,12 +517,15 @@ std::size_t packedContactOffsets(const std::uint32_t* position, const std::int32
 PixelSpan changingSpan(VectorForm form, const Pixel* a, const Pixel* o, std::int32_t n) {
     switch (form) {
 #if defined(NIBBLERS_X86_DISPATCH)
-    case VectorForm::Avx2: return spanAvx2(a, o, n);
+    case VectorForm::Avx2:
+        return spanAvx2(a, o, n);
 #endif
 #if defined(__SSE2__)
-    case VectorForm::Sse2: return spanSse2(a, o, n);
+    case VectorForm::Sse2:
+        return spanSse2(a, o, n);
 #endif
-    default: return spanPlain(a, o, 0, n, n);
+    default:
+        return spanPlain(a, o, 0, n, n);
     }
 }
 
@@ -520,8 +535,10 @@ template <bool kByClass>
 std::int32_t turnsWith(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                        const std::int32_t* offsets, std::size_t count, std::int32_t heading) {
 #if defined(NIBBLERS_X86_DISPATCH)
-    if (form == VectorForm::Avx2 && stride == kNarrowMap) return turns16Avx2<kByClass>(maps, classOf, offsets, count, heading);
-    if (form == VectorForm::Avx2 && stride == kWideMap) return turns32Avx2<kByClass>(maps, classOf, offsets, count, heading);
+    if (form == VectorForm::Avx2 && stride == kNarrowMap)
+        return turns16Avx2<kByClass>(maps, classOf, offsets, count, heading);
+    if (form == VectorForm::Avx2 && stride == kWideMap)
+        return turns32Avx2<kByClass>(maps, classOf, offsets, count, heading);
 #else
     (void)form;
 #endif
@@ -542,12 +559,15 @@ std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::siz
                         std::int32_t reachSquared, const TablePlace& place, std::int32_t* out) {
     switch (form) {
 #if defined(NIBBLERS_X86_DISPATCH)
-    case VectorForm::Avx2: return nearAvx2(position, count, ownPosition, reachSquared, place, out);
+    case VectorForm::Avx2:
+        return nearAvx2(position, count, ownPosition, reachSquared, place, out);
 #endif
 #if defined(__SSE2__)
-    case VectorForm::Sse2: return nearSse2(position, count, ownPosition, reachSquared, place, out);
+    case VectorForm::Sse2:
+        return nearSse2(position, count, ownPosition, reachSquared, place, out);
 #endif
-    default: return nearPlain(position, 0, count, ownPosition, reachSquared, place, out, 0);
+    default:
+        return nearPlain(position, 0, count, ownPosition, reachSquared, place, out, 0);
     }
 }
 
@@ -569,12 +589,15 @@ BlendPixels bestBlend() {
     static const BlendPixels best = [] {
         switch (bestForm()) {
 #if defined(NIBBLERS_X86_DISPATCH)
-        case VectorForm::Avx2: return &blendAvx2;
+        case VectorForm::Avx2:
+            return &blendAvx2;
 #endif
 #if defined(__SSE2__)
-        case VectorForm::Sse2: return &blendSse2;
+        case VectorForm::Sse2:
+            return &blendSse2;
 #endif
-        default: return +[](Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { blendPlain(d, a, o, 0, n); };
+        default:
+            return +[](Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n) { blendPlain(d, a, o, 0, n); };
         }
     }();
     return best;

@@ -87,8 +87,7 @@ std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const
                            std::int32_t ownRadius, std::int32_t self, std::int32_t* out);
 std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                                  const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
-                                 std::int32_t ownRadius, std::int32_t self, const TablePlace& place,
-                                 std::int32_t* out);
+                                 std::int32_t ownRadius, std::int32_t self, const TablePlace& place, std::int32_t* out);
 void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
                         std::int32_t reachSquared, const TablePlace& place, std::int32_t* out);

@@ -13,7 +13,8 @@ std::optional<std::filesystem::path> perUserFolder(Platform platform, const Envi
     }
     // The XDG rules ignore a relative XDG_CONFIG_HOME. Checked on the text, so that the rule is
     // the same whichever system runs the tests.
-    if (const auto config = environment("XDG_CONFIG_HOME"); config && !config->empty() && config->native().front() == '/') {
+    if (const auto config = environment("XDG_CONFIG_HOME");
+        config && !config->empty() && config->native().front() == '/') {
         return *config / "nibblers";
     }
     if (const auto home = environment("HOME")) return *home / ".config" / "nibblers";
@@ -35,7 +36,8 @@ SettingsLocation settingsLocation(Platform platform, const EnvironmentLookup& en
 
 std::filesystem::path fileToRead(const SettingsLocation& location) {
     std::error_code ec;
-    if (location.legacy && !std::filesystem::exists(location.file, ec) && std::filesystem::exists(*location.legacy, ec)) {
+    if (location.legacy && !std::filesystem::exists(location.file, ec) &&
+        std::filesystem::exists(*location.legacy, ec)) {
         return *location.legacy;
     }
     return location.file;

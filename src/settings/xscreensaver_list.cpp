@@ -236,8 +236,9 @@ std::string describeListing(const XscreensaverListing& listing, const std::files
     if (listing.switchedOff) {
         out += "It is switched off there (a '-' before it): random mode skips it; tick it in xscreensaver-settings.\n";
     }
-    if (listing.selected) out += "It is now XScreenSaver's one display mode (mode: one, selected: " +
-                                 std::to_string(listing.number - 1) + ").\n";
+    if (listing.selected)
+        out += "It is now XScreenSaver's one display mode (mode: one, selected: " + std::to_string(listing.number - 1) +
+               ").\n";
     out += "xscreensaver-settings lists it as \"Nibblers\"; xscreensaver-command -select " + number + " runs it now.\n";
     return out;
 }

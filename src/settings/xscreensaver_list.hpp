@@ -25,8 +25,7 @@ struct XscreensaverListing {
 // app-defaults file, which gives the list when the init file has none. `command` is what
 // XScreenSaver is to run. `select` also makes Nibblers the one display mode.
 XscreensaverListing listInXscreensaver(std::optional<std::string_view> initFile,
-                                       std::optional<std::string_view> defaults, std::string_view command,
-                                       bool select);
+                                       std::optional<std::string_view> defaults, std::string_view command, bool select);
 
 // What XScreenSaver runs: the program, placed in its window. Empty when the path holds
 // characters that XScreenSaver's command line would split or the shell would read.

@@ -10,9 +10,16 @@ namespace nib {
 namespace {
 
 TEST(FieldWriter, WritesNumbersWithASignPlaceAndATrailingBlank) {
-    const struct { std::int32_t value; const char* line; } cases[] = {
-        {9, " 9 \r\n"},   {100, " 100 \r\n"}, {0, " 0 \r\n"}, {-1, "-1 \r\n"},
-        {2147483647, " 2147483647 \r\n"}, {-2147483647 - 1, "-2147483648 \r\n"},
+    const struct {
+        std::int32_t value;
+        const char* line;
+    } cases[] = {
+        {9, " 9 \r\n"},
+        {100, " 100 \r\n"},
+        {0, " 0 \r\n"},
+        {-1, "-1 \r\n"},
+        {2147483647, " 2147483647 \r\n"},
+        {-2147483647 - 1, "-2147483648 \r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -23,7 +30,10 @@ TEST(FieldWriter, WritesNumbersWithASignPlaceAndATrailingBlank) {
 }
 
 TEST(FieldWriter, WritesPlainTextsUnquoted) {
-    const struct { const char* value; const char* line; } cases[] = {
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
         {"", "\r\n"},
         {"<default nibbler>", "<default nibbler>\r\n"},
         {"C:\\Pictures\\eat me.bmp", "C:\\Pictures\\eat me.bmp\r\n"},
@@ -39,7 +49,10 @@ TEST(FieldWriter, WritesPlainTextsUnquoted) {
 }
 
 TEST(FieldWriter, QuotesTextsThatWouldNotReadBackWhole) {
-    const struct { const char* value; const char* line; } cases[] = {
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
         {"C:\\a,b\\x.bmp", "\"C:\\a,b\\x.bmp\"\r\n"},
         {" leading blank", "\" leading blank\"\r\n"},
         {"\tleading tab", "\"\tleading tab\"\r\n"},
@@ -97,7 +110,11 @@ TEST(FieldReader, AcceptsLfAndCrLineEnds) {
 }
 
 TEST(FieldReader, NumberMustFitTheWidthOfItsSetting) {
-    const struct { const char* field; std::optional<std::int16_t> as16; std::optional<std::int32_t> as32; } cases[] = {
+    const struct {
+        const char* field;
+        std::optional<std::int16_t> as16;
+        std::optional<std::int32_t> as32;
+    } cases[] = {
         {" 32767 ", 32767, 32767},
         {"-32768 ", -32768, -32768},
         {" 32768 ", std::nullopt, 32768},
@@ -127,11 +144,26 @@ TEST(FieldReader, FieldThatIsNotADecimalNumberFailsAndIsSkipped) {
 }
 
 TEST(FieldReader, FractionRoundsToTheNearestWholeNumberTiesToEven) {
-    const struct { const char* field; std::optional<std::int16_t> value; } cases[] = {
-        {"2.5", 2},       {"3.5", 4},         {"-2.5", -2},      {"-3.5", -4},   {"1.49", 1},
-        {"1.51", 2},      {"2.50001", 3},     {"2.500", 2},      {".5", 0},      {".6", 1},
-        {"5.", 5},        {"-0.4", 0},        {"32767.4", 32767}, {"32767.5", std::nullopt},
-        {"-32768.5", -32768}, {"-32768.51", std::nullopt},
+    const struct {
+        const char* field;
+        std::optional<std::int16_t> value;
+    } cases[] = {
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"-3.5", -4},
+        {"1.49", 1},
+        {"1.51", 2},
+        {"2.50001", 3},
+        {"2.500", 2},
+        {".5", 0},
+        {".6", 1},
+        {"5.", 5},
+        {"-0.4", 0},
+        {"32767.4", 32767},
+        {"32767.5", std::nullopt},
+        {"-32768.5", -32768},
+        {"-32768.51", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -171,8 +203,21 @@ TEST(FieldReader, QuoteInsideAnUnquotedTextIsPartOfIt) {
 
 TEST(Fields, EveryTextReadsBackAsWritten) {
     const char* const texts[] = {
-        "", "plain", "C:\\Program Files\\Nibblers\\ant.nibbler", "a,b", ",", " ", "  two blanks",
-        "\"", "\"\"", "x\"", "trailing ", "tab\tinside", "line\nbreak", "cr\ronly", "\xE4\xF6\xFC ANSI bytes",
+        "",
+        "plain",
+        "C:\\Program Files\\Nibblers\\ant.nibbler",
+        "a,b",
+        ",",
+        " ",
+        "  two blanks",
+        "\"",
+        "\"\"",
+        "x\"",
+        "trailing ",
+        "tab\tinside",
+        "line\nbreak",
+        "cr\ronly",
+        "\xE4\xF6\xFC ANSI bytes",
     };
     FieldWriter w;
     for (const char* t : texts) {

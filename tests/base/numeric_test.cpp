@@ -8,9 +8,12 @@ namespace nib {
 namespace {
 
 TEST(RoundHalfEven, TiesGoToEvenOtherwiseNearest) {
-    const struct { double in; double out; } cases[] = {
+    const struct {
+        double in;
+        double out;
+    } cases[] = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {97.5, 98}, {98.5, 98}, {0.49999999999999994, 0},
-        {1.4, 1}, {1.6, 2}, {-1.6, -2}, {0.5, 0}, {-0.5, 0},
+        {1.4, 1}, {1.6, 2}, {-1.6, -2}, {0.5, 0},   {-0.5, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -65,8 +65,8 @@ TEST(SystemClock, AddsTheFractionOfTheSecondToTheShellsLocalTime) {
     const float s = clock.secondsSinceMidnight();
     EXPECT_GE(s, 0.0f);
     EXPECT_LT(s, 86401.0f);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(s, static_cast<double>((now + 3600) % 86400), 2.0);
 }
 

@@ -43,9 +43,9 @@ TEST(Captions, EveryControlThatTakesTheFocusOrLabelsOneHasAKeyOrAReason) {
     // all taken, so their labels have none. The help text, the links and the list take the focus
     // through Tab or their label.
     const std::vector<DialogItem> withoutKey = {
-        DialogItem::nibblerPathLabel, DialogItem::nibblerPathBox, DialogItem::imageLabel, DialogItem::imagePathBox,
-        DialogItem::helpTextBox, DialogItem::homepageLink, DialogItem::contactLink, DialogItem::numberBox,
-        DialogItem::hungerBox, DialogItem::anglesBox, DialogItem::intervalBox, DialogItem::ratioBox,
+        DialogItem::nibblerPathLabel, DialogItem::nibblerPathBox, DialogItem::imageLabel,  DialogItem::imagePathBox,
+        DialogItem::helpTextBox,      DialogItem::homepageLink,   DialogItem::contactLink, DialogItem::numberBox,
+        DialogItem::hungerBox,        DialogItem::anglesBox,      DialogItem::intervalBox, DialogItem::ratioBox,
         DialogItem::nibblerList,
     };
     for (const Caption& c : captions()) {
@@ -59,16 +59,41 @@ TEST(Captions, EveryControlThatTakesTheFocusOrLabelsOneHasAKeyOrAReason) {
 
 TEST(Captions, KeepTheWordsOfTheDialog) {
     const std::vector<std::string> settings = {
-        "Nibblers! Settings", "Ok", "Cancel", "Help/about...", "Number of nibblers:", "Hunger (0-100):",
-        "Number of Angles:", "Interval (ms):", "Enable collision detection", "Add nibbler...", "Remove nibbler",
-        "Nibbler list:", "Nibbler file:", "Browse...", "Ratio:", "Eat to background color",
-        "Eat to Image", "Use Desktop background color", "Use this color:", "Change...", "Image file:",
-        "Browse...", "Center", "Stretch", "Tile", "Eating", "Image options", "Background color", "Nibblers",
+        "Nibblers! Settings",
+        "Ok",
+        "Cancel",
+        "Help/about...",
+        "Number of nibblers:",
+        "Hunger (0-100):",
+        "Number of Angles:",
+        "Interval (ms):",
+        "Enable collision detection",
+        "Add nibbler...",
+        "Remove nibbler",
+        "Nibbler list:",
+        "Nibbler file:",
+        "Browse...",
+        "Ratio:",
+        "Eat to background color",
+        "Eat to Image",
+        "Use Desktop background color",
+        "Use this color:",
+        "Change...",
+        "Image file:",
+        "Browse...",
+        "Center",
+        "Stretch",
+        "Tile",
+        "Eating",
+        "Image options",
+        "Background color",
+        "Nibblers",
         "General settings",
     };
     std::vector<std::string> shown;
     for (const Caption& c : captions()) {
-        const bool control = c.kind != ItemKind::message && c.kind != ItemKind::fileDialog && c.kind != ItemKind::systemButton;
+        const bool control =
+            c.kind != ItemKind::message && c.kind != ItemKind::fileDialog && c.kind != ItemKind::systemButton;
         if (control && dialogOf(c.item) == DialogItem::settingsWindow && !c.text.empty()) {
             shown.push_back(plainCaption(c.text));
         }
@@ -118,9 +143,11 @@ TEST(Captions, BelongToTheirDialog) {
 }
 
 TEST(Captions, ALabelsKeyMovesToTheControlAfterIt) {
-    const struct { DialogItem label, target; } cases[] = {
-        {DialogItem::numberLabel, DialogItem::numberBox},      {DialogItem::hungerLabel, DialogItem::hungerBox},
-        {DialogItem::anglesLabel, DialogItem::anglesBox},      {DialogItem::intervalLabel, DialogItem::intervalBox},
+    const struct {
+        DialogItem label, target;
+    } cases[] = {
+        {DialogItem::numberLabel, DialogItem::numberBox},        {DialogItem::hungerLabel, DialogItem::hungerBox},
+        {DialogItem::anglesLabel, DialogItem::anglesBox},        {DialogItem::intervalLabel, DialogItem::intervalBox},
         {DialogItem::nibblerListLabel, DialogItem::nibblerList}, {DialogItem::ratioLabel, DialogItem::ratioBox},
         {DialogItem::imageLabel, DialogItem::imagePathBox},
     };
@@ -131,7 +158,13 @@ TEST(Captions, ALabelsKeyMovesToTheControlAfterIt) {
 }
 
 TEST(AccessKeys, AreFoundAndTurnedIntoEachToolkitsMarker) {
-    const struct { const char* caption; std::optional<char> key; const char* windows; const char* gtk; const char* plain; } cases[] = {
+    const struct {
+        const char* caption;
+        std::optional<char> key;
+        const char* windows;
+        const char* gtk;
+        const char* plain;
+    } cases[] = {
         {"~Ok", 'o', "&Ok", "_Ok", "Ok"},
         {"Hunger (~0-100):", '0', "Hunger (&0-100):", "Hunger (_0-100):", "Hunger (0-100):"},
         {"Bro~wse...", 'w', "Bro&wse...", "Bro_wse...", "Browse..."},
@@ -168,7 +201,8 @@ TEST(FileChoices, HaveTheirOwnTitlesAndEndWithAllFiles) {
 TEST(FileChoices, PicturesAreEveryFormatTheLoadersRead) {
     const auto& all = imageFileChoice().filters.front();
     EXPECT_EQ(all.name, "All Picture Files");
-    for (const char* pattern : {"*.bmp", "*.dib", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.wmf", "*.emf", "*.ico", "*.cur"}) {
+    for (const char* pattern :
+         {"*.bmp", "*.dib", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.wmf", "*.emf", "*.ico", "*.cur"}) {
         SCOPED_TRACE(pattern);
         EXPECT_NE(std::find(all.patterns.begin(), all.patterns.end(), pattern), all.patterns.end());
     }

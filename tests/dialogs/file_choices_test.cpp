@@ -31,11 +31,12 @@ TEST(FilterTitle, ListsThePatternsWhereTheFilterSaysSo) {
 // formats leaves the nibbler files and the pictures it reads.
 TEST(AddNibblerChoice, StartsWithNibblerFilesAndThePicturesTheLoaderReads) {
     const std::set<std::string, std::less<>> readable{"png", "gif", "nibbler"};
-    const FileChoice choice = readableOnly(addNibblerChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
+    const FileChoice choice =
+        readableOnly(addNibblerChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
     EXPECT_EQ(choice.filters.front().patterns, (std::vector<std::string_view>{"*.nibbler", "*.png", "*.gif"}));
-    EXPECT_EQ(titles(choice), (std::vector<std::string>{"Nibbler Files and Pictures", "Nibbler Files (*.nibbler)",
-                                                        "Pictures to Make a Nibbler From (*.png;*.gif)",
-                                                        "All Files (*.*)"}));
+    EXPECT_EQ(titles(choice),
+              (std::vector<std::string>{"Nibbler Files and Pictures", "Nibbler Files (*.nibbler)",
+                                        "Pictures to Make a Nibbler From (*.png;*.gif)", "All Files (*.*)"}));
 }
 
 TEST(IsKindPicture, TakesThePicturesByTheirExtensionInAnyCase) {
@@ -43,9 +44,10 @@ TEST(IsKindPicture, TakesThePicturesByTheirExtensionInAnyCase) {
         const char* path;
         bool picture;
     } cases[] = {
-        {"/k/ant.png", true},      {"C:\\k\\Ant.PNG", true}, {"walk.gif", true},     {"a.b/c.Jpeg", true},
-        {"strip.bmp", true},       {"/k/ant.nibbler", false},   {"/k/notes.txt", false}, {"/k.png/ant", false},
-        {"C:\\k.gif\\ant", false}, {"png", false},            {"/k/ant.", false},      {"", false},
+        {"/k/ant.png", true},    {"C:\\k\\Ant.PNG", true}, {"walk.gif", true},
+        {"a.b/c.Jpeg", true},    {"strip.bmp", true},      {"/k/ant.nibbler", false},
+        {"/k/notes.txt", false}, {"/k.png/ant", false},    {"C:\\k.gif\\ant", false},
+        {"png", false},          {"/k/ant.", false},       {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isKindPicture(c.path), c.picture) << c.path;
 }
@@ -54,7 +56,8 @@ TEST(IsKindPicture, TakesThePicturesByTheirExtensionInAnyCase) {
 // left empty; the titles name only what is left.
 TEST(ReadableOnly, KeepsWhatTheLoaderReadsAndEveryFile) {
     const std::set<std::string, std::less<>> readable{"bmp", "jpg", "jpeg", "png", "gif", "ico", "cur"};
-    const FileChoice choice = readableOnly(imageFileChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
+    const FileChoice choice =
+        readableOnly(imageFileChoice(), [&](std::string_view e) { return readable.count(e) > 0; });
     EXPECT_EQ(choice.title, imageFileChoice().title);
     EXPECT_EQ(titles(choice),
               (std::vector<std::string>{"All Picture Files", "Bitmap Files (*.bmp)", "GIF Images (*.gif)",

@@ -60,7 +60,11 @@ TEST_F(SettingsFormTest, OpensOnTheDefaults) {
 }
 
 TEST_F(SettingsFormTest, LeavingAFieldCorrectsItIntoItsRange) {
-    const struct { NumericField field; const char* typed; const char* shown; } cases[] = {
+    const struct {
+        NumericField field;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
         {NumericField::NumberOfNibblers, "", "1"},
         {NumericField::NumberOfNibblers, "0", "1"},
         {NumericField::NumberOfNibblers, "100", "100"},
@@ -92,7 +96,11 @@ TEST_F(SettingsFormTest, LeavingAFieldCorrectsItIntoItsRange) {
 }
 
 TEST_F(SettingsFormTest, PastedTextTakesTheValueOfTheNumberInFront) {
-    const struct { NumericField field; const char* pasted; const char* shown; } cases[] = {
+    const struct {
+        NumericField field;
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
         {NumericField::Angles, "12abc", "12"},
         {NumericField::Angles, " 20", "20"},
         {NumericField::Angles, "4.5", "4"},  // halves to even
@@ -155,7 +163,11 @@ TEST_F(SettingsFormTest, EnterInAFieldWarnsCorrectsAndStores) {
 }
 
 TEST_F(SettingsFormTest, KeysSeenBeforeTheControls) {
-    const struct { Key key; ItemKind focused; FormAction action; } cases[] = {
+    const struct {
+        Key key;
+        ItemKind focused;
+        FormAction action;
+    } cases[] = {
         {Key::escape, ItemKind::numberBox, FormAction::Cancel},
         {Key::escape, ItemKind::button, FormAction::Cancel},
         {Key::enter, ItemKind::numberBox, FormAction::Ok},
@@ -177,9 +189,9 @@ TEST_F(SettingsFormTest, KeysSeenBeforeTheControls) {
 
 // With Cancel, "Chang~e..." or "~Browse..." focused, Enter is that button, not Ok.
 TEST_F(SettingsFormTest, EnterOnAFocusedButtonPressesThatButton) {
-    for (const DialogItem item : {DialogItem::cancel, DialogItem::help, DialogItem::colorChange, DialogItem::imageBrowse,
-                                  DialogItem::nibblerAdd, DialogItem::nibblerRemove, DialogItem::nibblerPathBrowse,
-                                  DialogItem::xscreensaverAdd, DialogItem::ok}) {
+    for (const DialogItem item : {DialogItem::cancel, DialogItem::help, DialogItem::colorChange,
+                                  DialogItem::imageBrowse, DialogItem::nibblerAdd, DialogItem::nibblerRemove,
+                                  DialogItem::nibblerPathBrowse, DialogItem::xscreensaverAdd, DialogItem::ok}) {
         SCOPED_TRACE(plainCaption(captionText(item)));
         EXPECT_EQ(SettingsForm::keyDown(Key::enter, caption(item).kind), FormAction::PressFocused);
     }
@@ -270,7 +282,11 @@ TEST_F(SettingsFormTest, CancelledColourDialogStillSelectsOwnColour) {
 }
 
 TEST_F(SettingsFormTest, OptionValuesNoControlCanShowFallBackToTheDefault) {
-    const struct { std::int16_t eat, color, image, collision; int eatShown, colorShown, imageShown; bool checked; } cases[] = {
+    const struct {
+        std::int16_t eat, color, image, collision;
+        int eatShown, colorShown, imageShown;
+        bool checked;
+    } cases[] = {
         {1, 1, 2, 0, 1, 1, 2, false},
         {2, 7, 3, 5, 0, 0, 0, true},
         {-1, -1, -1, -1, 0, 0, 0, true},
@@ -316,11 +332,14 @@ TEST_F(SettingsFormTest, CancelDiscardsEveryChange) {
 }
 
 TEST(NibblerName, IsTheFileNameWithoutItsExtension) {
-    const struct { const char* path; const char* name; } cases[] = {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
         {"<default nibbler>", "<default nibbler>"},
         {"C:\\Nibblers\\Beetle.nibbler", "Beetle"},
         {"D:\\Bugs\\Big Spider.NIBBLER", "Big Spider"},
-        {"Beetle.nibbler", "Beetle"},            // no backslash: the whole path less eight
+        {"Beetle.nibbler", "Beetle"},             // no backslash: the whole path less eight
         {"C:\\Odd\\Beetle.nibblerx", "Beetle."},  // the last eight go, whatever they are
         {"C:\\Short\\Ant.nib", "Ant.nib"},        // too short to lose eight: shown whole
         {"C:\\Short\\.nibbler", ".nibbler"},
@@ -407,8 +426,7 @@ TEST_F(SettingsFormTest, RemovedThenAddedKindReusesTheLeftOverSlot) {
     form.selectEntry(1);
     form.removeNibbler();
     form.nibblerAdded(kSpider);
-    EXPECT_EQ(form.listEntries,
-              (std::vector<std::string>{"<default nibbler>  R=100", "Ant  R=20", "Spider  R=100"}));
+    EXPECT_EQ(form.listEntries, (std::vector<std::string>{"<default nibbler>  R=100", "Ant  R=20", "Spider  R=100"}));
 }
 
 TEST_F(SettingsFormTest, TypedRatioStaysWithTheKindItWasTypedFor) {

@@ -87,8 +87,7 @@ inline Sprite scriptedSprite(RecordingHost& host, ScriptedRandom& random, const 
                              std::int16_t hunger = 50) {
     random.push({drawForPercent(1), 0.0, 0.0, 0.0});
     Sprite s = Sprite::createSprite(SpriteContext{&host, &random, hunger}, shape.left, shape.top, shape.width,
-                                    shape.height, shape.nAng, shape.nHor, shape.nVer, shape.mouthDist,
-                                    shape.minDist);
+                                    shape.height, shape.nAng, shape.nHor, shape.nVer, shape.mouthDist, shape.minDist);
     EXPECT_EQ(random.remaining(), 0u);
     return s;
 }

@@ -25,7 +25,10 @@ using testing::SpriteShape;
 using Table = std::array<std::int16_t, 4>;
 
 TEST(BehaviourTables, FollowTheHungerWithTiesToEven) {
-    const struct { std::int16_t hunger; Table action, keep; } cases[] = {
+    const struct {
+        std::int16_t hunger;
+        Table action, keep;
+    } cases[] = {
         {0, {10, 65, 15, 10}, {80, 95, 89, 95}},   {5, {10, 62, 18, 10}, {80, 95, 90, 95}},
         {15, {10, 58, 22, 10}, {80, 95, 90, 95}},  {45, {10, 42, 38, 10}, {80, 95, 94, 95}},
         {50, {10, 40, 40, 10}, {80, 95, 94, 95}},  {51, {10, 40, 40, 10}, {80, 95, 94, 95}},
@@ -66,11 +69,14 @@ protected:
 };
 
 TEST_F(SpriteBehaviour, ChoiceDrawPicksTheFirstActionWhoseRunningTotalReachesIt) {
-    const struct { std::int16_t hunger; int p; std::int16_t action; } cases[] = {
-        {50, 1, kWalk},   {50, 10, kWalk},   {50, 11, kWander}, {50, 50, kWander},
-        {50, 51, kEat},   {50, 90, kEat},    {50, 91, kTurnInPlace}, {50, 100, kTurnInPlace},
-        {0, 75, kWander}, {0, 76, kEat},     {0, 90, kEat},     {0, 91, kTurnInPlace},
-        {100, 25, kWander}, {100, 26, kEat}, {100, 90, kEat},
+    const struct {
+        std::int16_t hunger;
+        int p;
+        std::int16_t action;
+    } cases[] = {
+        {50, 1, kWalk},  {50, 10, kWalk},        {50, 11, kWander},       {50, 50, kWander}, {50, 51, kEat},
+        {50, 90, kEat},  {50, 91, kTurnInPlace}, {50, 100, kTurnInPlace}, {0, 75, kWander},  {0, 76, kEat},
+        {0, 90, kEat},   {0, 91, kTurnInPlace},  {100, 25, kWander},      {100, 26, kEat},   {100, 90, kEat},
         {140, 11, kEat},  // a negative wander weight is never chosen
     };
     for (const auto& c : cases) {
@@ -85,10 +91,13 @@ TEST_F(SpriteBehaviour, ChoiceDrawPicksTheFirstActionWhoseRunningTotalReachesIt)
 }
 
 TEST_F(SpriteBehaviour, KeepDrawAtTheKeepChanceKeepsTheAction) {
-    const struct { std::int16_t action; int keepP; bool kept; } cases[] = {
-        {kWalk, 80, true},         {kWalk, 81, false},      {kWander, 95, true},  {kWander, 96, false},
-        {kEat, 94, true},          {kEat, 95, false},       {kTurnInPlace, 95, true},
-        {kTurnInPlace, 96, false},
+    const struct {
+        std::int16_t action;
+        int keepP;
+        bool kept;
+    } cases[] = {
+        {kWalk, 80, true}, {kWalk, 81, false}, {kWander, 95, true},      {kWander, 96, false},
+        {kEat, 94, true},  {kEat, 95, false},  {kTurnInPlace, 95, true}, {kTurnInPlace, 96, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("action " + std::to_string(c.action) + " keep draw " + std::to_string(c.keepP));
@@ -111,7 +120,10 @@ TEST_F(SpriteBehaviour, ChoiceMayPickTheActionThatJustEnded) {
 }
 
 TEST_F(SpriteBehaviour, InitChoosesTheFirstActionThenHeadingFrameAndRow) {
-    const struct { std::vector<double> draws; std::int16_t action, heading, frame, row; } cases[] = {
+    const struct {
+        std::vector<double> draws;
+        std::int16_t action, heading, frame, row;
+    } cases[] = {
         {{drawForPercent(80), 0.5, 0.7, 0.4}, kWalk, 8, 2, 0},
         {{drawForPercent(81), drawForPercent(56), 0.0, 0.99, 0.5}, kEat, 0, 2, 1},
         {{drawForPercent(100), drawForPercent(1), 0.999, 0.0, 0.0}, kWalk, 15, 0, 0},
@@ -143,9 +155,14 @@ TEST_F(SpriteBehaviour, InitAgainRedrawsButLeavesThePositionAlone) {
 
 TEST_F(SpriteBehaviour, EatingEatsInFrontOfTheMouthBeforeMoving) {
     // 32 x 32 at (100, 200), mouth 10 pixels from the centre (116, 216).
-    const struct { std::int16_t heading; double radiusDraw; RecordingHost::Eaten eaten; std::int16_t left, top; } cases[] = {
-        {0, 0.0, {116, 206, 1}, 100, 198},    // moves 1.8 up: 198.2
-        {4, 0.999, {106, 216, 8}, 98, 200},   // moves 1.8 left
+    const struct {
+        std::int16_t heading;
+        double radiusDraw;
+        RecordingHost::Eaten eaten;
+        std::int16_t left, top;
+    } cases[] = {
+        {0, 0.0, {116, 206, 1}, 100, 198},   // moves 1.8 up: 198.2
+        {4, 0.999, {106, 216, 8}, 98, 200},  // moves 1.8 left
         {8, 0.5, {116, 226, 5}, 100, 202},
         {12, 0.3, {126, 216, 3}, 102, 200},
     };
@@ -170,8 +187,15 @@ TEST_F(SpriteBehaviour, EatingEatsInFrontOfTheMouthBeforeMoving) {
 }
 
 TEST_F(SpriteBehaviour, EatingTurnsAtRandomMostOfTheTime) {
-    const struct { int b; double turnDraw; std::int16_t heading; } cases[] = {
-        {20, -1, 5}, {21, 0.0, 4}, {21, 0.5, 5}, {99, 0.9, 6},
+    const struct {
+        int b;
+        double turnDraw;
+        std::int16_t heading;
+    } cases[] = {
+        {20, -1, 5},
+        {21, 0.0, 4},
+        {21, 0.5, 5},
+        {99, 0.9, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("b " + std::to_string(c.b) + " turn draw " + std::to_string(c.turnDraw));
@@ -188,7 +212,12 @@ TEST_F(SpriteBehaviour, EatingTurnsAtRandomMostOfTheTime) {
 }
 
 TEST_F(SpriteBehaviour, WalkingAnimatesMovesAndKeepsToTheScreen) {
-    const struct { const char* what; std::int16_t left, heading; double moveDraw; std::int16_t leftAfter, topAfter, headingAfter; } cases[] = {
+    const struct {
+        const char* what;
+        std::int16_t left, heading;
+        double moveDraw;
+        std::int16_t leftAfter, topAfter, headingAfter;
+    } cases[] = {
         {"up by 4 - 2 * 0.75 = 2.5 (97.5 to even)", 100, 0, 0.75, 100, 198, 0},
         {"up by almost 4", 100, 0, 0.0, 100, 196, 0},
         {"left off the screen turns right", -31, 4, 0.75, -34, 200, 12},  // -33.5 to even
@@ -212,8 +241,15 @@ TEST_F(SpriteBehaviour, WalkingAnimatesMovesAndKeepsToTheScreen) {
 }
 
 TEST_F(SpriteBehaviour, WanderingTurnsOnlyAboveNinety) {
-    const struct { int b; double turnDraw; std::int16_t heading; } cases[] = {
-        {90, -1, 5}, {91, 0.0, 4}, {91, 0.34, 5}, {99, 0.67, 6},
+    const struct {
+        int b;
+        double turnDraw;
+        std::int16_t heading;
+    } cases[] = {
+        {90, -1, 5},
+        {91, 0.0, 4},
+        {91, 0.34, 5},
+        {99, 0.67, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("b " + std::to_string(c.b) + " turn draw " + std::to_string(c.turnDraw));
@@ -232,10 +268,14 @@ TEST_F(SpriteBehaviour, WanderingTurnsOnlyAboveNinety) {
 }
 
 TEST_F(SpriteBehaviour, TurningInPlaceNeverMovesNorKeepsToTheScreen) {
-    const struct { int b; double sideDraw; std::int16_t heading, frame; } cases[] = {
-        {80, -1, 5, 0},     // stands still
-        {81, 0.49, 4, 1},   // a step to the right
-        {99, 0.5, 6, 1},    // a step to the left
+    const struct {
+        int b;
+        double sideDraw;
+        std::int16_t heading, frame;
+    } cases[] = {
+        {80, -1, 5, 0},    // stands still
+        {81, 0.49, 4, 1},  // a step to the right
+        {99, 0.5, 6, 1},   // a step to the left
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("b " + std::to_string(c.b));
@@ -339,15 +379,15 @@ PopulationRun runPopulation(std::uint64_t seed, float clockReading, int ticks) {
     RecordingHost host(640, 480);
     std::vector<Sprite> nibblers;
     for (std::int16_t i = 0; i < 6; ++i) {
-        nibblers.push_back(Sprite::createSprite(SpriteContext{&host, &random, 50},
-                                                static_cast<std::int16_t>(-32), static_cast<std::int16_t>(60 * i),
-                                                32, 32, 16, 3, 1, 10, 20));
+        nibblers.push_back(Sprite::createSprite(SpriteContext{&host, &random, 50}, static_cast<std::int16_t>(-32),
+                                                static_cast<std::int16_t>(60 * i), 32, 32, 16, 3, 1, 10, 20));
     }
     PopulationRun run;
     for (int t = 0; t < ticks; ++t) {
         for (Sprite& s : nibblers) {
             s.doAction();
-            run.states.push_back({s.left, s.top, s.curNAng, s.curNHor, s.currentAction, static_cast<std::int16_t>(s.up)});
+            run.states.push_back(
+                {s.left, s.top, s.curNAng, s.curNHor, s.currentAction, static_cast<std::int16_t>(s.up)});
         }
     }
     run.eaten = host.eaten;
@@ -383,7 +423,8 @@ TEST(SpriteRuns, LongRunStaysNearTheScreenWithValidFramesAndBites) {
     const struct { std::int16_t nAng, nHor; } kinds[] = {{16, 3}, {32, 2}, {5, 1}, {1, 4}};
     std::vector<Sprite> nibblers;
     for (const auto& k : kinds) {
-        nibblers.push_back(Sprite::createSprite(SpriteContext{&host, &random, 70}, -24, 100, 24, 24, k.nAng, k.nHor, 1, 8, 12));
+        nibblers.push_back(
+            Sprite::createSprite(SpriteContext{&host, &random, 70}, -24, 100, 24, 24, k.nAng, k.nHor, 1, 8, 12));
     }
     // A nibbler steps at most 4 pixels past an edge before the edge rule turns it back; turning
     // in place out there can add a few more steps, never a wander away.

@@ -28,7 +28,11 @@ protected:
 };
 
 TEST_F(SpriteMotion, MoveForwardFollowsTheFourMainHeadings) {
-    const struct { std::int16_t heading; double n; std::int16_t left, top; } cases[] = {
+    const struct {
+        std::int16_t heading;
+        double n;
+        std::int16_t left, top;
+    } cases[] = {
         {0, 3, 100, 197},   // up
         {4, 3, 97, 200},    // left
         {8, 3, 100, 203},   // down
@@ -47,10 +51,13 @@ TEST_F(SpriteMotion, MoveForwardFollowsTheFourMainHeadings) {
 }
 
 TEST_F(SpriteMotion, MoveForwardRoundsEachAxisTiesToEven) {
-    const struct { std::int16_t top; std::int16_t expected; } cases[] = {
-        {100, 98},  // 97.5
-        {101, 98},  // 98.5
-        {102, 100}, // 99.5
+    const struct {
+        std::int16_t top;
+        std::int16_t expected;
+    } cases[] = {
+        {100, 98},   // 97.5
+        {101, 98},   // 98.5
+        {102, 100},  // 99.5
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top);
@@ -75,11 +82,14 @@ TEST_F(SpriteMotion, MoveShorterThanHalfAPixelChangesNeitherCoordinate) {
 
 TEST_F(SpriteMotion, TurningWrapsAroundTheFullTurn) {
     enum Op { Left, Right, Turn };
-    const struct { std::int16_t nAng, from; Op op; std::int16_t n, to; } cases[] = {
-        {16, 15, Left, 0, 0},   {16, 0, Right, 0, 15},  {16, 7, Left, 0, 8},    {16, 7, Right, 0, 6},
-        {32, 31, Left, 0, 1},   {32, 0, Right, 0, 30},  {32, 10, Left, 0, 12},  {31, 30, Left, 0, 0},
-        {48, 46, Left, 0, 1},   {4, 3, Left, 0, 0},     {3, 0, Right, 0, 2},
-        {16, 0, Turn, -1, 15},  {16, 5, Turn, 0, 5},    {16, 15, Turn, 1, 0},   {16, 3, Turn, 34, 5},
+    const struct {
+        std::int16_t nAng, from;
+        Op op;
+        std::int16_t n, to;
+    } cases[] = {
+        {16, 15, Left, 0, 0},   {16, 0, Right, 0, 15}, {16, 7, Left, 0, 8},  {16, 7, Right, 0, 6}, {32, 31, Left, 0, 1},
+        {32, 0, Right, 0, 30},  {32, 10, Left, 0, 12}, {31, 30, Left, 0, 0}, {48, 46, Left, 0, 1}, {4, 3, Left, 0, 0},
+        {3, 0, Right, 0, 2},    {16, 0, Turn, -1, 15}, {16, 5, Turn, 0, 5},  {16, 15, Turn, 1, 0}, {16, 3, Turn, 34, 5},
         {16, 3, Turn, -37, 14}, {32, 0, Turn, 1, 1},
     };
     for (const auto& c : cases) {
@@ -107,7 +117,12 @@ TEST_F(SpriteMotion, TurningNearTheLargestHeadingCountDoesNotOverflow) {
 }
 
 TEST_F(SpriteMotion, AnimationPlaysForwardAndBackWithoutRepeatingTheEnds) {
-    const struct { std::int16_t nHor, from; bool up; std::vector<std::int16_t> frames; bool upAfter; } cases[] = {
+    const struct {
+        std::int16_t nHor, from;
+        bool up;
+        std::vector<std::int16_t> frames;
+        bool upAfter;
+    } cases[] = {
         {1, 0, true, {0, 0, 0}, true},
         {2, 0, true, {1, 0, 1, 0, 1}, true},
         {3, 0, true, {1, 2, 1, 0, 1, 2, 1}, false},
@@ -132,7 +147,10 @@ TEST_F(SpriteMotion, AnimationPlaysForwardAndBackWithoutRepeatingTheEnds) {
 
 TEST_F(SpriteMotion, EdgeRuleTurnsAWhollyOffScreenNibblerBack) {
     // Frame 32 x 32 on a 640 x 480 screen; the heading before the rule is 1.
-    const struct { const char* what; std::int16_t nAng, left, top, heading; } cases[] = {
+    const struct {
+        const char* what;
+        std::int16_t nAng, left, top, heading;
+    } cases[] = {
         {"beyond left, 10 headings (7.5 to even)", 10, -33, 200, 8},
         {"beyond left, 14 headings (10.5 to even)", 14, -33, 200, 10},
         {"beyond left, 16 headings", 16, -33, 200, 12},
@@ -180,9 +198,10 @@ TEST_F(SpriteMotion, EdgeRuleHeadingsAlwaysHaveAFrameSet) {
 }
 
 TEST_F(SpriteMotion, HeadingCountsOutsideTheUsableRangeAreBroughtIntoIt) {
-    const struct { std::int16_t given, used; } cases[] = {
-        {-5, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 3}, {4, 4}, {16, 16}, {40, 40},
-        {360, 360}, {361, 360}, {32767, 360},
+    const struct {
+        std::int16_t given, used;
+    } cases[] = {
+        {-5, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 3}, {4, 4}, {16, 16}, {40, 40}, {360, 360}, {361, 360}, {32767, 360},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);

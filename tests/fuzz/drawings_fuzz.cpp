@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "graphics/gdk/gdk_frames.hpp"
+#include "posix/gdk_frames.hpp"
 #include "graphics/gif_structure.hpp"
-#include "screen/kind_maker.hpp"
+#include "kinds/kind_maker.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace nib;
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto layout = gifLayout(bytes)) {
         fuzz::check(layout->images.size() <= size / 10, "every image takes at least ten bytes");
         for (const GifImage& image : layout->images) {
-            fuzz::check(image.width <= 0xFFFF && image.height <= 0xFFFF && image.disposal <= 7, "fields within their bits");
+            fuzz::check(image.width <= 0xFFFF && image.height <= 0xFFFF && image.disposal <= 7,
+                        "fields within their bits");
         }
     }
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t pixels = 0;
     for (const RgbaPicture& f : loaded.frames) {
         fuzz::check(f.width > 0 && f.height > 0 && f.width <= 64 && f.height <= 64, "frames keep the side limit");
-        fuzz::check(f.pixels.size() == static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height), "whole frames");
+        fuzz::check(f.pixels.size() == static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height),
+                    "whole frames");
         pixels += std::int64_t{f.width} * f.height;
     }
     fuzz::check(pixels <= limits.maxPixels, "frames together keep the pixel limit");
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     fuzz::check(kind.strip.get(f * side + x, y) == 0, "transparent pixels are black");
                 } else {
                     const std::int64_t dx = x - c, dy = y - c;
-                    fuzz::check(dx * dx + dy * dy <= std::int64_t{c - 1} * (c - 1), "opaque pixels lie inside the disc");
+                    fuzz::check(dx * dx + dy * dy <= std::int64_t{c - 1} * (c - 1),
+                                "opaque pixels lie inside the disc");
                 }
             }
         }

@@ -37,9 +37,7 @@ public:
         pos_ += n;
         return s;
     }
-    std::string_view rest() const {
-        return {reinterpret_cast<const char*>(data_ + pos_), size_ - pos_};
-    }
+    std::string_view rest() const { return {reinterpret_cast<const char*>(data_ + pos_), size_ - pos_}; }
 
 private:
     const std::uint8_t* data_;
@@ -59,7 +57,8 @@ inline const std::filesystem::path& scratchFolder() {
 
 inline std::filesystem::path writeScratch(const std::string& name, std::string_view content) {
     const auto path = scratchFolder() / name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(content.data(), static_cast<std::streamsize>(content.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
     return path;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "settings/saver_options.hpp"
+#include "app/linux/saver_options.hpp"
 #include "settings/setting_ranges.hpp"
 #include "settings/settings_file.hpp"
 
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host = arguments.front().substr(4);
         arguments.erase(arguments.begin());
     }
-    const SaverOptions o = parseSaverOptions(arguments, Settings{},
-                                             host ? std::optional<std::string_view>(*host) : std::nullopt);
+    const SaverOptions o =
+        parseSaverOptions(arguments, Settings{}, host ? std::optional<std::string_view>(*host) : std::nullopt);
     if (o.action == SaverAction::usageError) {
         fuzz::check(!o.error.empty(), "a usage error says what is wrong");
         return 0;

@@ -10,7 +10,7 @@
 
 #include "base/random.hpp"
 #include "fuzz_support.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/saver_screen.hpp"
 #include "settings/settings.hpp"
 

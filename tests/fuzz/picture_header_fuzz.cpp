@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(declared->width <= 0xFFFFFFFFll && declared->height <= 0xFFFFFFFFll, "sides come from 32-bit fields");
     // Whatever is declared, the limits answer without overflow.
     const std::string refusal = sizeRefusal(declared->width, declared->height, kAnyPictureLimits);
-    fuzz::check(refusal.empty() == (declared->width > 0 && declared->height > 0 && declared->width <= 32767 &&
-                                    declared->height <= 32767 &&
-                                    declared->width * declared->height <= kAnyPictureLimits.maxPixels),
+    fuzz::check(refusal.empty() ==
+                    (declared->width > 0 && declared->height > 0 && declared->width <= 32767 &&
+                     declared->height <= 32767 && declared->width * declared->height <= kAnyPictureLimits.maxPixels),
                 "the limits refuse exactly what passes them");
     return 0;
 }

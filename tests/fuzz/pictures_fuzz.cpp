@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "graphics/gdk/gdk_pictures.hpp"
-#include "screen/kinds.hpp"
+#include "posix/gdk_pictures.hpp"
+#include "kinds/kinds.hpp"
 
 namespace {
 
@@ -22,7 +22,8 @@ void loadWithin(const std::string& path, const nib::PictureLimits& limits) {
     fuzz::check(p.width() <= limits.maxSide && p.height() <= limits.maxSide, "a loaded picture keeps the side limit");
     fuzz::check(std::int64_t{p.width()} * p.height() <= limits.maxPixels, "a loaded picture keeps the pixel limit");
     for (std::int32_t y = 0; y < p.height(); ++y) {
-        for (std::int32_t x = 0; x < p.width(); ++x) fuzz::check((p.get(x, y) >> 24) == 0, "pixels hold colour bits only");
+        for (std::int32_t x = 0; x < p.width(); ++x)
+            fuzz::check((p.get(x, y) >> 24) == 0, "pixels hold colour bits only");
     }
     // The same picture as a nibbler strip: a layout or a refusal, never more than the caps allow.
     if (const auto layout = stripLayout(p.width(), p.height())) {

@@ -28,7 +28,8 @@ TEST(GifImageCount, CountsTheImagesOfAFile) {
         {"a still picture", grid, 1},
         {"cut inside the last image", walker.substr(0, walker.size() - 10), 3},
         {"cut after the header", walker.substr(0, 13), 0},
-        {"cut inside the last image's descriptor", walker.substr(0, walker.rfind(std::string("\x2C\x00\x00\x00\x00", 5)) + 5), 2},
+        {"cut inside the last image's descriptor",
+         walker.substr(0, walker.rfind(std::string("\x2C\x00\x00\x00\x00", 5)) + 5), 2},
         {"no trailer, then junk", walker.substr(0, walker.size() - 1) + "\x7F\x01", 3},
         {"not a GIF", fixture("pictures/grid.png"), std::nullopt},
         {"too short to be one", "GIF89a", std::nullopt},
@@ -43,7 +44,8 @@ TEST(GifLayout, GivesTheScreenAndEachImagesPlaceAndDisposal) {
     EXPECT_EQ(walker->screenHeight, 24);
     ASSERT_EQ(walker->images.size(), 3u);
     for (const GifImage& image : walker->images) {
-        EXPECT_EQ(std::tie(image.left, image.top, image.width, image.height, image.disposal), std::make_tuple(0, 0, 24, 24, 2));
+        EXPECT_EQ(std::tie(image.left, image.top, image.width, image.height, image.disposal),
+                  std::make_tuple(0, 0, 24, 24, 2));
     }
 }
 
@@ -72,8 +74,13 @@ TEST(GifLayout, ColourTablesAndExtensionsAreSkippedByTheirLengths) {
     std::string gif = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string(6, '\x2C');
     gif += std::string("\x21\xF9\x04\x0C\x0A\x00\x00\x00", 8);  // disposal 3
     gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
-    gif += std::string("\x2C\x02\x00\x03\x00\x01\x00\x01\x00\x81", 10) + std::string(12, '\x2C') + std::string("\x02\x02\x44\x01\x00", 5);
-    gif += std::string("\x21\xFE\x03" "abc" "\x00", 7);
+    gif += std::string("\x2C\x02\x00\x03\x00\x01\x00\x01\x00\x81", 10) + std::string(12, '\x2C') +
+           std::string("\x02\x02\x44\x01\x00", 5);
+    gif += std::string(
+        "\x21\xFE\x03"
+        "abc"
+        "\x00",
+        7);
     gif += "\x3B";
     EXPECT_EQ(gifImageCount(gif), 2);
     const auto layout = gifLayout(gif);

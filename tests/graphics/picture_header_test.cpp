@@ -21,8 +21,9 @@ std::string le32(std::uint32_t v) {
 // A BMP's first 26 bytes: file header, then an info header of `infoSize` bytes with these sides.
 std::string bmpHeader(std::uint32_t infoSize, std::uint32_t width, std::uint32_t height) {
     std::string b = "BM" + le32(0) + le32(0) + le32(54) + le32(infoSize);
-    if (infoSize == 12) return b + std::string{static_cast<char>(width), static_cast<char>(width >> 8),
-                                               static_cast<char>(height), static_cast<char>(height >> 8)};
+    if (infoSize == 12)
+        return b + std::string{static_cast<char>(width), static_cast<char>(width >> 8), static_cast<char>(height),
+                               static_cast<char>(height >> 8)};
     return b + le32(width) + le32(height);
 }
 
@@ -68,9 +69,9 @@ TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
         png.substr(0, 23),
         "GIF89a\x07",
         jpeg.substr(0, 6),
-        std::string("\xFF\xD8\xFF\xDA\x00\x02", 6),                          // a scan before any frame
-        std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x10", 11),   // height given later (DNL)
-        std::string("\xFF\xD8\xFF\xE0\x00\x01", 6),                          // a length below 2
+        std::string("\xFF\xD8\xFF\xDA\x00\x02", 6),                       // a scan before any frame
+        std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x10", 11),  // height given later (DNL)
+        std::string("\xFF\xD8\xFF\xE0\x00\x01", 6),                       // a length below 2
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes");
@@ -80,11 +81,11 @@ TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
 
 TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
     const std::string icon = fixture("grid.ico");
-    const std::string found = fixture("icon_beyond_end.ico");  // a fuzzer's find: 1.8 GB of data declared
+    const std::string found = fixture("icon_beyond_end.ico");                // a fuzzer's find: 1.8 GB of data declared
     const std::string iconColours = fixture("icon_colours_beyond_end.ico");  // and 1.5 G colours in its bitmap
     const std::string bitmap = fixture("grid.bmp");
-    const std::string far = fixture("bmp_offset_beyond_end.bmp");  // a fuzzer's find: pixels at 3.9 GB
-    const std::string huge = fixture("bmp_info_beyond_end.bmp");   // and an info header of 2.9 GB
+    const std::string far = fixture("bmp_offset_beyond_end.bmp");       // a fuzzer's find: pixels at 3.9 GB
+    const std::string huge = fixture("bmp_info_beyond_end.bmp");        // and an info header of 2.9 GB
     const std::string colours = fixture("bmp_colours_beyond_end.bmp");  // and a colour table GdkPixbuf gave 4.3 GB
     std::string cursor = icon;
     cursor[2] = 2;

@@ -68,8 +68,16 @@ TEST(PictureLimits, RefuseBySideAndByPixelCount) {
         std::int64_t w, h;
         bool accepted;
     } cases[] = {
-        {32, 2, true},   {8, 8, true},    {1, 1, true},   {33, 1, false}, {1, 33, false}, {9, 8, false},
-        {0, 5, false},   {5, 0, false},   {-1, 5, false}, {5, -7, false},
+        {32, 2, true},
+        {8, 8, true},
+        {1, 1, true},
+        {33, 1, false},
+        {1, 33, false},
+        {9, 8, false},
+        {0, 5, false},
+        {5, 0, false},
+        {-1, 5, false},
+        {5, -7, false},
         {std::int64_t{1} << 40, std::int64_t{1} << 40, false},  // no overflow in the product
     };
     for (const auto& c : cases) {

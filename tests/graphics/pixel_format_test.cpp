@@ -20,15 +20,16 @@ TEST(PixelFormat, TrueColorLayoutsItDrawsAndRefuses) {
         {16, 16, 0xF800, 0x07E0, 0x001F, true, false, 0},
         {15, 16, 0x7C00, 0x03E0, 0x001F, true, false, 0},
         {30, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, true, false, 0},
-        {24, 32, 0x0000FF, 0x00FF00, 0xFF0000, true, false, 0},  // blue and red swapped
+        {24, 32, 0x0000FF, 0x00FF00, 0xFF0000, true, false, 0},   // blue and red swapped
         {24, 24, 0xFF0000, 0x00FF00, 0x0000FF, false, false, 0},  // packed 3 bytes per pixel
         {8, 8, 0xE0, 0x1C, 0x03, false, false, 0},
-        {24, 32, 0xFF0000, 0x00FF00, 0, false, false, 0},          // no blue
-        {24, 32, 0xF0F000, 0x000F0F, 0x0000F0, false, false, 0},    // broken runs, overlap
-        {16, 32, 0xFF0000, 0x00FF00, 0x0000FF, false, false, 0},    // masks beyond the depth
+        {24, 32, 0xFF0000, 0x00FF00, 0, false, false, 0},         // no blue
+        {24, 32, 0xF0F000, 0x000F0F, 0x0000F0, false, false, 0},  // broken runs, overlap
+        {16, 32, 0xFF0000, 0x00FF00, 0x0000FF, false, false, 0},  // masks beyond the depth
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "depth " << c.depth << ", " << c.bits << " bpp, red " << std::hex << c.red);
+        SCOPED_TRACE(::testing::Message()
+                     << "depth " << c.depth << ", " << c.bits << " bpp, red " << std::hex << c.red);
         const auto f = PixelFormat::trueColor(c.depth, c.bits, c.red, c.green, c.blue);
         ASSERT_EQ(f.has_value(), c.drawn);
         if (!f) continue;

@@ -31,7 +31,8 @@ TEST(Surface, ANonPositiveSizeGivesAnEmptySurface) {
 TEST(Surface, OutsideTheSurfaceGetReadsBlackAndSetDoesNothing) {
     Surface s(8, 8, 0x111111);
     const Surface before = s;
-    for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{8, 0}, std::pair{0, 8}, std::pair{100, 100}}) {
+    for (const auto& [x, y] :
+         {std::pair{-1, 0}, std::pair{0, -1}, std::pair{8, 0}, std::pair{0, 8}, std::pair{100, 100}}) {
         EXPECT_EQ(s.get(x, y), 0u);
         s.set(x, y, 0xFFFFFF);
     }
@@ -59,9 +60,9 @@ TEST(Rect, IntersectAndUnite) {
 }
 
 TEST(Colour, SettingsColoursAndPixelsConvertBothWays) {
-    EXPECT_EQ(pixelFromColorRef(0x0000FF), 0xFF0000u);  // red
-    EXPECT_EQ(pixelFromColorRef(0x00FF00), 0x00FF00u);  // green
-    EXPECT_EQ(pixelFromColorRef(0xFF0000), 0x0000FFu);  // blue
+    EXPECT_EQ(pixelFromColorRef(0x0000FF), 0xFF0000u);    // red
+    EXPECT_EQ(pixelFromColorRef(0x00FF00), 0x00FF00u);    // green
+    EXPECT_EQ(pixelFromColorRef(0xFF0000), 0x0000FFu);    // blue
     EXPECT_EQ(pixelFromColorRef(0x7F123456), 0x563412u);  // the high byte is dropped
     EXPECT_EQ(colorRefFromPixel(0x563412), 0x123456);
     EXPECT_EQ(colorRefFromPixel(pixelFromColorRef(0xC08040)), 0xC08040);
@@ -70,7 +71,8 @@ TEST(Colour, SettingsColoursAndPixelsConvertBothWays) {
 // What a transfer means, pixel by pixel: destination (X, Y) takes source
 // (from.x + X - dx, from.y + Y - dy) when that lies in `from` and in the source.
 using PixelOp = std::function<Pixel(Pixel, Pixel)>;
-Surface literalTransfer(Surface dst, const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy, const PixelOp& op) {
+Surface literalTransfer(Surface dst, const Surface& src, const Rect& from, std::int32_t dx, std::int32_t dy,
+                        const PixelOp& op) {
     const Surface before = dst;
     for (std::int32_t y = 0; y < dst.height(); ++y) {
         for (std::int32_t x = 0; x < dst.width(); ++x) {
@@ -213,7 +215,7 @@ TEST(SurfaceView, WorksOnLentRowsAndLeavesThePaddingAlone) {
     view.fill(0x000001);
     const Surface src = numbered(8, 6, 0x100000);
     view.copyFrom(src, {2, 1, 5, 4}, 1, 2);
-    view.orFrom(src, {0, 0, 3, 3}, 6, 4);   // clipped at the view's right and bottom edges
+    view.orFrom(src, {0, 0, 3, 3}, 6, 4);    // clipped at the view's right and bottom edges
     view.andFrom(view, {0, 0, 8, 6}, 1, 1);  // overlapping, within the view
 
     // The same operations on an owned surface give the same pixels.
@@ -224,7 +226,8 @@ TEST(SurfaceView, WorksOnLentRowsAndLeavesThePaddingAlone) {
     EXPECT_EQ(view, owned);
     EXPECT_EQ(memory[static_cast<std::size_t>(kStride + 2)], owned.get(2, 1));
     for (std::int32_t y = 0; y < 6; ++y) {
-        for (std::int32_t x = 8; x < kStride; ++x) EXPECT_EQ(memory[static_cast<std::size_t>(y * kStride + x)], 0xEEEEEEu);
+        for (std::int32_t x = 8; x < kStride; ++x)
+            EXPECT_EQ(memory[static_cast<std::size_t>(y * kStride + x)], 0xEEEEEEu);
     }
 
     // A copy owns its pixels: changing it leaves the lent memory alone.

@@ -1,4 +1,4 @@
-#include "dialogs/gtk/callback_guard.hpp"
+#include "gtk/callback_guard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dialogs/gtk/gtk_support.hpp"
+#include "gtk/gtk_support.hpp"
 
 namespace nib::gtk {
 namespace {

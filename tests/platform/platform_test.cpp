@@ -29,14 +29,24 @@ TEST(PlatformHooks, TheSettingsLocationAndTheSeparatorComeFromTheHooks) {
         std::optional<path> legacy;
         char separator;
     } cases[] = {
-        {"Windows", Platform::windows, {{"APPDATA", "C:\\Users\\ann\\AppData\\Roaming"}},
+        {"Windows",
+         Platform::windows,
+         {{"APPDATA", "C:\\Users\\ann\\AppData\\Roaming"}},
          path("C:\\Users\\ann\\AppData\\Roaming") / "Nibblers" / "nibblersConfig.cfg",
-         path("/opt/nibblers") / "nibblersConfig.cfg", '\\'},
-        {"POSIX", Platform::posix, {{"HOME", "/home/ann"}},
-         path("/home/ann") / ".config" / "nibblers" / "nibblersConfig.cfg", path("/opt/nibblers") / "nibblersConfig.cfg",
+         path("/opt/nibblers") / "nibblersConfig.cfg",
+         '\\'},
+        {"POSIX",
+         Platform::posix,
+         {{"HOME", "/home/ann"}},
+         path("/home/ann") / ".config" / "nibblers" / "nibblersConfig.cfg",
+         path("/opt/nibblers") / "nibblersConfig.cfg",
          '/'},
-        {"NIBBLERS_CONFIG", Platform::posix, {{"NIBBLERS_CONFIG", "/tmp/try.cfg"}, {"HOME", "/home/ann"}},
-         path("/tmp/try.cfg"), std::nullopt, '/'},
+        {"NIBBLERS_CONFIG",
+         Platform::posix,
+         {{"NIBBLERS_CONFIG", "/tmp/try.cfg"}, {"HOME", "/home/ann"}},
+         path("/tmp/try.cfg"),
+         std::nullopt,
+         '/'},
         {"no per-user folder", Platform::windows, {}, path("/opt/nibblers") / "nibblersConfig.cfg", std::nullopt, '\\'},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "platform/posix/posix_platform.hpp"
+#include "posix/posix_platform.hpp"
 
 #include <gtest/gtest.h>
 

@@ -47,7 +47,7 @@ foreach(file IN LISTS committed top)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "The committed artwork does not match resources/draw:\n${problems}"
+  message(FATAL_ERROR "The committed artwork does not match tools/draw:\n${problems}"
                       "Draw it again with: <build>/resources/nibblers-draw resources (from the source folder)")
 endif()
 message(STATUS "${count} generated files match the committed ones")

@@ -1,4 +1,4 @@
-# The committed artwork is what resources/draw writes: nibblers-draw draws everything again into
+# The committed artwork is what tools/draw writes: nibblers-draw draws everything again into
 # a scratch folder and every file must match byte for byte. Only where the drawing program is
 # built with the tests (native Linux builds: it runs on the build machine). Included from
 # tests/CMakeLists.txt.

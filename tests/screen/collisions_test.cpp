@@ -66,9 +66,9 @@ TEST_P(Collisions, TurnsANibblerAwayFromANeighbourInFrontOfIt) {
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Sprite> n{nibbler(100, 100, c.heading, c.radius),
-                              nibbler(static_cast<std::int16_t>(100 + c.dx), static_cast<std::int16_t>(100 - c.dy),
-                                      8, c.radius)};
+        std::vector<Sprite> n{
+            nibbler(100, 100, c.heading, c.radius),
+            nibbler(static_cast<std::int16_t>(100 + c.dx), static_cast<std::int16_t>(100 - c.dy), 8, c.radius)};
         avoid(GetParam(), n);
         EXPECT_EQ(n[0].curNAng, c.expected);
     }
@@ -115,7 +115,7 @@ TEST(GridCollisions, GiveTheHeadingsOfTheAllPairsPassOnRandomCrowds) {
     struct Crowd {
         const char* what;
         int count;
-        int spread;       // positions within spread x spread pixels
+        int spread;  // positions within spread x spread pixels
         int minRadius, maxRadius;
         std::int16_t headings;
     };
@@ -142,9 +142,12 @@ TEST(GridCollisions, GiveTheHeadingsOfTheAllPairsPassOnRandomCrowds) {
         for (int round = 0; round < 5; ++round) {
             std::vector<Sprite> crowd;
             for (int i = 0; i < c.count; ++i) {
-                const auto x = static_cast<std::int16_t>(static_cast<int>(rng() % static_cast<unsigned>(c.spread)) - c.spread / 2);
-                const auto y = static_cast<std::int16_t>(static_cast<int>(rng() % static_cast<unsigned>(c.spread)) - c.spread / 2);
-                const auto r = static_cast<std::int16_t>(c.minRadius + static_cast<int>(rng() % static_cast<unsigned>(c.maxRadius - c.minRadius + 1)));
+                const auto x =
+                    static_cast<std::int16_t>(static_cast<int>(rng() % static_cast<unsigned>(c.spread)) - c.spread / 2);
+                const auto y =
+                    static_cast<std::int16_t>(static_cast<int>(rng() % static_cast<unsigned>(c.spread)) - c.spread / 2);
+                const auto r = static_cast<std::int16_t>(
+                    c.minRadius + static_cast<int>(rng() % static_cast<unsigned>(c.maxRadius - c.minRadius + 1)));
                 const auto h = static_cast<std::int16_t>(rng() % static_cast<unsigned>(c.headings));
                 crowd.push_back(nibbler(x, y, h, r, c.headings));
             }

@@ -7,7 +7,7 @@
 #include "reference/reference_screen.hpp"
 #include "screen/eating.hpp"
 #include "screen/saver_model.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {
@@ -100,7 +100,7 @@ Surface composedLiterally(const SaverModel& m) {
 
 TEST(Composition, WithNoNibblerNearTheScreenShowsTheDesktop) {
     SaverModel m = twoKinds();
-    addNibbler(m, 0, placed(-8, 5, m.kinds[0]));  // just outside the left edge
+    addNibbler(m, 0, placed(-8, 5, m.kinds[0]));   // just outside the left edge
     addNibbler(m, 1, placed(10, 30, m.kinds[1]));  // just below the bottom
     EXPECT_EQ(composedFast(m), m.desktop);
     EXPECT_EQ(composedLiterally(m), m.desktop);
@@ -131,13 +131,13 @@ TEST(Composition, OverlappingNibblersAreDrawnInIndexOrderTheHigherOnTop) {
 
 TEST(Composition, NibblersPartlyOffTheEdgesShowOnlyTheirVisiblePartAndNothingWraps) {
     SaverModel m = twoKinds();
-    addNibbler(m, 0, placed(-5, -4, m.kinds[0]));   // top-left corner
-    addNibbler(m, 0, placed(36, 25, m.kinds[0]));   // bottom-right corner
-    addNibbler(m, 1, placed(-3, 12, m.kinds[1]));   // left edge
+    addNibbler(m, 0, placed(-5, -4, m.kinds[0]));  // top-left corner
+    addNibbler(m, 0, placed(36, 25, m.kinds[0]));  // bottom-right corner
+    addNibbler(m, 1, placed(-3, 12, m.kinds[1]));  // left edge
     const Surface frame = composedFast(m);
     EXPECT_EQ(frame, composedLiterally(m));
-    EXPECT_EQ(frame.get(0, 0), 0xC00000u);           // cell pixel (5, 4)
-    EXPECT_EQ(frame.get(1, 1), m.desktop.get(1, 1)); // cell pixel (6, 5) is the inset
+    EXPECT_EQ(frame.get(0, 0), 0xC00000u);            // cell pixel (5, 4)
+    EXPECT_EQ(frame.get(1, 1), m.desktop.get(1, 1));  // cell pixel (6, 5) is the inset
     EXPECT_EQ(frame.get(39, 29), 0xC00000u);
     EXPECT_EQ(frame.get(0, 13), 0x00C000u);
     // Nothing of them reaches the opposite edges.
@@ -168,8 +168,9 @@ TEST(Composition, IncrementalFramesEqualFullCompositionAndTheReportedRectanglesC
     Surface back = m.desktop;
     for (int i = 0; i < 40; ++i) {
         const auto kind = static_cast<std::int16_t>(i < 25 ? 0 : 1);  // kinds hold consecutive indices
-        addNibbler(m, kind, placed(static_cast<std::int16_t>(rng() % 220) - 10, static_cast<std::int16_t>(rng() % 110) - 10,
-                                   m.kinds[static_cast<std::size_t>(kind)]));
+        addNibbler(m, kind,
+                   placed(static_cast<std::int16_t>(rng() % 220) - 10, static_cast<std::int16_t>(rng() % 110) - 10,
+                          m.kinds[static_cast<std::size_t>(kind)]));
     }
     const NibblerSheets sheets(m);
     FrameComposer composer(m.width, m.height, m.nibblers.size());
@@ -191,7 +192,8 @@ TEST(Composition, IncrementalFramesEqualFullCompositionAndTheReportedRectanglesC
         for (int e = 0; e < 3; ++e) {
             const EatTarget target{static_cast<std::int16_t>(rng() % 2), 0x123456, &layer};
             composer.desktopChanged(eatDisc(m.desktop, target, static_cast<std::int32_t>(rng() % 220) - 10,
-                                            static_cast<std::int32_t>(rng() % 110) - 10, static_cast<std::int32_t>(rng() % 9)));
+                                            static_cast<std::int32_t>(rng() % 110) - 10,
+                                            static_cast<std::int32_t>(rng() % 9)));
         }
         const std::vector<Rect>& changed = composer.compose(m.desktop, back, m.nibblers, m.kindOf, sheets);
         for (std::size_t a = 0; a < changed.size(); ++a) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using testing::FixedWorld;
 using testing::patterned;
 
-constexpr Pixel kDesktopColor = 0x332211;          // red 0x33, green 0x22, blue 0x11
+constexpr Pixel kDesktopColor = 0x332211;         // red 0x33, green 0x22, blue 0x11
 constexpr std::int32_t kBackground = 0x00C08040;  // as the settings hold it: red in the low byte
 
 Settings imageSettings(std::int16_t imageMode, const std::string& name = "eat.bmp") {
@@ -47,8 +47,8 @@ TEST(ImagePlacements, CentresAtTheFloorOfHalfTheDifference) {
         Rect expected;
     } cases[] = {
         {100, 100, {462, 334, 100, 100}},
-        {101, 99, {461, 334, 101, 99}},       // 461.5 and 334.5 go down
-        {1025, 770, {-1, -1, 1025, 770}},     // -0.5 and -1 go down too
+        {101, 99, {461, 334, 101, 99}},          // 461.5 and 334.5 go down
+        {1025, 770, {-1, -1, 1025, 770}},        // -0.5 and -1 go down too
         {2048, 1536, {-512, -384, 2048, 1536}},  // larger than the screen: its middle shows
     };
     for (const auto& c : cases) {
@@ -108,9 +108,7 @@ TEST(PrepareEatenLayer, TilesSixteenCopiesCutOffAtTheEdges) {
     world.addPicture("eat.bmp", image);
     const EatenLayer e = prepareEatenLayer(imageSettings(kImageTile), 1024, 768, world.loader,
                                            world.environment().fileExists, kDesktopColor);
-    const struct {
-        std::int32_t x, y;
-    } probes[] = {{0, 0}, {299, 199}, {300, 0}, {1023, 767}, {900, 600}, {123, 456}};
+    const struct { std::int32_t x, y; } probes[] = {{0, 0}, {299, 199}, {300, 0}, {1023, 767}, {900, 600}, {123, 456}};
     for (const auto& p : probes) {
         SCOPED_TRACE(::testing::Message() << "(" << p.x << ", " << p.y << ")");
         EXPECT_EQ(e.layer.get(p.x, p.y), image.get(p.x % 300, p.y % 200));
@@ -156,8 +154,7 @@ TEST(PrepareEatenLayer, EatsToTheColourWhenTheImageIsMissingBrokenOrEmpty) {
     for (const std::string name : {"", "absent.bmp", "broken.bmp", "empty.bmp", "throws.bmp", "gone.bmp"}) {
         SCOPED_TRACE(name);
         const Settings s = imageSettings(kImageTile, name);
-        const EatenLayer e =
-            prepareEatenLayer(s, 64, 48, world.loader, world.environment().fileExists, kDesktopColor);
+        const EatenLayer e = prepareEatenLayer(s, 64, 48, world.loader, world.environment().fileExists, kDesktopColor);
         EXPECT_EQ(e.eatMode, kEatToColor);
         EXPECT_TRUE(e.layer.empty());
         EXPECT_FALSE(e.problem.empty());

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "reference/reference_screen.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {
@@ -63,11 +63,10 @@ TEST_P(Eating, IsCutOffAtTheEdges) {
         std::int32_t cx, cy, r;
         std::int64_t changed;
     } cases[] = {
-        {0, 0, 3, 11},       // only the quarter with x >= 0 and y >= 0
-        {19, 19, 3, 11},     // the bottom-right corner of a 20 x 20 surface
-        {-3, 10, 3, 1},      // the rim's point just touches the left edge
-        {-4, 10, 3, 0},
-        {10, -100, 200, 400},  // everything
+        {0, 0, 3, 11},                          // only the quarter with x >= 0 and y >= 0
+        {19, 19, 3, 11},                        // the bottom-right corner of a 20 x 20 surface
+        {-3, 10, 3, 1},                         // the rim's point just touches the left edge
+        {-4, 10, 3, 0},  {10, -100, 200, 400},  // everything
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.cx << ", " << c.cy << ") r=" << c.r);
@@ -118,7 +117,9 @@ TEST_P(Eating, EatingTheSamePlaceTwiceChangesNothingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FastAndLiteral, Eating, ::testing::Values(Eater::Fast, Eater::Literal),
-                         [](const ::testing::TestParamInfo<Eater>& p) { return p.param == Eater::Fast ? "Fast" : "Literal"; });
+                         [](const ::testing::TestParamInfo<Eater>& p) {
+                             return p.param == Eater::Fast ? "Fast" : "Literal";
+                         });
 
 TEST(FastEating, MatchesTheLiteralOneAndReportsExactlyTheBoxOfWhatItWrote) {
     std::mt19937 rng(12345);

@@ -44,8 +44,13 @@ TEST(EndingRules, TheSixthCountedMovementAwayFromTheRememberedPositionCloses) {
 
 TEST(EndingRules, AfterARefusedCloseTheNextMovementAsksAgainAndTheRememberedSpotStillDoesNot) {
     EndingRules rules;
-    play(rules, {{10, 10, false, 0}, {11, 10, false, 1}, {12, 10, false, 2}, {13, 10, false, 3},
-                 {14, 10, false, 4}, {15, 10, false, 5}, {16, 10, true, 5}});
+    play(rules, {{10, 10, false, 0},
+                 {11, 10, false, 1},
+                 {12, 10, false, 2},
+                 {13, 10, false, 3},
+                 {14, 10, false, 4},
+                 {15, 10, false, 5},
+                 {16, 10, true, 5}});
     play(rules, {{10, 10, false, 5}, {17, 10, true, 5}, {17, 10, true, 5}});
     EXPECT_TRUE(rules.click());
 }

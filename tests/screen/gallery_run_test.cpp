@@ -8,11 +8,11 @@
 
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
-#include "screen/kind_test_support.hpp"
+#include "support/kind_test_support.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
-#include "screen/literal_run_support.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/literal_run_support.hpp"
+#include "support/screen_test_support.hpp"
 #include "support/path_separator.hpp"
 
 namespace nib {
@@ -89,8 +89,8 @@ TEST_P(GalleryRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
         const auto& expected = literal.model().kinds[k].strips;
         ASSERT_EQ(kind.strips.size(), expected.size());
         for (std::size_t a = 0; a < expected.size(); ++a) {
-            ASSERT_TRUE(kind.strips[a] == expected[a]) << "heading " << a << ": "
-                                                       << testing::firstDifference(kind.strips[a], expected[a]);
+            ASSERT_TRUE(kind.strips[a] == expected[a])
+                << "heading " << a << ": " << testing::firstDifference(kind.strips[a], expected[a]);
         }
     }
     ASSERT_EQ(fast.eatMode(), c.eatMode);

@@ -9,7 +9,7 @@
 
 #include "engine/sprite.hpp"
 #include "screen/memory_frame.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 #include "support/test_platform.hpp"
 
 namespace nib {
@@ -167,18 +167,18 @@ TEST(RunSetUp, APartOfTheScreenGetsItsShareOfThePopulation) {
         ScreenSize screen;
         std::int16_t expected;
     } cases[] = {
-        {32767, 320, 240, {1920, 1080}, 1214},   // 32767 x 76800 / 2073600 = 1213.6
-        {2000, 320, 240, {1920, 1080}, 74},      // 74.07
-        {100, 960, 1080, {1920, 1080}, 50},      // half: one of two monitors
-        {3, 200, 150, {1920, 1080}, 1},          // under one: at least one
+        {32767, 320, 240, {1920, 1080}, 1214},  // 32767 x 76800 / 2073600 = 1213.6
+        {2000, 320, 240, {1920, 1080}, 74},     // 74.07
+        {100, 960, 1080, {1920, 1080}, 50},     // half: one of two monitors
+        {3, 200, 150, {1920, 1080}, 1},         // under one: at least one
         {1, 10, 10, {1920, 1080}, 1},
         {32767, 1, 1, {1920, 1080}, 1},
-        {100, 1920, 1080, {1920, 1080}, 100},    // the whole screen
-        {100, 2000, 1200, {1920, 1080}, 100},    // larger than the screen
-        {100, 3840, 10, {1920, 1080}, 2},        // wider, yet a smaller area: 1.85
-        {7, 100, 100, {200, 200}, 2},            // 1.75
-        {6, 100, 100, {200, 200}, 2},            // 1.5 rounds up
-        {100, 0, 240, {1920, 1080}, 100},        // sizes that say nothing keep the count
+        {100, 1920, 1080, {1920, 1080}, 100},  // the whole screen
+        {100, 2000, 1200, {1920, 1080}, 100},  // larger than the screen
+        {100, 3840, 10, {1920, 1080}, 2},      // wider, yet a smaller area: 1.85
+        {7, 100, 100, {200, 200}, 2},          // 1.75
+        {6, 100, 100, {200, 200}, 2},          // 1.5 rounds up
+        {100, 0, 240, {1920, 1080}, 100},      // sizes that say nothing keep the count
         {100, 320, 240, {0, 1080}, 100},
         {100, 320, -5, {1920, 1080}, 100},
         {0, 320, 240, {1920, 1080}, 0},
@@ -204,8 +204,9 @@ TEST(RunSetUp, AHostsSmallWindowRunsItsShareAndSaysSoOnce) {
     EXPECT_EQ(run->settings().numberOfNibblers, 400);
     const auto note = run->takePopulationNote();
     ASSERT_TRUE(note);
-    EXPECT_EQ(*note, "25 of 400 nibblers in this 100 x 75 window, its share of the 400 x 300 screen, so that it "
-                     "looks as the whole screen would");
+    EXPECT_EQ(*note,
+              "25 of 400 nibblers in this 100 x 75 window, its share of the 400 x 300 screen, so that it "
+              "looks as the whole screen would");
     EXPECT_FALSE(run->takePopulationNote());
 
     // The window grows: the share follows it, without a second note.
@@ -216,8 +217,8 @@ TEST(RunSetUp, AHostsSmallWindowRunsItsShareAndSaysSoOnce) {
     EXPECT_FALSE(run->takePopulationNote());
 
     // The whole screen, or a run by itself: the count as asked, and nothing said.
-    for (const std::optional<ScreenSize> screen : {std::optional<ScreenSize>(ScreenSize{200, 150}),
-                                                    std::optional<ScreenSize>()}) {
+    for (const std::optional<ScreenSize> screen :
+         {std::optional<ScreenSize>(ScreenSize{200, 150}), std::optional<ScreenSize>()}) {
         RunRequest whole{crowd(40), 3};
         whole.screen = screen;
         MemoryFrame frame(200, 150);

@@ -10,10 +10,10 @@
 #include "support/temp_folder.hpp"
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
-#include "screen/kinds.hpp"
+#include "kinds/kinds.hpp"
 #include "screen/saver_model.hpp"
-#include "screen/literal_run_support.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/literal_run_support.hpp"
+#include "support/screen_test_support.hpp"
 
 namespace nib {
 namespace {
@@ -102,8 +102,8 @@ TEST(SaverScreenStartUp, CreatesTheNibblersKindByKindJustOutsideTheEdgesInTheOrd
     for (const auto& k : kinds) {
         for (int n = 0; n < k.count; ++n) {
             const EdgePosition p = randomEdgePosition(again.random, 400, 300, k.w, k.h);
-            expected.push_back(Sprite::createSprite({&host, &again.random, 70}, p.left, p.top, k.w, k.h, 8, k.frames,
-                                                    1, k.mouth, k.minDist));
+            expected.push_back(Sprite::createSprite({&host, &again.random, 70}, p.left, p.top, k.w, k.h, 8, k.frames, 1,
+                                                    k.mouth, k.minDist));
         }
     }
     expectSameNibblers(screen.nibblers(), expected);
@@ -434,7 +434,8 @@ TEST_P(SeededRun, GivesTheFramesAndNibblersOfTheLiteralScreenAtEveryTick) {
 
     const Surface desktop = patterned(c.width, c.height, 5);
     SaverScreen fast(fastSettings, desktop, fastWorld.environment());
-    reference::ReferenceScreen literal(literalSettings, desktop, literalWorld.environment(), reference::Rotation::Literal);
+    reference::ReferenceScreen literal(literalSettings, desktop, literalWorld.environment(),
+                                       reference::Rotation::Literal);
     ASSERT_EQ(fast.frame(), literal.frame());
     expectSameNibblers(fast.nibblers(), literal.nibblers());
 

@@ -10,11 +10,11 @@
 #include "base/numeric.hpp"
 #include "engine/sprite.hpp"
 #include "reference/reference_screen.hpp"
-#include "screen/rotation.hpp"
+#include "kinds/rotation.hpp"
 #include "screen/run_budget.hpp"
 #include "screen/saver_model.hpp"
 #include "screen/saver_screen.hpp"
-#include "screen/screen_test_support.hpp"
+#include "support/screen_test_support.hpp"
 #include "support/temp_folder.hpp"
 
 namespace nib {
@@ -77,7 +77,8 @@ private:
 };
 
 // The tables here give a kind's files and ratios as two columns.
-Settings withKinds(std::int16_t nibblers, const std::vector<std::string>& files, const std::vector<std::int16_t>& ratios) {
+Settings withKinds(std::int16_t nibblers, const std::vector<std::string>& files,
+                   const std::vector<std::int16_t>& ratios) {
     EXPECT_EQ(files.size(), ratios.size());
     Settings s;
     s.numberOfNibblers = nibblers;
@@ -102,7 +103,8 @@ StripRotation fastRotation() {
 }
 
 bool anyNoteHas(const std::vector<std::string>& notes, const std::string& part) {
-    return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(part) != std::string::npos; });
+    return std::any_of(notes.begin(), notes.end(),
+                       [&](const std::string& n) { return n.find(part) != std::string::npos; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,7 +125,8 @@ TEST(StartUp, HostileRatiosStartWithTheAskedPopulationAtMost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FixedWorld world;
-        const Settings s = withKinds(c.nibblers, std::vector<std::string>(c.ratios.size(), kDefaultNibblerName), c.ratios);
+        const Settings s =
+            withKinds(c.nibblers, std::vector<std::string>(c.ratios.size(), kDefaultNibblerName), c.ratios);
         SaverScreen screen(s, patterned(64, 48), world.environment());
         EXPECT_EQ(screen.nibblers().size(), static_cast<std::size_t>(c.nibblers));
         for (std::size_t k = 0; k < c.counts.size(); ++k) EXPECT_EQ(screen.model().division.count(k), c.counts[k]) << k;
@@ -164,12 +167,14 @@ TEST(StartUp, KindsShowingOnePictureDecodeItOnceAndShareItsStrips) {
     Kinds kinds(world);
     const std::string ant = kinds.picture("ant.bmp", discStrip(20, 3, 0x803000));
     const std::string bee = kinds.picture("bee.bmp", discStrip(16, 2, 0x008030));
-    const std::vector<std::string> files = {kDefaultNibblerName, kinds.add("a1", ant, 5, 9), kinds.add("b", bee),
-                                            kinds.add("a2", ant, 7, 11), kDefaultNibblerName, kinds.add("unused", bee)};
+    const std::vector<std::string> files = {kDefaultNibblerName, kinds.add("a1", ant, 5, 9),
+                                            kinds.add("b", bee), kinds.add("a2", ant, 7, 11),
+                                            kDefaultNibblerName, kinds.add("unused", bee)};
     const Settings s = withKinds(30, files, {1, 2, 3, 4, 5, 0});
     CountingLoader counting(world.loader);
     SaverEnvironment env = world.environment();
-    const SaverEnvironment countingEnv{counting, env.clock, env.random, env.fileExists, env.desktopColor, env.pathSeparator};
+    const SaverEnvironment countingEnv{counting,       env.clock,        env.random,
+                                       env.fileExists, env.desktopColor, env.pathSeparator};
     SaverScreen screen(s, patterned(120, 90), countingEnv);
     const SaverModel& m = screen.model();
 
@@ -204,8 +209,8 @@ TEST(StartUp, SharingAPictureGivesTheFramesOfSeparateCopies) {
         Kinds kinds(world);
         const std::string first = kinds.picture("one.bmp", discStrip(18, 4, 0x604020));
         const std::string second = shared ? first : kinds.picture("two.bmp", discStrip(18, 4, 0x604020));
-        const Settings s = withKinds(24, {kDefaultNibblerName, kinds.add("k1", first), kinds.add("k2", second, 3, 30)},
-                                     {1, 1, 1});
+        const Settings s =
+            withKinds(24, {kDefaultNibblerName, kinds.add("k1", first), kinds.add("k2", second, 3, 30)}, {1, 1, 1});
         SaverScreen screen(s, patterned(160, 120), world.environment());
         for (int t = 0; t < 60; ++t) screen.animate();
         return Surface(screen.frame());
@@ -216,9 +221,7 @@ TEST(StartUp, SharingAPictureGivesTheFramesOfSeparateCopies) {
 // ---------------------------------------------------------------------------------------------
 // The memory budget
 
-BudgetLook look(std::int32_t w, std::int32_t h, bool builtIn = false) {
-    return {w, h, *stripLayout(w, h), builtIn};
-}
+BudgetLook look(std::int32_t w, std::int32_t h, bool builtIn = false) { return {w, h, *stripLayout(w, h), builtIn}; }
 
 TEST(RunBudget, EstimatesPictureStripsAndCellsPerHeading) {
     const StripLayout layout = *stripLayout(192, 96);
@@ -296,7 +299,9 @@ TEST(StartUp, BeyondTheBudgetTheLargestPictureTurnsInFewerHeadings) {
     const BudgetLook builtInLook = look(192, 96, true);
     const BudgetLook bigLook = look(256, 128);
     const BudgetLook smallLook = look(32, 32);
-    const auto at = [](const BudgetLook& l, std::int32_t h) { return lookBytes(l.pictureWidth, l.pictureHeight, l.layout, h); };
+    const auto at = [](const BudgetLook& l, std::int32_t h) {
+        return lookBytes(l.pictureWidth, l.pictureHeight, l.layout, h);
+    };
     const std::uint64_t fixed = 2 * 100 * 80 * 4 + 12 * 512;
     const std::uint64_t budget = fixed + at(builtInLook, 32) + at(smallLook, 32) + at(bigLook, 8);
 
@@ -355,8 +360,8 @@ TEST(StartUp, NotesNameEachKindThatFellBackAndTheImageToEatTo) {
     Kinds kinds(world);
     const std::string broken = "broken.bmp";
     world.files.insert(broken);
-    const std::vector<std::string> files = {kDefaultNibblerName, "/nowhere/lost.nibbler", kinds.add("bad", "nothere.bmp"),
-                                            "/nowhere/unused.nibbler"};
+    const std::vector<std::string> files = {kDefaultNibblerName, "/nowhere/lost.nibbler",
+                                            kinds.add("bad", "nothere.bmp"), "/nowhere/unused.nibbler"};
     Settings s = withKinds(9, files, {1, 1, 1, 0});
     s.eatMode = 1;
     s.imageFilename = "/nowhere/eat.png";
@@ -381,7 +386,8 @@ TEST(StartUp, NotesNameEachKindThatGetsNoNibbler) {
         {9, {0, 3}, {}},
         {9, {100, 0}, {}},
         // The one nibbler goes to the kind whose running total passes half the share: the middle one.
-        {1, {1, 1, 1},
+        {1,
+         {1, 1, 1},
          {"nibbler kind 0, k0 (ratio 1) gets no nibbler: its share of 1 is less than one",
           "nibbler kind 2, k2 (ratio 1) gets no nibbler: its share of 1 is less than one"}},
         {2, {-5, 1, 1}, {}},
@@ -407,8 +413,7 @@ TEST(StartUp, NotesNameEachKindThatGetsNoNibbler) {
 TEST(StartUp, KindsWithoutNibblersAreNamedUpToALimit) {
     FixedWorld world;
     std::vector<std::string> files(500, kDefaultNibblerName);
-    SaverScreen screen(withKinds(10, files, std::vector<std::int16_t>(500, 1)), patterned(50, 40),
-                       world.environment());
+    SaverScreen screen(withKinds(10, files, std::vector<std::int16_t>(500, 1)), patterned(50, 40), world.environment());
     EXPECT_LE(screen.notes().size(), 22u);
     EXPECT_TRUE(anyNoteHas(screen.notes(), "and 470 more nibbler kinds get no nibbler"));
 }
@@ -428,9 +433,10 @@ TEST(StartUp, AnOverflowNamesTheDesktopAndWhy) {
         EXPECT_NE(what.find("beyond 16384 pixels a side"), std::string::npos) << what;
     }
     const std::string tick = overflowOnDesktop(20000, 300, "a tick failed (16-bit overflow in rounding)");
-    EXPECT_EQ(tick,
-              "Screen: a tick failed (16-bit overflow in rounding) on a desktop of 20000 x 300 pixels: nibbler positions "
-              "are 16-bit numbers, and a desktop beyond 16384 pixels a side can take them out of range");
+    EXPECT_EQ(
+        tick,
+        "Screen: a tick failed (16-bit overflow in rounding) on a desktop of 20000 x 300 pixels: nibbler positions "
+        "are 16-bit numbers, and a desktop beyond 16384 pixels a side can take them out of range");
     EXPECT_EQ(overflowOnDesktop(800, 600, "x"), "Screen: x on a desktop of 800 x 600 pixels");
 }
 

@@ -10,9 +10,12 @@ namespace {
 
 const char* nameOf(VectorForm form) {
     switch (form) {
-    case VectorForm::Plain: return "plain";
-    case VectorForm::Sse2: return "SSE2";
-    case VectorForm::Avx2: return "AVX2";
+    case VectorForm::Plain:
+        return "plain";
+    case VectorForm::Sse2:
+        return "SSE2";
+    case VectorForm::Avx2:
+        return "AVX2";
     }
     return "?";
 }
@@ -58,7 +61,8 @@ TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
             std::vector<std::int32_t> expected;
             for (std::size_t k = 0; k < count; ++k) {
                 const std::int64_t dx = x[k] - ox, dy = y[k] - oy, sum = r[k] + orad;
-                if (index[k] != self && sum > 0 && dx * dx + dy * dy < sum * sum) expected.push_back(static_cast<std::int32_t>(k));
+                if (index[k] != self && sum > 0 && dx * dx + dy * dy < sum * sum)
+                    expected.push_back(static_cast<std::int32_t>(k));
             }
             std::vector<std::int32_t> out(count + 8);
             const std::size_t found = packedContacts(form, position.data(), radius.data(), index.data(), count,
@@ -69,13 +73,14 @@ TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
             // The same contacts as places in a table: middle + (left - own left) * step - (top - own top) * side.
             const TablePlace place = randomPlace(rng);
             std::vector<std::int32_t> places(count + 8);
-            const std::size_t placed = packedContactOffsets(form, position.data(), radius.data(), index.data(), count,
-                                                            pack(ox, oy), static_cast<std::uint16_t>(orad), self,
-                                                            place, places.data());
+            const std::size_t placed =
+                packedContactOffsets(form, position.data(), radius.data(), index.data(), count, pack(ox, oy),
+                                     static_cast<std::uint16_t>(orad), self, place, places.data());
             ASSERT_EQ(placed, expected.size());
             for (std::size_t m = 0; m < placed; ++m) {
                 const auto k = static_cast<std::size_t>(expected[m]);
-                ASSERT_EQ(places[m], place.middle + (x[k] - ox) * place.step - (y[k] - oy) * place.side) << "round " << round;
+                ASSERT_EQ(places[m], place.middle + (x[k] - ox) * place.step - (y[k] - oy) * place.side)
+                    << "round " << round;
             }
         }
     }
@@ -145,7 +150,8 @@ TEST(VectorKernels, EveryFormFollowsTurnsLikeOneAtATime) {
                 const auto heading = static_cast<std::int32_t>(rng() % stride);
 
                 std::size_t expected = static_cast<std::size_t>(heading);
-                for (const std::int32_t o : offsets) expected = maps[classOf[static_cast<std::size_t>(o)] * stride + expected];
+                for (const std::int32_t o : offsets)
+                    expected = maps[classOf[static_cast<std::size_t>(o)] * stride + expected];
                 SCOPED_TRACE(::testing::Message() << "stride " << stride << ", round " << round);
                 EXPECT_EQ(followTurns(form, maps.data(), stride, classOf.data(), offsets.data(), count, heading),
                           static_cast<std::int32_t>(expected));
@@ -168,7 +174,9 @@ TEST(VectorKernels, EveryFormBlendsMaskAndFrameAtEveryLength) {
                 o[i] = static_cast<Pixel>(rng());
             }
             std::vector<Pixel> expected = d;
-            for (std::int32_t i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = (d[static_cast<std::size_t>(i)] & a[static_cast<std::size_t>(i)]) | o[static_cast<std::size_t>(i)];
+            for (std::int32_t i = 0; i < n; ++i)
+                expected[static_cast<std::size_t>(i)] =
+                    (d[static_cast<std::size_t>(i)] & a[static_cast<std::size_t>(i)]) | o[static_cast<std::size_t>(i)];
             blendPixels(form, d.data(), a.data(), o.data(), n);
             ASSERT_EQ(d, expected) << "length " << n;  // the pixel past the end is untouched too
         }

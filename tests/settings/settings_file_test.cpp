@@ -82,7 +82,10 @@ TEST(LoadSettings, NoFileGivesTheDefaults) {
 
 // Each of these reads part of the settings before failing; all of them must give the defaults.
 TEST(LoadSettings, AnyFaultInTheFileGivesAllDefaults) {
-    const struct { const char* fault; std::string text; } cases[] = {
+    const struct {
+        const char* fault;
+        std::string text;
+    } cases[] = {
         {"empty file", ""},
         {"header only", crlfLines({kHeader})},
         {"cut short before the kinds",
@@ -90,29 +93,22 @@ TEST(LoadSettings, AnyFaultInTheFileGivesAllDefaults) {
         {"cut short inside the kinds",
          crlfLines({kHeader, " 5 ", " 8 ", " 1 ", " 1 ", " 255 ", "", " 1 ", " 10 ", " 0 ", " 50 ", " 2 ",
                     "<default nibbler>", " 100 ", "C:\\ant.nibbler"})},
-        {"16-bit setting too wide",
-         crlfLines({kHeader, " 32768 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
-                    "<default nibbler>", " 100 "})},
-        {"32-bit setting too wide",
-         crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 4294967296 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
-                    " 1 ", "<default nibbler>", " 100 "})},
-        {"ratio too wide",
-         crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
-                    "<default nibbler>", " 40000 "})},
+        {"16-bit setting too wide", crlfLines({kHeader, " 32768 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ",
+                                               " 1 ", " 100 ", " 1 ", "<default nibbler>", " 100 "})},
+        {"32-bit setting too wide", crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 4294967296 ", "", " 0 ", " 50 ",
+                                               " 1 ", " 100 ", " 1 ", "<default nibbler>", " 100 "})},
+        {"ratio too wide", crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
+                                      " 1 ", "<default nibbler>", " 40000 "})},
         {"kind count 0",
          crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 0 "})},
-        {"kind count negative",
-         crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", "-1 ",
-                    "<default nibbler>", " 100 "})},
-        {"letters in a number",
-         crlfLines({kHeader, " 5 ", " sixteen ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
-                    "<default nibbler>", " 100 "})},
-        {"empty number line",
-         crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", "", " 50 ", " 1 ", " 100 ", " 1 ",
-                    "<default nibbler>", " 100 "})},
-        {"unterminated quoted path",
-         crlfLines({kHeader, " 5 ", " 16 ", " 1 ", " 0 ", " 0 ", "\"C:\\a,b.bmp", " 0 ", " 50 ", " 1 ", " 100 ",
-                    " 1 ", "<default nibbler>", " 100 "})},
+        {"kind count negative", crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ",
+                                           " 100 ", "-1 ", "<default nibbler>", " 100 "})},
+        {"letters in a number", crlfLines({kHeader, " 5 ", " sixteen ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ",
+                                           " 100 ", " 1 ", "<default nibbler>", " 100 "})},
+        {"empty number line", crlfLines({kHeader, " 5 ", " 16 ", " 0 ", " 0 ", " 0 ", "", "", " 50 ", " 1 ", " 100 ",
+                                         " 1 ", "<default nibbler>", " 100 "})},
+        {"unterminated quoted path", crlfLines({kHeader, " 5 ", " 16 ", " 1 ", " 0 ", " 0 ", "\"C:\\a,b.bmp", " 0 ",
+                                                " 50 ", " 1 ", " 100 ", " 1 ", "<default nibbler>", " 100 "})},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -187,9 +183,9 @@ TEST(LoadSettings, TakesValuesAsTheyStandWithoutRangeChecks) {
 TEST(LoadSettings, IgnoresLinesAfterTheLastRatio) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
-    writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
-                                " 2 ", "<default nibbler>", " 100 ", "C:\\ant.nibbler", " 30 ", "C:\\extra.nibbler",
-                                " 70 ", "garbage, and more"}));
+    writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 2 ",
+                                "<default nibbler>", " 100 ", "C:\\ant.nibbler", " 30 ", "C:\\extra.nibbler", " 70 ",
+                                "garbage, and more"}));
     Settings expected;
     expected.nibblerKinds = {{kDefaultNibblerName, 100}, {"C:\\ant.nibbler", 30}};
     EXPECT_EQ(loadSettings(file), expected);
@@ -201,8 +197,8 @@ TEST(LoadSettings, IgnoresLinesAfterTheLastRatio) {
 TEST(LoadSettings, FirstKindIsAlwaysTheBuiltInOneWithTheRatioAsRead) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
-    writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ",
-                                " 1 ", "C:\\somewhere\\else.nibbler", " 25 "}));
+    writeBytes(file, crlfLines({kHeader, " 9 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 1 ",
+                                "C:\\somewhere\\else.nibbler", " 25 "}));
     const Settings s = loadSettings(file);
     EXPECT_EQ(s.nibblerKinds, (std::vector<KindEntry>{{kDefaultNibblerName, 25}}));
 }
@@ -317,8 +313,8 @@ TEST(SaveSettings, NoKindsAreWrittenAsACountOfZeroAndReadBackAsDefaults) {
     s.numberOfNibblers = 50;
     s.nibblerKinds.clear();
     ASSERT_TRUE(saveSettings(s, file).ok);
-    EXPECT_EQ(readBytes(file), crlfLines({kHeader, " 50 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ",
-                                          " 100 ", " 0 "}));
+    EXPECT_EQ(readBytes(file),
+              crlfLines({kHeader, " 50 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 0 "}));
     EXPECT_EQ(loadSettings(file), Settings{});
 }
 

@@ -32,15 +32,25 @@ TEST(SettingsLocation, PerUserFileWithTheFileBesideTheProgramAsFallback) {
         std::map<std::string, std::string> variables;
         path file;
     } cases[] = {
-        {"Windows", Platform::windows, {{"APPDATA", "C:\\Users\\ann\\AppData\\Roaming"}, {"HOME", "/ignored"}},
+        {"Windows",
+         Platform::windows,
+         {{"APPDATA", "C:\\Users\\ann\\AppData\\Roaming"}, {"HOME", "/ignored"}},
          path("C:\\Users\\ann\\AppData\\Roaming") / "Nibblers" / "nibblersConfig.cfg"},
-        {"XDG_CONFIG_HOME", Platform::posix, {{"XDG_CONFIG_HOME", "/home/ann/cfg"}, {"HOME", "/home/ann"}},
+        {"XDG_CONFIG_HOME",
+         Platform::posix,
+         {{"XDG_CONFIG_HOME", "/home/ann/cfg"}, {"HOME", "/home/ann"}},
          path("/home/ann/cfg") / "nibblers" / "nibblersConfig.cfg"},
-        {"HOME only", Platform::posix, {{"HOME", "/home/ann"}},
+        {"HOME only",
+         Platform::posix,
+         {{"HOME", "/home/ann"}},
          path("/home/ann") / ".config" / "nibblers" / "nibblersConfig.cfg"},
-        {"empty XDG_CONFIG_HOME", Platform::posix, {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/ann"}},
+        {"empty XDG_CONFIG_HOME",
+         Platform::posix,
+         {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/ann"}},
          path("/home/ann") / ".config" / "nibblers" / "nibblersConfig.cfg"},
-        {"relative XDG_CONFIG_HOME", Platform::posix, {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/ann"}},
+        {"relative XDG_CONFIG_HOME",
+         Platform::posix,
+         {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/ann"}},
          path("/home/ann") / ".config" / "nibblers" / "nibblersConfig.cfg"},
     };
     for (const auto& c : cases) {
@@ -62,7 +72,10 @@ TEST(SettingsLocation, NibblersConfigNamesTheOnlyFile) {
 }
 
 TEST(SettingsLocation, WithoutAPerUserFolderTheFileBesideTheProgramIsUsed) {
-    const struct { Platform platform; std::map<std::string, std::string> variables; } cases[] = {
+    const struct {
+        Platform platform;
+        std::map<std::string, std::string> variables;
+    } cases[] = {
         {Platform::windows, {{"HOME", "/home/ann"}}},
         {Platform::posix, {{"APPDATA", "C:\\a"}}},
         {Platform::posix, {{"XDG_CONFIG_HOME", "relative"}}},

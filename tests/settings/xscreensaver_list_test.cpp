@@ -1,7 +1,5 @@
 #include "settings/xscreensaver_list.hpp"
 
-#include "settings/saver_options.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -56,7 +54,8 @@ TEST(XscreensaverList, AddsNibblersOnceKeepingEveryOtherLine) {
         "programs:\t\t\t\t\\\n"
         "\t\t\t\tmaze --root\t\t\\n\\\n"
         "-\t\t\t\tpyro --root\t\t\\n\\\n" +
-        kOurs + "\\\n"
+        kOurs +
+        "\\\n"
         "\n"
         "\n"
         "pointerHysteresis:  10\n";
@@ -78,8 +77,8 @@ TEST(XscreensaverList, AddsNibblersOnceKeepingEveryOtherLine) {
          "programs: maze -root \\n\\\n- GL: \"Nibblers (fast)\" /opt/x/nibblers -root -count 3 \\n\\\n\n", false,
          "programs: maze -root \\n\\\n- GL: \"Nibblers (fast)\" /opt/x/nibblers -root -count 3 \\n\\\n\n", 2, false},
         {"no file: the defaults' list and ours", std::nullopt, false, header + "\n" + fromDefaults, 4, true},
-        {"a file without a list: the defaults' list added, nothing else changed", "# mine\nlock:\tTrue",
-         false, "# mine\nlock:\tTrue\n\n" + fromDefaults, 4, true},
+        {"a file without a list: the defaults' list added, nothing else changed", "# mine\nlock:\tTrue", false,
+         "# mine\nlock:\tTrue\n\n" + fromDefaults, 4, true},
         {"the last line ends the list without a continuation",
          "programs:\tmaze -root \\n\\\n  qix -root \\n\nlock: False\n", false,
          "programs:\tmaze -root \\n\\\n  qix -root \\n\\\n" + kOurs + "\nlock: False\n", 3, true},
@@ -88,16 +87,14 @@ TEST(XscreensaverList, AddsNibblersOnceKeepingEveryOtherLine) {
         {"an empty list", "programs:\nlock: False", false, "programs:\\\n" + kOurs + "\nlock: False", 1, true},
         {"blank entries are not counted; a later programs: holds",
          "programs: old -root\nprograms:\t\\\n  a -root \\n\\\n  \\n\\\n  b -root \\n\\\n\n", false,
-         "programs: old -root\nprograms:\t\\\n  a -root \\n\\\n  \\n\\\n  b -root \\n\\\n" + kOurs + "\\\n\n", 3,
-         true},
+         "programs: old -root\nprograms:\t\\\n  a -root \\n\\\n  \\n\\\n  b -root \\n\\\n" + kOurs + "\\\n\n", 3, true},
         {"selected: mode and selected set where they are", written, true,
          "# XScreenSaver Preferences File\ntimeout:\t0:10:00\nmode:\t\tone\nselected:\t\t2\n" +
              writtenWithOurs.substr(writtenWithOurs.find("\nprograms:")),
          3, true},
         {"selected with neither in the file: both added before the list", "programs: a -root \\n\\\n\n", true,
          "mode:\t\tone\nselected:\t\t1\nprograms: a -root \\n\\\n" + kOurs + "\\\n\n", 2, true},
-        {"a mode option inside an entry is not the mode",
-         "programs:\t\\\n mode: -root \\n\\\n\nmode: random\n", true,
+        {"a mode option inside an entry is not the mode", "programs:\t\\\n mode: -root \\n\\\n\nmode: random\n", true,
          "selected:\t\t1\nprograms:\t\\\n mode: -root \\n\\\n" + kOurs + "\\\n\nmode:\t\tone\n", 2, true},
     };
     for (const Shape& shape : shapes) {
@@ -151,35 +148,10 @@ TEST(XscreensaverList, DescribesWhatItDid) {
     listing.listCopied = true;
     listing.selected = true;
     const std::string said = describeListing(listing, "/home/u/.xscreensaver", "/etc/X11/app-defaults/XScreenSaver");
-    for (const char* part : {"/etc/X11/app-defaults/XScreenSaver", "Added Nibblers", "as number 7",
-                             "selected: 6", "xscreensaver-command -select 7"}) {
+    for (const char* part : {"/etc/X11/app-defaults/XScreenSaver", "Added Nibblers", "as number 7", "selected: 6",
+                             "xscreensaver-command -select 7"}) {
         EXPECT_NE(said.find(part), std::string::npos) << part << " in\n" << said;
     }
-}
-
-// The command line: --add-to-xscreensaver is an action of its own; --select goes only with it.
-TEST(XscreensaverList, CommandLine) {
-    const struct {
-        std::vector<std::string> line;
-        SaverAction action;
-        bool select;
-    } lines[] = {
-        {{"--add-to-xscreensaver"}, SaverAction::addToXscreensaver, false},
-        {{"--add-to-xscreensaver", "--select"}, SaverAction::addToXscreensaver, true},
-        {{"-select", "-add-to-xscreensaver"}, SaverAction::addToXscreensaver, true},
-        {{"--add-to-xscreensaver", "--help"}, SaverAction::help, false},
-        {{"--select"}, SaverAction::usageError, true},
-        {{"--select=1", "--add-to-xscreensaver"}, SaverAction::usageError, true},
-        {{"--add-to-xscreensaver=yes"}, SaverAction::usageError, false},
-    };
-    for (const auto& l : lines) {
-        const SaverOptions options = parseSaverOptions(l.line, Settings{});
-        EXPECT_EQ(options.action, l.action) << l.line.front();
-        if (l.action != SaverAction::usageError) {
-            EXPECT_EQ(options.select, l.select) << l.line.front();
-        }
-    }
-    EXPECT_EQ(parseSaverOptions({"--select"}, Settings{}).error, "--select goes with --add-to-xscreensaver");
 }
 
 }  // namespace

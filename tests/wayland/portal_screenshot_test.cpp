@@ -1,4 +1,4 @@
-#include "graphics/gio/portal_screenshot.hpp"
+#include "wayland/portal_screenshot.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -67,7 +67,8 @@ private:
 };
 
 TEST(PortalScreenshot, WithoutASessionBusItSaysSoAndStartsNone) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("nibblers-no-bus-" + std::to_string(getpid()));
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("nibblers-no-bus-" + std::to_string(getpid()));
     std::filesystem::create_directories(empty);
     {
         ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);

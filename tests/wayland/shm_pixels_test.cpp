@@ -1,4 +1,4 @@
-#include "graphics/wayland/shm_pixels.hpp"
+#include "wayland/shm_pixels.hpp"
 
 #include <gtest/gtest.h>
 #include <wayland-client-protocol.h>
@@ -11,8 +11,7 @@ namespace {
 
 // Two rows of two pixels, in memory as the compositor writes them (little-endian 32-bit words),
 // each row padded to three pixels; the padding must never be read as a pixel.
-const std::vector<std::uint32_t> kMemory = {0xFF112233, 0x80445566, 0xDEADBEEF,
-                                            0x00778899, 0x12AABBCC, 0xDEADBEEF};
+const std::vector<std::uint32_t> kMemory = {0xFF112233, 0x80445566, 0xDEADBEEF, 0x00778899, 0x12AABBCC, 0xDEADBEEF};
 
 TEST(ShmPixels, ReadsEachFormatIntoTheSaversLayout) {
     const struct {

@@ -1,4 +1,4 @@
-#include "screen/wayland/stale_areas.hpp"
+#include "wayland/stale_areas.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@ constexpr Rect kScreen{0, 0, 100, 50};
 TEST(StaleAreas, TheOtherBufferTakesWhatChangedSinceItWasShown) {
     StaleAreas stale(kScreen);
     const Rect whole[] = {kScreen};
-    stale.shown(0, whole);                      // the first frame, whole, from buffer 0
+    stale.shown(0, whole);  // the first frame, whole, from buffer 0
     EXPECT_EQ(stale.take(1), std::vector<Rect>{kScreen});
     const Rect a[] = {{10, 10, 5, 5}};
     stale.shown(1, a);
     EXPECT_EQ(stale.take(0), std::vector<Rect>(std::begin(a), std::end(a)));
-    EXPECT_TRUE(stale.take(0).empty());         // taken once
+    EXPECT_TRUE(stale.take(0).empty());  // taken once
     // Buffer 0 shown twice in a row (the compositor let go of it at once): buffer 1 lacks both.
     const Rect b[] = {{20, 20, 4, 4}};
     const Rect c[] = {{30, 5, 2, 2}, {-5, -5, 10, 10}};

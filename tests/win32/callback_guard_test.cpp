@@ -1,4 +1,4 @@
-#include "system/win32/callback_guard.hpp"
+#include "win32/callback_guard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,10 @@ TEST(ArgumentsAfterProgram, DropsThePathQuotedOrNotAndTheBlanksAfterIt) {
 }
 
 TEST(ChooseMode, FirstTwoCharactersOfTheTrimmedLowerCasedArguments) {
-    const struct { const char* arguments; Mode mode; } cases[] = {
+    const struct {
+        const char* arguments;
+        Mode mode;
+    } cases[] = {
         {"", Mode::run},
         {"   ", Mode::run},
         {"/s", Mode::run},
@@ -58,7 +61,10 @@ TEST(ChooseMode, FirstTwoCharactersOfTheTrimmedLowerCasedArguments) {
 }
 
 TEST(WindowHandleArgument, ReadsTheDecimalNumberAfterTheFirstThreeCharacters) {
-    const struct { const char* arguments; std::int32_t handle; } cases[] = {
+    const struct {
+        const char* arguments;
+        std::int32_t handle;
+    } cases[] = {
         {"/p 1234", 1234},
         {"/a 99", 99},
         {"/p:1234", 1234},
@@ -78,8 +84,9 @@ TEST(WindowHandleArgument, ReadsTheDecimalNumberAfterTheFirstThreeCharacters) {
 
 TEST(WindowHandleArgument, MissingOrMalformedHandleIsAClearError) {
     const char* const cases[] = {
-        "", "/p", "/p ", "/a:", "/p    ", "/p abc", "/p 12ab", "/p 1.5", "/p 0x10", "/p 2147483648",
-        "/p -2147483649", "/p 99999999999999999999", "/p -",
+        "",        "/p",     "/p ",     "/a:",           "/p    ",         "/p abc",
+        "/p 12ab", "/p 1.5", "/p 0x10", "/p 2147483648", "/p -2147483649", "/p 99999999999999999999",
+        "/p -",
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);

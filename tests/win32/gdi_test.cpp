@@ -1,8 +1,8 @@
-#include "graphics/win32/gdi.hpp"
+#include "win32/gdi.hpp"
 
 #include <gtest/gtest.h>
 
-#include "graphics/win32/capture.hpp"
+#include "win32/capture.hpp"
 
 namespace nib::win32 {
 namespace {
@@ -65,10 +65,10 @@ TEST(NeedsSystemPalette, OnlyOnA256EntryPaletteDisplay) {
         int paletteSize;
         bool expected;
     } cases[] = {
-        {RC_BITBLT, 0, false},               // true colour
-        {RC_BITBLT | RC_PALETTE, 256, true}, // 256 colours
-        {RC_BITBLT | RC_PALETTE, 16, false}, // a palette of another size
-        {RC_BITBLT, 256, false},             // a size reported without the palette capability
+        {RC_BITBLT, 0, false},                // true colour
+        {RC_BITBLT | RC_PALETTE, 256, true},  // 256 colours
+        {RC_BITBLT | RC_PALETTE, 16, false},  // a palette of another size
+        {RC_BITBLT, 256, false},              // a size reported without the palette capability
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rasterCaps << " " << c.paletteSize);

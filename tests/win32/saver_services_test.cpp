@@ -1,4 +1,4 @@
-#include "system/win32/saver_services.hpp"
+#include "win32/saver_services.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +84,7 @@ StoredValue text(const std::string& s, bool withTerminator = true) {
     if (withTerminator) bytes.push_back(0);
     return {REG_SZ, bytes};
 }
-StoredValue dword(std::uint32_t v) {
-    return {REG_DWORD, {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}};
-}
+StoredValue dword(std::uint32_t v) { return {REG_DWORD, {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}}; }
 
 // Answers like the registry: one key, its values, the size protocol of RegQueryValueExA.
 class FakeRegistry final : public Registry {

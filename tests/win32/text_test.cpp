@@ -1,4 +1,4 @@
-#include "system/win32/text.hpp"
+#include "win32/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,17 @@ namespace nib::win32 {
 namespace {
 
 TEST(Text, Utf8RoundTripsThroughTheWideApi) {
-    const std::string names[] = {"", "C:\\Pictures\\plain.bmp", "C:\\Bilder\\Gr\xC3\xBC\xC3\x9F" "e.jpg",
+    const std::string names[] = {"", "C:\\Pictures\\plain.bmp",
+                                 "C:\\Bilder\\Gr\xC3\xBC\xC3\x9F"
+                                 "e.jpg",
                                  "\xE6\x97\xA5\xE6\x9C\xAC.gif"};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(narrow(widen(name)), name);
     }
-    EXPECT_EQ(widen("Gr\xC3\xBC\xC3\x9F" "e"), L"Gr\u00FC\u00DFe");
+    EXPECT_EQ(widen("Gr\xC3\xBC\xC3\x9F"
+                    "e"),
+              L"Gr\u00FC\u00DFe");
 }
 
 TEST(Text, TextThatIsNotUtf8IsReadInTheAnsiCodePage) {

@@ -1,4 +1,4 @@
-#include "graphics/win32/wic_frames.hpp"
+#include "win32/wic_frames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,13 @@ TEST(WicFrameLoader, KeepsPartialTransparencyAndSaysWhyAFileGivesNoFrames) {
         PictureLimits limits;
         std::string cause;
     } cases[] = {
-        {std::string(NIBBLERS_FIXTURES) + "/kinds/Kinds/beetle.nibbler", kLimits, "not a picture the system can decode"},
+        {std::string(NIBBLERS_FIXTURES) + "/kinds/Kinds/beetle.nibbler", kLimits,
+         "not a picture the system can decode"},
         {std::string(NIBBLERS_FIXTURES) + "/drawings", kLimits, "it is a folder"},
         {drawing("missing.png"), kLimits, "there is no such file"},
         {drawing("big.png"), PictureLimits{1000, 1000000}, "2000"},
-        {drawing("frame_beyond_screen.gif"), kLimits, "its frame 1 (24 x 43288 at 137, 0) does not lie within its 24 x 24 picture"},
+        {drawing("frame_beyond_screen.gif"), kLimits,
+         "its frame 1 (24 x 43288 at 137, 0) does not lie within its 24 x 24 picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

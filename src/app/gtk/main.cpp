@@ -1,4 +1,4 @@
 // nibblers-settings, as shipped.
-#include "dialogs/gtk/settings_program.hpp"
+#include "gtk/settings_program.hpp"
 
 int main(int argc, char** argv) { return nib::gtk::runSettingsProgram(argc, argv, nullptr); }

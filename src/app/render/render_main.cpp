@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "engine/sprite.hpp"
-#include "graphics/gdk/gdk_pictures.hpp"
-#include "platform/posix/posix_platform.hpp"
+#include "posix/gdk_pictures.hpp"
+#include "posix/posix_platform.hpp"
 #include "screen/run_setup.hpp"
 #include "settings/settings_file.hpp"
 

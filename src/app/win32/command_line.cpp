@@ -18,8 +18,8 @@ std::string_view trimSpaces(std::string_view text) {
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 WindowHandleArgument handleError(std::string_view arguments, std::string_view fault) {
-    return WindowHandleArgument{0, "Nibblers: the window handle in the command line \"" + std::string(arguments) +
-                                       "\" " + std::string(fault)};
+    return WindowHandleArgument{
+        0, "Nibblers: the window handle in the command line \"" + std::string(arguments) + "\" " + std::string(fault)};
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include "app/win32/command_line.hpp"
 #include "dialogs/captions.hpp"
 #include "dialogs/save_failure.hpp"
-#include "dialogs/win32/preview.hpp"
-#include "dialogs/win32/settings_dialog.hpp"
-#include "platform/win32/win32_platform.hpp"
-#include "screen/win32/saver_window.hpp"
-#include "system/win32/saver_services.hpp"
-#include "system/win32/text.hpp"
+#include "win32/dialogs/preview.hpp"
+#include "win32/dialogs/settings_dialog.hpp"
+#include "win32/win32_platform.hpp"
+#include "win32/saver_window.hpp"
+#include "win32/saver_services.hpp"
+#include "win32/text.hpp"
 
 namespace {
 
@@ -68,7 +68,8 @@ int configureMode(const PlatformHooks& platform, const std::string& arguments) {
     const SettingsLocation location = settingsLocationOf(platform);
     Settings settings = loadSettings(location);
     const WindowHandleArgument given = windowHandleArgument(arguments);  // "/c:<handle>"; often absent
-    const HWND owner = given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
+    const HWND owner =
+        given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
     showSettingsDialog(owner, settings);
     const SaveResult saved = saveSettings(settings, location);
     if (!saved.ok) {

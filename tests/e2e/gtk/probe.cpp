@@ -8,7 +8,7 @@
 
 #include <gtkmm.h>
 
-#include "dialogs/gtk/gtk_support.hpp"
+#include "gtk/gtk_support.hpp"
 
 namespace nib::gtk {
 namespace {
@@ -17,11 +17,21 @@ std::string quoted(const Glib::ustring& text) {
     std::string out = "\"";
     for (const unsigned char c : text.raw()) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -50,7 +60,8 @@ Glib::ustring shownText(GtkWidget* widget) {
     if (GTK_IS_ENTRY(widget)) return gtk_entry_get_text(GTK_ENTRY(widget));
     if (GTK_IS_LABEL(widget)) return gtk_label_get_label(GTK_LABEL(widget));
     if (GTK_IS_LINK_BUTTON(widget)) return gtk_link_button_get_uri(GTK_LINK_BUTTON(widget));
-    if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget))) return gtk_button_get_label(GTK_BUTTON(widget));
+    if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)))
+        return gtk_button_get_label(GTK_BUTTON(widget));
     if (GTK_IS_FRAME(widget) && gtk_frame_get_label(GTK_FRAME(widget))) return gtk_frame_get_label(GTK_FRAME(widget));
     if (GTK_IS_COMBO_BOX_TEXT(widget)) {
         gchar* active = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget));
@@ -82,13 +93,14 @@ public:
         GtkRequisition natural{};
         gtk_widget_get_preferred_size(w, &minimum, &natural);
         std::ostringstream out;
-        out << "{\"item\":" << quoted(name) << ",\"type\":" << quoted(typeName(w)) << ",\"x\":" << x
-            << ",\"y\":" << y << ",\"width\":" << gtk_widget_get_allocated_width(w)
+        out << "{\"item\":" << quoted(name) << ",\"type\":" << quoted(typeName(w)) << ",\"x\":" << x << ",\"y\":" << y
+            << ",\"width\":" << gtk_widget_get_allocated_width(w)
             << ",\"height\":" << gtk_widget_get_allocated_height(w) << ",\"minWidth\":" << minimum.width
             << ",\"minHeight\":" << minimum.height << ",\"mapped\":" << boolean(gtk_widget_get_mapped(w))
-            << ",\"sensitive\":" << boolean(gtk_widget_is_sensitive(w)) << ",\"focus\":" << boolean(gtk_widget_is_focus(w))
-            << ",\"text\":" << quoted(shownText(w));
-        if (GTK_IS_TOGGLE_BUTTON(w)) out << ",\"active\":" << boolean(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)));
+            << ",\"sensitive\":" << boolean(gtk_widget_is_sensitive(w))
+            << ",\"focus\":" << boolean(gtk_widget_is_focus(w)) << ",\"text\":" << quoted(shownText(w));
+        if (GTK_IS_TOGGLE_BUTTON(w))
+            out << ",\"active\":" << boolean(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)));
         if (GTK_IS_BUTTON(w)) out << ",\"default\":" << boolean(gtk_widget_has_default(w));
         if (GTK_IS_LABEL(w)) {
             const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(w));
@@ -111,7 +123,8 @@ public:
             GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(w));
             GtkTreeIter row;
             bool first = true;
-            for (gboolean more = gtk_tree_model_get_iter_first(model, &row); more; more = gtk_tree_model_iter_next(model, &row)) {
+            for (gboolean more = gtk_tree_model_get_iter_first(model, &row); more;
+                 more = gtk_tree_model_iter_next(model, &row)) {
                 gchar* text = nullptr;
                 gtk_tree_model_get(model, &row, 0, &text, -1);
                 out << (first ? "" : ",") << quoted(text ? text : "");
@@ -128,7 +141,8 @@ public:
     // build (message boxes, the file chooser), every label with text.
     void walk(GtkWidget* w, bool ownWindow, std::string& out) {
         const char* name = gtk_widget_get_name(w);
-        const bool named = name && *name && std::string(name) != G_OBJECT_TYPE_NAME(w) && std::string(name) != typeName(w);
+        const bool named =
+            name && *name && std::string(name) != G_OBJECT_TYPE_NAME(w) && std::string(name) != typeName(w);
         if (w != window_ && (named || (!ownWindow && GTK_IS_LABEL(w) && *gtk_label_get_text(GTK_LABEL(w))))) {
             if (!out.empty()) out += ",";
             out += widget(w, named ? name : "");
@@ -160,12 +174,12 @@ std::string windowJson(Gtk::Window& window) {
     int y = 0;
     if (GdkWindow* gdk = gtk_widget_get_window(w)) gdk_window_get_origin(gdk, &x, &y);
     std::ostringstream out;
-    out << "{\"title\":" << quoted(window.get_title()) << ",\"name\":" << quoted(name) << ",\"type\":"
-        << quoted(typeName(w)) << ",\"x\":" << x << ",\"y\":" << y << ",\"width\":" << window.get_allocated_width()
-        << ",\"height\":" << window.get_allocated_height() << ",\"scale\":" << window.get_scale_factor()
-        << ",\"modal\":" << boolean(window.get_modal()) << ",\"active\":" << boolean(window.is_active())
-        << ",\"transientFor\":"
-        << quoted(window.get_transient_for() ? window.get_transient_for()->get_title() : "");
+    out << "{\"title\":" << quoted(window.get_title()) << ",\"name\":" << quoted(name)
+        << ",\"type\":" << quoted(typeName(w)) << ",\"x\":" << x << ",\"y\":" << y
+        << ",\"width\":" << window.get_allocated_width() << ",\"height\":" << window.get_allocated_height()
+        << ",\"scale\":" << window.get_scale_factor() << ",\"modal\":" << boolean(window.get_modal())
+        << ",\"active\":" << boolean(window.is_active())
+        << ",\"transientFor\":" << quoted(window.get_transient_for() ? window.get_transient_for()->get_title() : "");
     if (GTK_IS_FILE_CHOOSER(w)) {
         gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(w));
         out << ",\"folder\":" << quoted(folder ? folder : "") << ",\"filters\":[";
@@ -193,7 +207,8 @@ std::string windowJson(Gtk::Window& window) {
 std::string snapshot() {
     std::string windows;
     for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-        if (!window->get_visible() || !window->get_mapped() || window->get_window_type() != Gtk::WINDOW_TOPLEVEL) continue;
+        if (!window->get_visible() || !window->get_mapped() || window->get_window_type() != Gtk::WINDOW_TOPLEVEL)
+            continue;
         if (!windows.empty()) windows += ",\n";
         windows += windowJson(*window);
     }
@@ -215,24 +230,25 @@ void startProbe() {
     if (!file || !*file) return;
     const std::string path = file;
     auto last = std::make_shared<std::string>();
-    Glib::signal_timeout().connect(guard()([path, last]() {
-                                       const std::string now = snapshot();
-                                       if (now == *last) return true;
-                                       // A probe that cannot write fails the program: the
-                                       // tests prove the failure path of every handler with it.
-                                       const std::string temporary = path + ".tmp";
-                                       try {
-                                           Glib::file_set_contents(temporary, now);
-                                       } catch (const Glib::Error& e) {
-                                           throw std::runtime_error("the probe could not write " + path + ": " + e.what());
-                                       }
-                                       if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-                                           throw std::runtime_error("the probe could not write " + path);
-                                       }
-                                       *last = now;
-                                       return true;
-                                   }),
-                                   100);
+    Glib::signal_timeout().connect(
+        guard()([path, last]() {
+            const std::string now = snapshot();
+            if (now == *last) return true;
+            // A probe that cannot write fails the program: the
+            // tests prove the failure path of every handler with it.
+            const std::string temporary = path + ".tmp";
+            try {
+                Glib::file_set_contents(temporary, now);
+            } catch (const Glib::Error& e) {
+                throw std::runtime_error("the probe could not write " + path + ": " + e.what());
+            }
+            if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+                throw std::runtime_error("the probe could not write " + path);
+            }
+            *last = now;
+            return true;
+        }),
+        100);
 }
 
 }  // namespace nib::gtk

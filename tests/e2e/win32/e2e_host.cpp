@@ -35,11 +35,11 @@
 #include <vector>
 
 #include "settings/settings_file.hpp"
-#include "dialogs/win32/preview.hpp"
+#include "win32/dialogs/preview.hpp"
 #include "graphics/builtin_pictures.hpp"
-#include "graphics/win32/capture.hpp"
-#include "graphics/win32/gdi.hpp"
-#include "system/win32/text.hpp"
+#include "win32/capture.hpp"
+#include "win32/gdi.hpp"
+#include "win32/text.hpp"
 
 namespace {
 
@@ -101,8 +101,8 @@ int desktop(const std::wstring& picturePath, int seconds) {
         LoadImageW(nullptr, picturePath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!desktopPicture) return fail("cannot load " + narrow(picturePath));
     const Rect area = virtualDesktop();
-    const HWND window = makeWindow(L"NibblersE2EDesktop", L"Nibblers e2e desktop", WS_POPUP | WS_VISIBLE, area.x, area.y,
-                                   area.w, area.h, nullptr, desktopProcedure);
+    const HWND window = makeWindow(L"NibblersE2EDesktop", L"Nibblers e2e desktop", WS_POPUP | WS_VISIBLE, area.x,
+                                   area.y, area.w, area.h, nullptr, desktopProcedure);
     if (!window) return fail("cannot create the desktop window");
     UpdateWindow(window);
     SetTimer(window, 1, static_cast<UINT>(seconds) * 1000u, nullptr);  // never outlive the test
@@ -174,7 +174,8 @@ struct HostWindows {
 
 HostWindows makeHostWindows() {
     HostWindows w;
-    w.frame = makeWindow(L"NibblersE2EFrame", L"Nibblers e2e preview host", WS_POPUP | WS_BORDER, 40, 40, 320, 260, nullptr);
+    w.frame =
+        makeWindow(L"NibblersE2EFrame", L"Nibblers e2e preview host", WS_POPUP | WS_BORDER, 40, 40, 320, 260, nullptr);
     w.monitor = makeWindow(L"NibblersE2EMonitor", L"", WS_CHILD | WS_VISIBLE, 20, 20, 152, 112, w.frame);
     if (w.frame) ShowWindow(w.frame, SW_SHOWNOACTIVATE);
     return w;
@@ -218,7 +219,8 @@ int previewAcrossProcesses(const std::wstring& saverPath, const std::wstring& en
     const HWND focusBefore = GetForegroundWindow();
 
     const Child saver(L"\"" + saverPath + L"\" /p " + std::to_wstring(reinterpret_cast<INT_PTR>(monitor)), saverPath);
-    if (!saver.started()) return fail("cannot start " + narrow(saverPath) + " (error " + std::to_string(GetLastError()) + ")");
+    if (!saver.started())
+        return fail("cannot start " + narrow(saverPath) + " (error " + std::to_string(GetLastError()) + ")");
 
     Embedded preview;
     for (int i = 0; i < 150 && !preview.window; ++i) {
@@ -238,7 +240,8 @@ int previewAcrossProcesses(const std::wstring& saverPath, const std::wstring& en
         return fail("the preview does not cover the host's client area exactly");
     }
     if (!IsWindowVisible(preview.window)) return fail("the preview is not shown");
-    if (GetForegroundWindow() != focusBefore || GetForegroundWindow() == frame) return fail("the preview took the focus");
+    if (GetForegroundWindow() != focusBefore || GetForegroundWindow() == frame)
+        return fail("the preview took the focus");
 
     const auto gone = std::chrono::steady_clock::now();
     if (kill) {
@@ -287,7 +290,8 @@ int previewHere(const std::wstring& outPath) {
     for (const SIZE size : {SIZE{152, 112}, SIZE{200, 150}}) {
         const HWND frame = makeWindow(L"NibblersE2EFrame", L"Nibblers e2e preview here", WS_POPUP, 10, 10, size.cx + 40,
                                       size.cy + 40, nullptr);
-        const HWND host = makeWindow(L"NibblersE2EMonitor", L"", WS_CHILD | WS_VISIBLE, 20, 20, size.cx, size.cy, frame);
+        const HWND host =
+            makeWindow(L"NibblersE2EMonitor", L"", WS_CHILD | WS_VISIBLE, 20, 20, size.cx, size.cy, frame);
         ShowWindow(frame, SW_SHOWNOACTIVATE);  // see makeHostWindows
         const HWND preview = showInPreview(GetModuleHandleW(nullptr), host);
         if (!preview) return fail("showInPreview made no window");
@@ -326,7 +330,8 @@ int resources(const std::wstring& file) {
         std::printf("FixedFileVersion=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                     HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
         std::printf("FixedProductVersion=%u.%u.%u.%u\n", HIWORD(fixed->dwProductVersionMS),
-                    LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+                    LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
+                    LOWORD(fixed->dwProductVersionLS));
     }
     for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName", L"InternalName", L"OriginalFilename",
                                 L"FileDescription", L"CompanyName", L"LegalCopyright", L"Comments"}) {
@@ -345,8 +350,8 @@ int resources(const std::wstring& file) {
     const auto has = [&](WORD id, WORD type) {
         return FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type)) != nullptr;
     };
-    std::printf("Icon100=%d\nCursor110=%d\nCursor111=%d\n", has(100, 14) ? 1 : 0,  // RT_GROUP_ICON
-                has(110, 12) ? 1 : 0, has(111, 12) ? 1 : 0);                      // RT_GROUP_CURSOR
+    std::printf("Icon100=%d\nCursor110=%d\nCursor111=%d\n", has(100, 14) ? 1 : 0,                // RT_GROUP_ICON
+                has(110, 12) ? 1 : 0, has(111, 12) ? 1 : 0);                                     // RT_GROUP_CURSOR
     if (const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {  // RT_MANIFEST
         const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
         const std::string manifest(bytes, SizeofResource(module, found));
@@ -363,10 +368,13 @@ int resources(const std::wstring& file) {
 int writeSettings(const std::wstring& file, const std::vector<std::string>& pairs) {
     Settings s;
     bool kindsGiven = false;
-    const std::map<std::string, std::int16_t*> shorts{
-        {"numberOfNibblers", &s.numberOfNibblers}, {"numberOfAngles", &s.numberOfAngles}, {"eatMode", &s.eatMode},
-        {"colorMode", &s.colorMode},  {"imageMode", &s.imageMode}, {"hunger", &s.hunger},
-        {"collisionDetection", &s.collisionDetection}};
+    const std::map<std::string, std::int16_t*> shorts{{"numberOfNibblers", &s.numberOfNibblers},
+                                                      {"numberOfAngles", &s.numberOfAngles},
+                                                      {"eatMode", &s.eatMode},
+                                                      {"colorMode", &s.colorMode},
+                                                      {"imageMode", &s.imageMode},
+                                                      {"hunger", &s.hunger},
+                                                      {"collisionDetection", &s.collisionDetection}};
     for (const std::string& pair : pairs) {
         const auto eq = pair.find('=');
         if (eq == std::string::npos) return fail("not a name=value pair: " + pair);

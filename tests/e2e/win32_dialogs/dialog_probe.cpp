@@ -33,10 +33,10 @@
 
 #include "dialogs/captions.hpp"
 #include "dialogs/settings_form.hpp"
-#include "dialogs/win32/dialog_support.hpp"
-#include "dialogs/win32/settings_dialog.hpp"
+#include "win32/dialogs/dialog_support.hpp"
+#include "win32/dialogs/settings_dialog.hpp"
 #include "settings/settings.hpp"
-#include "system/win32/text.hpp"
+#include "win32/text.hpp"
 
 namespace {
 
@@ -105,7 +105,8 @@ RECT rectIn(HWND dialog, HWND child) {
 }
 
 Control controlOf(HWND dialog, HWND child) {
-    Control c{child, std::wstring(64, L'\0'), textOf(child), GetWindowLongPtrW(child, GWL_STYLE), rectIn(dialog, child)};
+    Control c{child, std::wstring(64, L'\0'), textOf(child), GetWindowLongPtrW(child, GWL_STYLE),
+              rectIn(dialog, child)};
     c.className.resize(static_cast<std::size_t>(GetClassNameW(child, c.className.data(), 64)));
     return c;
 }
@@ -123,7 +124,8 @@ LONG_PTR buttonType(const Control& c) { return c.style & BS_TYPEMASK; }
 bool isGroupBox(const Control& c) { return isClass(c, L"Button") && buttonType(c) == BS_GROUPBOX; }
 bool isMultiLineEdit(const Control& c) { return isClass(c, L"Edit") && (c.style & ES_MULTILINE); }
 bool contains(const RECT& outer, const RECT& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 // The size a text takes in the control's own font, as the control draws it.
@@ -181,11 +183,15 @@ void checkControls(const char* name, HWND dialog, UINT dpi) {
             int needWidth = need.cx;
             int needHeight = need.cy;
             switch (buttonType(c)) {
-            case BS_GROUPBOX: needWidth += scaled(16, dpi); break;
+            case BS_GROUPBOX:
+                needWidth += scaled(16, dpi);
+                break;
             case BS_AUTOCHECKBOX:
             case BS_CHECKBOX:
             case BS_AUTORADIOBUTTON:
-            case BS_RADIOBUTTON: needWidth += nib::win32::systemMetric(SM_CXMENUCHECK, dpi) + scaled(4, dpi); break;
+            case BS_RADIOBUTTON:
+                needWidth += nib::win32::systemMetric(SM_CXMENUCHECK, dpi) + scaled(4, dpi);
+                break;
             default:
                 needWidth += scaled(6, dpi);
                 needHeight += scaled(2, dpi);
@@ -199,7 +205,8 @@ void checkControls(const char* name, HWND dialog, UINT dpi) {
             GetClientRect(c.hwnd, &inner);
             const SIZE line = textSize(c.hwnd, L"Hg", false);
             const bool multiLine = (c.style & ES_MULTILINE) != 0;
-            if (!multiLine && line.cy > inner.bottom) fault(name, c, "a line of text is " + std::to_string(line.cy) + " high");
+            if (!multiLine && line.cy > inner.bottom)
+                fault(name, c, "a line of text is " + std::to_string(line.cy) + " high");
             // A box that cannot scroll must show all of its text: the links and the about box.
             const bool bordered = (GetWindowLongPtrW(c.hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
             if (!multiLine && (c.style & ES_READONLY) && !bordered && textSize(c, false).cx > inner.right) {
@@ -246,8 +253,8 @@ void checkControls(const char* name, HWND dialog, UINT dpi) {
                             std::to_string(metrics.lfMessageFont.lfHeight));
         }
     }
-    std::printf("checked %s: %zu controls, client %ldx%ld at %u dpi\n", name, controls.size(), client.right, client.bottom,
-                dpi);
+    std::printf("checked %s: %zu controls, client %ldx%ld at %u dpi\n", name, controls.size(), client.right,
+                client.bottom, dpi);
 }
 
 HWND control(HWND dialog, DialogItem item) { return GetDlgItem(dialog, nib::win32::controlId(item)); }
@@ -286,14 +293,16 @@ void checkSettings(HWND dialog) {
     }
     // The boxes beside buttons are alike: the same gap, and buttons as tall as their boxes.
     int firstGap = -1;
-    for (const auto& [boxItem, buttonItem] :
-         {std::pair{DialogItem::nibblerPathBox, DialogItem::nibblerPathBrowse}, std::pair{DialogItem::imagePathBox, DialogItem::imageBrowse}}) {
+    for (const auto& [boxItem, buttonItem] : {std::pair{DialogItem::nibblerPathBox, DialogItem::nibblerPathBrowse},
+                                              std::pair{DialogItem::imagePathBox, DialogItem::imageBrowse}}) {
         const RECT box = rectIn(dialog, control(dialog, boxItem));
         const RECT button = rectIn(dialog, control(dialog, buttonItem));
         const int gap = button.left - box.right;
         if (firstGap < 0) firstGap = gap;
         const Control shown = controlOf(dialog, control(dialog, buttonItem));
-        if (std::abs(gap - firstGap) > 1) fault(name, shown, "is " + std::to_string(gap) + " pixels from its box, the other " + std::to_string(firstGap));
+        if (std::abs(gap - firstGap) > 1)
+            fault(name, shown,
+                  "is " + std::to_string(gap) + " pixels from its box, the other " + std::to_string(firstGap));
         if (gap < 4) fault(name, shown, "nearly touches its box (" + std::to_string(gap) + " pixels)");
         if (button.top != box.top || button.bottom != box.bottom) fault(name, shown, "is not as tall as its box");
     }
@@ -304,7 +313,8 @@ void checkHelp(HWND dialog) {
     for (const DialogItem link : {DialogItem::homepageLink, DialogItem::contactLink}) {
         const HWND hwnd = control(dialog, link);
         if (!fontOf(hwnd).lfUnderline) fault(name, controlOf(dialog, hwnd), "a link that is not underlined");
-        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP)) fault(name, controlOf(dialog, hwnd), "a link Tab cannot reach");
+        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP))
+            fault(name, controlOf(dialog, hwnd), "a link Tab cannot reach");
     }
 }
 
@@ -427,16 +437,29 @@ int readHelp() {
     const char* focus = "none";
     if (focused) {
         switch (*focused) {
-        case DialogItem::helpTextBox: focus = "help"; break;
-        case DialogItem::homepageLink: focus = "homepage"; break;
-        case DialogItem::contactLink: focus = "contact"; break;
-        case DialogItem::aboutBox: focus = "about"; break;
-        case DialogItem::close: focus = "close"; break;
-        default: focus = "other"; break;
+        case DialogItem::helpTextBox:
+            focus = "help";
+            break;
+        case DialogItem::homepageLink:
+            focus = "homepage";
+            break;
+        case DialogItem::contactLink:
+            focus = "contact";
+            break;
+        case DialogItem::aboutBox:
+            focus = "about";
+            break;
+        case DialogItem::close:
+            focus = "close";
+            break;
+        default:
+            focus = "other";
+            break;
         }
     }
     std::printf("focus=%s\n", focus);
-    for (const auto& [item, label] : {std::pair{DialogItem::helpTextBox, "help"}, std::pair{DialogItem::aboutBox, "about"}}) {
+    for (const auto& [item, label] :
+         {std::pair{DialogItem::helpTextBox, "help"}, std::pair{DialogItem::aboutBox, "about"}}) {
         const HWND box = control(dialog, item);
         DWORD start = 0;
         DWORD end = 0;
@@ -540,7 +563,8 @@ bool runConfigure(const std::wstring& scr, const std::wstring& arguments, PROCES
     std::wstring commandLine = L"\"" + scr + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) != 0;
+    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process) != 0;
 }
 
 int expectFault(bool ok, const std::string& what) {
@@ -579,13 +603,14 @@ int expectCentred(HWND dialog, const RECT& around, const char* what) {
     const long x = std::max(work.left, std::min((around.left + around.right - width) / 2, work.right - width));
     const long y = std::max(work.top, std::min((around.top + around.bottom - height) / 2, work.bottom - height));
     std::printf("dialog at (%ld,%ld), centred %s at (%ld,%ld)\n", d.left, d.top, what, x, y);
-    return expectFault(std::abs(d.left - x) <= 1 && std::abs(d.top - y) <= 1, std::string("the dialog is not centred ") + what);
+    return expectFault(std::abs(d.left - x) <= 1 && std::abs(d.top - y) <= 1,
+                       std::string("the dialog is not centred ") + what);
 }
 
 int ownerTest(const std::wstring& scr) {
     int problems = 0;
-    const HWND owner = CreateWindowExW(0, L"STATIC", L"Display Properties (test)", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 150, 120,
-                                       400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"Display Properties (test)", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                       150, 120, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     PROCESS_INFORMATION process{};
     if (!owner || !runConfigure(scr, L"/c:" + std::to_wstring(reinterpret_cast<INT_PTR>(owner)), process)) {
         std::printf("FAULT could not start the configure mode with an owner\n");
@@ -684,8 +709,9 @@ int main(int argc, char** argv) {
     if (!options.message.empty()) return readMessage(options.message);
     if (!options.ownerTest.empty()) return ownerTest(options.ownerTest);
     if (!options.check && !options.show) {
-        std::fprintf(stderr, "usage: nibblers-dialog-probe --check | --show [--help] | --read | --read-help | --click C | "
-                             "--where C | --read-message T | --owner SCR  [--dpi N]\n");
+        std::fprintf(stderr,
+                     "usage: nibblers-dialog-probe --check | --show [--help] | --read | --read-help | --click C | "
+                     "--where C | --read-message T | --owner SCR  [--dpi N]\n");
         return 2;
     }
     SetTimer(nullptr, 0, 300, step);

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "dialogs/win32/preview.hpp"
+#include "win32/dialogs/preview.hpp"
 
 namespace {
 
@@ -57,15 +57,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame{0, 0, kMonitorWidth + 2 * kMargin, kMonitorHeight + 2 * kMargin};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    const HWND window = CreateWindowExW(0, frameClass.lpszClassName, L"Nibblers preview", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, frameClass.lpszClassName, L"Nibblers preview", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     WNDCLASSEXW monitorClass = frameClass;
     monitorClass.lpfnWndProc = DefWindowProcW;
     monitorClass.lpszClassName = L"NibblersPreviewMonitor";
     RegisterClassExW(&monitorClass);
-    const HWND monitor = CreateWindowExW(WS_EX_CLIENTEDGE, monitorClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                         kMargin - 2, kMargin - 2, kMonitorWidth + 4, kMonitorHeight + 4, window, nullptr,
-                                         instance, nullptr);
+    const HWND monitor = CreateWindowExW(WS_EX_CLIENTEDGE, monitorClass.lpszClassName, L"",
+                                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kMargin - 2, kMargin - 2,
+                                         kMonitorWidth + 4, kMonitorHeight + 4, window, nullptr, instance, nullptr);
     if (!window || !monitor) return 1;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
@@ -79,7 +80,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(saver.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(saver.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         MessageBoxW(window, (L"Cannot start " + saver).c_str(), L"Error!", MB_OK | MB_ICONSTOP);
         return 1;
     }

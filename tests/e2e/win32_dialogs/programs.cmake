@@ -18,7 +18,7 @@ if(TARGET nibblers_win32 AND NOT TARGET nibblers_dialog_probe)
   target_link_options(nibblers_preview_host PRIVATE -municode)
   target_link_libraries(nibblers_preview_host PRIVATE nibblers_win32)
 
-  file(GLOB dialogs_win32_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/dialogs/win32/*.cpp)
+  file(GLOB dialogs_win32_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/win32/dialogs/*.cpp)
   if(dialogs_win32_tests AND TARGET GTest::gtest_main)
     add_executable(test_dialogs_win32 ${dialogs_win32_tests})
     target_compile_options(test_dialogs_win32 PRIVATE ${NIBBLERS_WARNINGS})

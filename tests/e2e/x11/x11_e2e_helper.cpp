@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/x11/capture.hpp"
-#include "graphics/gdk/gdk_pictures.hpp"
+#include "x11/capture.hpp"
+#include "posix/gdk_pictures.hpp"
 
 namespace {
 
@@ -43,15 +43,20 @@ int setRoot(Display* display, const char* path) {
     const auto format = nib::x11::pixelFormatOf(display, DefaultVisual(display, screen), DefaultDepth(display, screen));
     if (!format) return fail("the screen is not TrueColor");
     const nib::Surface& p = loaded.picture;
-    XImage* image = XCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
-                                 ZPixmap, 0, nullptr, static_cast<unsigned>(p.width()), static_cast<unsigned>(p.height()), 32, 0);
-    image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), static_cast<std::size_t>(p.height())));
+    XImage* image =
+        XCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
+                     ZPixmap, 0, nullptr, static_cast<unsigned>(p.width()), static_cast<unsigned>(p.height()), 32, 0);
+    image->data = static_cast<char*>(
+        std::calloc(static_cast<std::size_t>(image->bytes_per_line), static_cast<std::size_t>(p.height())));
     image->byte_order = LSBFirst;
-    for (int y = 0; y < p.height(); ++y) format->encodeRow(p.row(y), image->data + y * image->bytes_per_line, p.width());
-    const Pixmap pixmap = XCreatePixmap(display, root, static_cast<unsigned>(p.width()), static_cast<unsigned>(p.height()),
-                                        static_cast<unsigned>(DefaultDepth(display, screen)));
+    for (int y = 0; y < p.height(); ++y)
+        format->encodeRow(p.row(y), image->data + y * image->bytes_per_line, p.width());
+    const Pixmap pixmap =
+        XCreatePixmap(display, root, static_cast<unsigned>(p.width()), static_cast<unsigned>(p.height()),
+                      static_cast<unsigned>(DefaultDepth(display, screen)));
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(p.width()), static_cast<unsigned>(p.height()));
+    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(p.width()),
+              static_cast<unsigned>(p.height()));
     XSetWindowBackgroundPixmap(display, root, pixmap);
     XClearWindow(display, root);
     XFreeGC(display, gc);
@@ -75,8 +80,9 @@ int window(Display* display, int width, int height, int depth) {
     set.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
     set.background_pixel = 0;
     set.border_pixel = 0;
-    const Window w = XCreateWindow(display, root, 50, 40, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                   depth, InputOutput, visual.visual, CWColormap | CWBackPixel | CWBorderPixel, &set);
+    const Window w =
+        XCreateWindow(display, root, 50, 40, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, depth,
+                      InputOutput, visual.visual, CWColormap | CWBackPixel | CWBorderPixel, &set);
     XStoreName(display, w, "nibblers-e2e-host");
     XMapWindow(display, w);
     XSync(display, False);

@@ -1,0 +1,34 @@
+// nibblers-make-kind.exe: the Windows console program. Pictures read and the preview written by
+// the Windows Imaging Component; strips read back through the Windows platform hooks.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "win32/wic_frames.hpp"
+#include "win32/win32_platform.hpp"
+#include "screen/make_kind_command.hpp"
+#include "win32/text.hpp"
+
+int main() {
+    try {
+        // The wide command line: names outside the ANSI code page arrive whole, as UTF-8.
+        int argc = 0;
+        LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+        std::vector<std::string> args;
+        for (int i = 1; argv != nullptr && i < argc; ++i) args.push_back(nib::win32::narrow(argv[i]));
+        if (argv != nullptr) LocalFree(argv);
+        const nib::win32::WicFrameLoader drawings;
+        const nib::win32::Win32Platform hooks;
+        const nib::MakeKindPlatform platform{
+            hooks, drawings,
+            [](const nib::Surface& s, const std::string& path) { return nib::win32::saveWicPng(s, path); }, "png"};
+        return nib::makeKindCommand(args, platform, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "nibblers-make-kind: " << e.what() << "\n";
+        return 1;
+    }
+}
