@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/ordinary_file.hpp"
+#include "base/path_text.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 
@@ -46,7 +47,7 @@ std::string takeMessage(GError* error) {
 
 // The whole file, when it is an ordinary file of at most `maxBytes`; else `problem` says why.
 std::string readWhole(const std::string& path, std::uint64_t maxBytes, std::string& problem) {
-    OrdinaryFile file(path);
+    OrdinaryFile file(pathFromUtf8(path));
     switch (file.refusal()) {
     case OrdinaryFile::Refusal::none:
         break;

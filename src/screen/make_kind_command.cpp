@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/path_text.hpp"
 #include "engine/sprite.hpp"
 #include "kinds/kind_maker.hpp"
 #include "screen/kind_preview.hpp"
@@ -46,11 +47,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Paths arrive and leave as UTF-8 on every platform.
-fs::path toPath(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-std::string fromPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+fs::path toPath(const std::string& text) { return pathFromUtf8(text); }
+std::string fromPath(const fs::path& path) { return utf8FromPath(path); }
 
 constexpr std::int32_t kPreviewWidth = 640;
 constexpr std::int32_t kPreviewHeight = 400;
