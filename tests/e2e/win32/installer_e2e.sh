@@ -131,9 +131,10 @@ expect_unchanged() {
   diff "$1.reg" now.reg >changed.txt || fail "$2 changed the registry: $(grep '^[<>]' changed.txt | head)"
 }
 
-# The files and registry of this prefix, to compare before and after.
+# The files and registry of this prefix, to compare before and after: once every program of the
+# prefix has ended, but for a settings dialog kept open on purpose.
 snapshot() {
-  timeout 30 wineserver -w
+  if [ -z "${dialog_pid:-}" ] || ! kill -0 "$dialog_pid" 2>/dev/null; then timeout 30 wineserver -w; fi
   (cd "$c" && find . -path ./users/"$user"/Temp -prune -o -print | sort) >"$work/$1.files"
   grep -i -n 'nibblers' "$prefix/user.reg" "$prefix/system.reg" >"$work/$1.reg" || true
 }
@@ -648,7 +649,7 @@ PY
   export NIBBLERS_SIGN_PFX="$work/cert.pfx" NIBBLERS_SIGN_PASS_FILE="$work/pass.txt"
   cp "$build/nibblers.scr" nibblers.scr
   bash "$root/scripts/sign-windows.sh" nibblers.scr >sign.log 2>&1 || fail "signing nibblers.scr failed: $(cat sign.log)"
-  makensis -V1 -NOCD -DVERSION="$version" -DSCR="$work/nibblers.scr" -DMAKEKIND="$build/nibblers-make-kind.exe" -DSOURCE="$root" \
+  makensis -V1 -NOCD -DVERSION="$version_full" -DVERSION_TEXT="$version" -DSCR="$work/nibblers.scr" -DMAKEKIND="$build/nibblers-make-kind.exe" -DSOURCE="$root" \
     -DFILES="$build/setup/files.nsh" -DOUTFILE="$work/signed-setup.exe" \
     -DSIGN="bash \"$root/scripts/sign-windows.sh\"" "$root/install/win32/nibblers.nsi" >makensis.log 2>&1 ||
     fail "makensis with signing failed: $(cat makensis.log)"
