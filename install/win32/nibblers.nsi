@@ -342,7 +342,6 @@ FunctionEnd
 
 ; Before anything is written or removed: a running Nibblers of the install is closed (asked
 ; first, or /CLOSE), or the setup stops here with EXIT_RUNNING, having changed nothing.
-; WHAT: "replace" or "remove".
 Function ${UN}HandleRunning
   Call ${UN}LongTargets
   StrCpy $R7 0

@@ -604,17 +604,19 @@ one_install)
   xdotool key Return  # "Are you sure you want to quit?"
   wait_pid_exit "$setup_pid" 10 || fail "the setup did not end on Cancel"
 
-  # Two installs, as earlier setups made them (for everyone, then for this user while the
-  # other's entry was out of sight): each uninstall leaves the other working, and the last one
-  # gives back the screen saver chosen before, whichever order.
+  # Two installs, as earlier setups made them (for this user, then for everyone as an
+  # administrator; here while the first one's entry is out of sight): uninstalled in the order
+  # that used to lose the screen saver chosen before, the first leaves Nibblers chosen from the
+  # other, and the last gives back the one chosen before.
   run_setup "$local_programs/uninstall.exe" /S
   expect_value "$desktop_key" SCRNSAVE.EXE 'C:\windows\system32\previous.scr'
+  run_setup "$setup" /S /CURRENTUSER
+  wine reg export "HKCU\\$uninstall_key" "$(winpath_unix mine.reg)" /y >/dev/null 2>&1 &&
+    wine reg delete "HKCU\\$uninstall_key" /f >/dev/null 2>&1 || fail "cannot hide the install for this user"
   all_folder="$c/Nibblers for all"
   run_setup cmd /c "$(winpath_unix "$setup") /S /ALLUSERS /D=$(winpath "$all_folder")"
-  wine reg export "HKLM\\$uninstall_key" "$(winpath_unix all.reg)" /y >/dev/null 2>&1 &&
-    wine reg delete "HKLM\\$uninstall_key" /f >/dev/null 2>&1 || fail "cannot hide the install for everyone"
-  run_setup "$setup" /S /CURRENTUSER
-  wine reg import "$(winpath_unix all.reg)" >/dev/null 2>&1 || fail "cannot bring back the install for everyone"
+  wine reg import "$(winpath_unix mine.reg)" >/dev/null 2>&1 || fail "cannot bring back the install for this user"
+  expect_value "$desktop_key" SCRNSAVE.EXE "$(winpath "$system32/nibblers.scr")"
   run_setup "$local_programs/uninstall.exe" /S
   expect_value "$desktop_key" SCRNSAVE.EXE "$(winpath "$system32/nibblers.scr")"
   run_setup "$all_folder/uninstall.exe" /S
