@@ -33,6 +33,13 @@ packages=(
   nsis osslsigncode openssl
   # The portal's photograph: a portal of the tests' own on a private session bus (Python's GIO).
   python3-gi gir1.2-glib-2.0
+  # The real desktops' compositors, headless (tests/e2e/desktops.sh): KDE Plasma's KWin and GNOME
+  # Shell (together about 130 MB to download, 270 packages with their libraries), KDE's protocol
+  # definitions (test input on KWin), and their desktop portals; the KDE portal's screenshot needs
+  # Qt's Wayland platform and these QML modules (3 MB more).
+  kwin-wayland gnome-shell plasma-wayland-protocols xdg-desktop-portal-gnome xdg-desktop-portal-kde
+  qtwayland5 qml-module-org-kde-kirigami2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
+  qml-module-qtquick-window2 qml-module-qtgraphicaleffects
 )
 # npm installs the pinned puppeteer-core that drives chromium in the page's tests. Some builds of
 # nodejs carry npm themselves (and conflict with Debian's npm package).

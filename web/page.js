@@ -442,10 +442,10 @@ async function start() {
       if (params.has(key)) withString(params.get(key), (p) => core._nib_form_set_text(field, p));
     });
     if (params.has('collide')) core._nib_form_set_choice(3, params.get('collide') === '0' ? 0 : 1);
-    const colour = params.get('colour');
-    if (colour && /^[0-9a-f]{6}$/i.test(colour)) {
+    const color = params.get('colour');
+    if (color && /^[0-9a-f]{6}$/i.test(color)) {
       core._nib_form_set_choice(1, 1);
-      core._nib_form_set_color(colorRef(colour));
+      core._nib_form_set_color(colorRef(color));
     }
     const skipped = [];
     for (const entry of (params.get('kinds') ?? '').split(',').filter(Boolean).slice(0, 64)) {

@@ -56,8 +56,8 @@ export function drawSampleDesktop(c, width, height) {
     c.fillStyle = '#20242c';
     c.font = font(14, '600');
     c.fillText(title, x + 12 * u, y + 20 * u);
-    for (const [i, colour] of ['#e6675c', '#f0bd4f', '#69c06b'].entries()) {
-      c.fillStyle = colour;
+    for (const [i, color] of ['#e6675c', '#f0bd4f', '#69c06b'].entries()) {
+      c.fillStyle = color;
       c.beginPath();
       c.arc(x + w - (18 + 20 * i) * u, y + bar / 2, 6 * u, 0, Math.PI * 2);
       c.fill();

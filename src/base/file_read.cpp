@@ -9,7 +9,7 @@ namespace nib {
 
 std::string displayPath(const std::filesystem::path& file) { return utf8FromPath(file); }
 
-std::string notAFileReason(const std::filesystem::path& file) {
+std::string notAFileProblem(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (ec || !std::filesystem::exists(status)) return "no file " + displayPath(file);
@@ -20,18 +20,32 @@ std::string notAFileReason(const std::filesystem::path& file) {
 
 namespace {
 
-std::string refusalReason(const std::filesystem::path& file, OrdinaryFile::Refusal refusal) {
+std::string problemText(const std::filesystem::path& file, OrdinaryFile::Problem problem) {
     // Worded from what stands at the name now, as every other message about the file is.
-    if (std::string reason = notAFileReason(file); !reason.empty()) return reason;
-    switch (refusal) {
-    case OrdinaryFile::Refusal::missing:
+    if (std::string now = notAFileProblem(file); !now.empty()) return now;
+    switch (problem) {
+    case OrdinaryFile::Problem::missing:
         return "no file " + displayPath(file);
-    case OrdinaryFile::Refusal::folder:
+    case OrdinaryFile::Problem::folder:
         return displayPath(file) + " is a folder, not a file";
-    case OrdinaryFile::Refusal::notAFile:
+    case OrdinaryFile::Problem::notAFile:
         return displayPath(file) + " is a pipe, a device or a socket, not a file";
     default:
         return "cannot open " + displayPath(file);
+    }
+}
+
+// The same, worded about "it", from what the opened file turned out to be.
+std::string causeOf(const OrdinaryFile& in) {
+    switch (in.problem()) {
+    case OrdinaryFile::Problem::missing:
+        return "there is no such file";
+    case OrdinaryFile::Problem::folder:
+        return "it is a folder, not a file";
+    case OrdinaryFile::Problem::notAFile:
+        return "it is a pipe, a device or a socket, not a file";
+    default:
+        return in.cause().empty() ? "it cannot be opened" : "it cannot be opened: " + in.cause();
     }
 }
 
@@ -39,18 +53,20 @@ std::string refusalReason(const std::filesystem::path& file, OrdinaryFile::Refus
 
 FileBytes readFileBytes(const std::filesystem::path& file, std::uintmax_t limit) {
     FileBytes out;
-    OrdinaryFile in(file);
-    if (!in.ok()) {
-        out.problem = refusalReason(file, in.refusal());
-        return out;
-    }
-    const auto tooLarge = [&] {
-        return displayPath(file) + " is larger than " + std::to_string(limit) + " bytes, more than any such file holds";
+    const auto fail = [&](std::string problem, std::string cause) {
+        out.bytes.clear();
+        out.problem = std::move(problem);
+        out.cause = std::move(cause);
+        return std::move(out);
     };
-    if (in.size() > limit) {
-        out.problem = tooLarge();
-        return out;
-    }
+    OrdinaryFile in(file);
+    if (!in.ok()) return fail(problemText(file, in.problem()), causeOf(in));
+    const auto tooLarge = [&] {
+        return fail(
+            displayPath(file) + " is larger than " + std::to_string(limit) + " bytes, more than any such file holds",
+            "it holds more than the " + std::to_string(limit) + " bytes such a file may have here");
+    };
+    if (in.size() > limit) return tooLarge();
     // Read in pieces up to the end, so that a file that grows after it was opened cannot pass
     // the limit.
     constexpr std::size_t kPiece = 64 * 1024;
@@ -59,17 +75,9 @@ FileBytes readFileBytes(const std::filesystem::path& file, std::uintmax_t limit)
         const std::size_t had = bytes.size();
         bytes.resize(had + kPiece);
         const std::ptrdiff_t n = in.readAt(bytes.data() + had, kPiece, had);
-        if (n < 0) {
-            out.bytes.clear();
-            out.problem = "cannot read " + displayPath(file);
-            return out;
-        }
+        if (n < 0) return fail("cannot read " + displayPath(file), "it cannot be read: " + in.cause());
         bytes.resize(had + static_cast<std::size_t>(n));
-        if (bytes.size() > limit) {
-            out.bytes.clear();
-            out.problem = tooLarge();
-            return out;
-        }
+        if (bytes.size() > limit) return tooLarge();
         if (n == 0) break;
     }
     return out;

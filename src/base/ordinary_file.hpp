@@ -13,7 +13,7 @@ namespace nib {
 
 class OrdinaryFile {
 public:
-    enum class Refusal {
+    enum class Problem {
         none,
         missing,  // nothing at the path
         folder,
@@ -29,20 +29,20 @@ public:
     OrdinaryFile(const OrdinaryFile&) = delete;
     OrdinaryFile& operator=(const OrdinaryFile&) = delete;
 
-    Refusal refusal() const { return refusal_; }
-    bool ok() const { return refusal_ == Refusal::none; }
+    Problem problem() const { return problem_; }
+    bool ok() const { return problem_ == Problem::none; }
     // The system's words for the last failure to open or read ("No such file or directory").
-    const std::string& systemError() const { return systemError_; }
+    const std::string& cause() const { return cause_; }
     // The size when it was opened; the file may still grow or shrink while it is read.
     std::uint64_t size() const { return size_; }
 
     // Up to `count` bytes from `offset` into `buffer`: how many were read (0 at the end), or -1
-    // on a failure, which systemError() then names.
+    // on a failure, which cause() then names.
     std::ptrdiff_t readAt(void* buffer, std::size_t count, std::uint64_t offset);
 
 private:
-    Refusal refusal_ = Refusal::cannotOpen;
-    std::string systemError_;
+    Problem problem_ = Problem::cannotOpen;
+    std::string cause_;
     std::uint64_t size_ = 0;
 #ifdef _WIN32
     void* handle_ = nullptr;

@@ -27,12 +27,12 @@ DesktopParts cutDesktop(const Surface& photograph, std::span<const OutputPlace> 
     DesktopParts result;
     const Rect bounds = layoutBounds(outputs);
     if (bounds.empty() || photograph.empty()) {
-        result.refusal = "there is no photograph or no output to cut it for";
+        result.problem = "there is no photograph or no output to cut it for";
         return result;
     }
     for (const OutputPlace& o : outputs) {
         if (o.logical.empty() || o.pixelWidth <= 0 || o.pixelHeight <= 0) {
-            result.refusal = "an output has no size";
+            result.problem = "an output has no size";
             return result;
         }
     }
@@ -42,7 +42,7 @@ DesktopParts cutDesktop(const Surface& photograph, std::span<const OutputPlace> 
     const std::int64_t lw = bounds.w;
     const std::int64_t lh = bounds.h;
     if ((pw - 1) * lh > (ph + 1) * lw || (ph - 1) * lw > (pw + 1) * lh) {
-        result.refusal = "the photograph (" + sizeText(pw, ph) +
+        result.problem = "the photograph (" + sizeText(pw, ph) +
                          " pixels) does not have the shape of the outputs' layout (" + sizeText(bounds.w, bounds.h) +
                          ")";
         return result;

@@ -21,7 +21,7 @@ struct OutputPlace {
 
 struct DesktopParts {
     std::vector<Surface> parts;  // one per output, in the order given; empty when refused
-    std::string refusal;         // why the photograph cannot be cut; empty when it was
+    std::string problem;         // why the photograph cannot be cut; empty when it was
 };
 
 // The smallest rectangle holding every output (empty ones ignored).

@@ -16,7 +16,7 @@ bool skipSubBlocks(std::string_view bytes, std::size_t& at) {
     return false;
 }
 
-std::size_t colourTableBytes(std::uint8_t packed) {
+std::size_t colorTableBytes(std::uint8_t packed) {
     return (packed & 0x80) != 0 ? 3 * (std::size_t{2} << (packed & 0x07)) : 0;
 }
 
@@ -31,7 +31,7 @@ std::optional<GifLayout> gifLayout(std::string_view bytes) {
     GifLayout layout;
     layout.screenWidth = word(bytes, 6);
     layout.screenHeight = word(bytes, 8);
-    std::size_t at = 13 + colourTableBytes(static_cast<std::uint8_t>(bytes[10]));
+    std::size_t at = 13 + colorTableBytes(static_cast<std::uint8_t>(bytes[10]));
     std::int32_t disposal = 0;
     while (at < bytes.size()) {
         const auto block = static_cast<std::uint8_t>(bytes[at++]);
@@ -49,7 +49,7 @@ std::optional<GifLayout> gifLayout(std::string_view bytes) {
             layout.images.push_back(
                 {word(bytes, at), word(bytes, at + 2), word(bytes, at + 4), word(bytes, at + 6), disposal});
             disposal = 0;
-            at += 9 + colourTableBytes(static_cast<std::uint8_t>(bytes[at + 8])) + 1;
+            at += 9 + colorTableBytes(static_cast<std::uint8_t>(bytes[at + 8])) + 1;
             if (!skipSubBlocks(bytes, at)) break;
         } else {
             break;

@@ -113,9 +113,9 @@ std::string iconDataBeyond(std::string_view b, std::uint64_t fileSize) {
         const std::uint64_t at = le32(b, entry + 12);
         if (at + 36 > b.size()) continue;
         const std::uint32_t infoSize = le32(b, static_cast<std::size_t>(at));
-        const std::uint32_t colours = le32(b, static_cast<std::size_t>(at) + 32);
-        if (infoSize >= 40 && infoSize <= kLargestInfoHeader && at + infoSize + 4 * std::uint64_t{colours} > fileSize) {
-            return "its icon directory holds an image declaring a colour table of " + std::to_string(colours) +
+        const std::uint32_t colors = le32(b, static_cast<std::size_t>(at) + 32);
+        if (infoSize >= 40 && infoSize <= kLargestInfoHeader && at + infoSize + 4 * std::uint64_t{colors} > fileSize) {
+            return "its icon directory holds an image declaring a colour table of " + std::to_string(colors) +
                    " colours, beyond the file's end";
         }
     }

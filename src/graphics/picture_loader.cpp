@@ -4,7 +4,7 @@
 
 namespace nib {
 
-std::string sizeRefusal(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
+std::string sizeProblem(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) return "it declares " + size + ", no picture";
     if (width > limits.maxSide || height > limits.maxSide) {
@@ -28,12 +28,12 @@ LoadedPicture loadPicture(const PictureLoader& pictures, const std::string& path
         return {{}, "an unknown error in the picture loader"};
     }
     if (!loaded.ok()) {
-        if (loaded.error.empty()) loaded.error = path + " has no pixels";
+        if (loaded.problem.empty()) loaded.problem = path + " has no pixels";
         loaded.picture = Surface();
         return loaded;
     }
-    if (std::string refusal = sizeRefusal(loaded.picture.width(), loaded.picture.height(), limits); !refusal.empty()) {
-        return {{}, path + ": " + refusal};
+    if (std::string problem = sizeProblem(loaded.picture.width(), loaded.picture.height(), limits); !problem.empty()) {
+        return {{}, path + ": " + problem};
     }
     return loaded;
 }

@@ -9,9 +9,9 @@ namespace nib {
 
 struct LoadedPicture {
     Surface picture;
-    std::string error;  // empty on success; otherwise names the subsystem, the file and the cause
+    std::string problem;  // empty on success; otherwise names the subsystem, the file and the cause
 
-    bool ok() const { return error.empty() && !picture.empty(); }
+    bool ok() const { return problem.empty() && !picture.empty(); }
 };
 
 // The largest picture a use accepts, by side and by pixel count. A loader refuses a picture by
@@ -31,7 +31,7 @@ inline constexpr PictureLimits kAnyPictureLimits{32767, std::int64_t{64} * 1024 
 
 // Why a picture declaring width x height is refused under `limits`; empty when it is accepted.
 // A side of 0 or below is refused as well (a picture without pixels).
-std::string sizeRefusal(std::int64_t width, std::int64_t height, const PictureLimits& limits);
+std::string sizeProblem(std::int64_t width, std::int64_t height, const PictureLimits& limits);
 
 class PictureLoader {
 public:

@@ -22,15 +22,15 @@ std::optional<PixelFormat> PixelFormat::trueColor(int depth, int bitsPerPixel, s
         return std::nullopt;
     }
     const std::uint32_t depthMask = depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1u;
-    const std::uint32_t colour = redMask | greenMask | blueMask;
-    if ((colour & ~depthMask) != 0) return std::nullopt;
+    const std::uint32_t color = redMask | greenMask | blueMask;
+    if ((color & ~depthMask) != 0) return std::nullopt;
     PixelFormat f;
     f.depth_ = depth;
     f.bitsPerPixel_ = bitsPerPixel;
     f.red_ = *red;
     f.green_ = *green;
     f.blue_ = *blue;
-    f.opaque_ = depthMask & ~colour;
+    f.opaque_ = depthMask & ~color;
     return f;
 }
 

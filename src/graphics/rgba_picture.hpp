@@ -30,9 +30,9 @@ struct RgbaPicture {
 
 struct LoadedFrames {
     std::vector<RgbaPicture> frames;
-    std::string error;  // empty on success; otherwise names the subsystem, the file and the cause
+    std::string problem;  // empty on success; otherwise names the subsystem, the file and the cause
 
-    bool ok() const { return error.empty() && !frames.empty(); }
+    bool ok() const { return problem.empty() && !frames.empty(); }
 };
 
 class FrameLoader {

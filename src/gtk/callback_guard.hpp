@@ -1,13 +1,16 @@
 #pragma once
 // Keeps exceptions out of GTK's C callbacks: every signal handler of the GTK dialogs runs inside
-// one guard, which stops an exception there and hands its words to the guard's reporter (in the
-// settings program: standard error, a message dialog, the dialogs closed and a non-zero exit).
-// No GTK header here, so that the guard is tested without a display.
+// one guard, which stops an exception there, keeps the first (base/kept_failure) and hands the
+// words of each to the guard's reporter (in the settings program: standard error, a message
+// dialog, the dialogs closed, and once their loops have returned a non-zero exit). No GTK header
+// here, so that the guard is tested without a display.
 #include <exception>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include "base/kept_failure.hpp"
 
 namespace nib::gtk {
 
@@ -27,10 +30,8 @@ class CallbackGuard {
         return [this, handler = std::move(handler)](Arguments... arguments) mutable -> Result {
             try {
                 return handler(std::forward<Arguments>(arguments)...);
-            } catch (const std::exception& e) {
-                fail(e.what());
             } catch (...) {
-                fail("an unexpected error");
+                fail(std::current_exception());
             }
             if constexpr (!std::is_void_v<Result>) return Result{};
         };
@@ -51,20 +52,22 @@ public:
     // Runs `action` at once under the guard.
     void run(const std::function<void()>& action) { (*this)(action)(); }
 
-    bool failed() const { return failed_; }
+    bool failed() const { return kept_.failed(); }
+    // Rethrows the first failure; does nothing when there is none.
+    void rethrowFailure() const { kept_.rethrow(); }
 
 private:
-    void fail(const std::string& what) noexcept {
-        failed_ = true;
+    void fail(std::exception_ptr failure) noexcept {
+        kept_.keep(failure);
         try {
-            if (report_) report_(what);
+            if (report_) report_(KeptFailure::wordsOf(failure));
         } catch (...) {
-            // The reporter itself failed (no memory, no display): the flag still says so.
+            // The reporter itself failed (no memory, no display): the kept failure still says so.
         }
     }
 
     Reporter report_;
-    bool failed_ = false;
+    KeptFailure kept_;
 };
 
 }  // namespace nib::gtk

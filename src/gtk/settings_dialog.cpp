@@ -470,19 +470,19 @@ private:
     void systemButtonPressed(DialogItem id) override {
         if (id != I::xscreensaverAdd) return;
         const XscreensaverOutcome outcome = addToXscreensaver(saver_, false);
-        if (!outcome.ok) {
-            showError(I::errorTitle, outcome.text);
+        if (!outcome.ok()) {
+            showError(I::errorTitle, outcome.problem);
             return;
         }
         enable(I::xscreensaverAdd, false);  // passes the focus on
         item(I::xscreensaverAdd).hide();
         // Listed among some two hundred others, it would seldom be the one shown.
-        if (!askYesNo(I::xscreensaverTitle, captionWith(I::xscreensaverSelectQuestion, {outcome.text}))) return;
+        if (!askYesNo(I::xscreensaverTitle, captionWith(I::xscreensaverSelectQuestion, {outcome.done}))) return;
         const XscreensaverOutcome selected = addToXscreensaver(saver_, true);
-        if (selected.ok) {
-            showMessage(&dialog_, I::xscreensaverTitle, selected.text, Gtk::MESSAGE_INFO);
+        if (selected.ok()) {
+            showMessage(&dialog_, I::xscreensaverTitle, selected.done, Gtk::MESSAGE_INFO);
         } else {
-            showError(I::errorTitle, selected.text);
+            showError(I::errorTitle, selected.problem);
         }
     }
 

@@ -74,8 +74,8 @@ int run(int argc, char** argv, void (*beforeDialog)()) {
     nib::Settings settings = nib::loadSettings(location);
     if (!nib::gtk::runSettingsDialog(settings)) return kExitFailed;  // nothing written
     const nib::SaveResult saved = nib::saveSettings(settings, location);
-    if (!saved.ok) {
-        std::fprintf(stderr, "nibblers-settings: %s\n", saved.detail.c_str());
+    if (!saved.ok()) {
+        std::fprintf(stderr, "nibblers-settings: %s\n", saved.problem.c_str());
         nib::gtk::showMessage(nullptr, nib::DialogItem::errorTitle, nib::saveFailureText(saved), Gtk::MESSAGE_ERROR);
         return kExitFailed;
     }

@@ -174,7 +174,7 @@ Measure measure(const std::vector<RgbaPicture>& frames, std::uint32_t threshold)
     return m;
 }
 
-std::string stripRefusal(std::size_t frames, std::int64_t side) {
+std::string stripProblem(std::size_t frames, std::int64_t side) {
     const std::int64_t w = static_cast<std::int64_t>(frames) * side, h = 2 * side;
     if (w <= kMaxStripSide && h <= kMaxStripSide && w * h <= kMaxStripPixels) return {};
     return "too large: " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " of " +
@@ -183,7 +183,7 @@ std::string stripRefusal(std::size_t frames, std::int64_t side) {
            std::to_string(kMaxStripPixels / (1024 * 1024)) + " M pixels a strip may have; choose a smaller frame size";
 }
 
-std::string recipeRefusal(const KindRecipe& recipe) {
+std::string recipeProblem(const KindRecipe& recipe) {
     if (!std::isfinite(recipe.facing)) return "the facing is not a finite angle";
     if (recipe.alphaThreshold < 1 || recipe.alphaThreshold > 255) {
         return "alpha threshold " + std::to_string(recipe.alphaThreshold) + " is beyond 1 .. 255";
@@ -203,7 +203,7 @@ std::string recipeRefusal(const KindRecipe& recipe) {
     return {};
 }
 
-std::string framesRefusal(const std::vector<RgbaPicture>& frames) {
+std::string framesProblem(const std::vector<RgbaPicture>& frames) {
     if (frames.empty()) return "no picture given";
     if (frames.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
         return "too many frames: " + std::to_string(frames.size());
@@ -230,7 +230,7 @@ std::string framesRefusal(const std::vector<RgbaPicture>& frames) {
 
 MadeKind refused(std::string why) {
     MadeKind kind;
-    kind.refusal = std::move(why);
+    kind.problem = std::move(why);
     return kind;
 }
 
@@ -295,8 +295,8 @@ RgbaPicture turnToFaceUp(const RgbaPicture& picture, double facing) {
 }
 
 MadeKind makeKind(const std::vector<RgbaPicture>& frames, const KindRecipe& recipe) {
-    if (std::string why = recipeRefusal(recipe); !why.empty()) return refused(std::move(why));
-    if (std::string why = framesRefusal(frames); !why.empty()) return refused(std::move(why));
+    if (std::string why = recipeProblem(recipe); !why.empty()) return refused(std::move(why));
+    if (std::string why = framesProblem(frames); !why.empty()) return refused(std::move(why));
     const auto threshold = static_cast<std::uint32_t>(recipe.alphaThreshold);
 
     // Turned between quarter turns, a frame grows to hold its corners: the limit holds for the
@@ -317,7 +317,7 @@ MadeKind makeKind(const std::vector<RgbaPicture>& frames, const KindRecipe& reci
     }
     const Placement at = placeDrawing(rows, upright.front().width, upright.front().height);
     const std::int32_t side = recipe.size != 0 ? recipe.size : at.side;
-    if (std::string why = stripRefusal(frames.size(), side); !why.empty()) return refused(std::move(why));
+    if (std::string why = stripProblem(frames.size(), side); !why.empty()) return refused(std::move(why));
 
     // Scaled frames are shrunk a little at a time until the rounding of their pixels keeps every
     // opaque one inside the disc.

@@ -34,9 +34,9 @@ struct MadeKind {
     StripLayout layout;
     std::int16_t mouthDist = 0;
     std::int16_t minDist = 0;
-    std::string refusal;  // why no kind was made; empty when one was
+    std::string problem;  // why no kind was made; empty when one was
 
-    bool ok() const { return refusal.empty(); }
+    bool ok() const { return problem.empty(); }
 };
 
 // Makes a kind from frames of one size, played in the order given.

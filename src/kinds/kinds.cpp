@@ -113,7 +113,7 @@ NibblerKind readNibblerKind(const std::string& nibblerFile, const FileExists& fi
     }
     if (!fileExists || !fileExists(nibblerFile)) {
         // Say what is there instead: a folder or a pipe is not "no file".
-        const std::string reason = notAFileReason(pathFromUtf8(nibblerFile));
+        const std::string reason = notAFileProblem(pathFromUtf8(nibblerFile));
         markBuiltIn(kind, reason.empty() ? "no file " + nibblerFile : reason);
         return kind;
     }
@@ -139,7 +139,7 @@ NibblerKind readNibblerKind(const std::string& nibblerFile, const FileExists& fi
 void useKindPicture(NibblerKind& kind, LoadedPicture loaded) {
     if (!loaded.ok()) {
         markBuiltIn(kind, "image " + kind.imagePath + " did not load" +
-                              (loaded.error.empty() ? std::string{} : ": " + loaded.error));
+                              (loaded.problem.empty() ? std::string{} : ": " + loaded.problem));
         return;
     }
     const auto layout = stripLayout(loaded.picture.width(), loaded.picture.height());

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/desktop_colour.hpp"
+#include "platform/desktop_color.hpp"
 
 namespace nib::gio {
 
@@ -25,7 +25,7 @@ std::string_view backgroundSchemaFor(std::string_view currentDesktop) {
     return {};
 }
 
-std::optional<Pixel> desktopSettingsColour(std::string_view currentDesktop) {
+std::optional<Pixel> desktopSettingsColor(std::string_view currentDesktop) {
     const std::string id(backgroundSchemaFor(currentDesktop));
     if (id.empty()) return std::nullopt;
     // Looked up first: GSettings ends the program for a schema that is not installed.
@@ -33,16 +33,16 @@ std::optional<Pixel> desktopSettingsColour(std::string_view currentDesktop) {
     if (source == nullptr) return std::nullopt;
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, id.c_str(), TRUE);
     if (schema == nullptr) return std::nullopt;
-    std::optional<Pixel> colour;
+    std::optional<Pixel> color;
     if (g_settings_schema_has_key(schema, "primary-color")) {
         GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
         gchar* value = g_settings_get_string(settings, "primary-color");
-        if (value != nullptr) colour = parseDesktopColourSetting(value);
+        if (value != nullptr) color = parseDesktopColorSetting(value);
         g_free(value);
         g_object_unref(settings);
     }
     g_settings_schema_unref(schema);
-    return colour;
+    return color;
 }
 
 }  // namespace nib::gio

@@ -13,6 +13,6 @@ namespace nib::gio {
 std::string_view backgroundSchemaFor(std::string_view currentDesktop);
 
 // That desktop's "primary-color", when its schema is installed and the value reads as a colour.
-std::optional<Pixel> desktopSettingsColour(std::string_view currentDesktop);
+std::optional<Pixel> desktopSettingsColor(std::string_view currentDesktop);
 
 }  // namespace nib::gio

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "base/ordinary_file.hpp"
+#include "base/file_read.hpp"
 #include "base/path_text.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
@@ -30,54 +30,19 @@ LoadedFrames failure(const std::string& path, const std::string& cause) {
 
 struct SizeCheck {
     const PictureLimits* limits = nullptr;
-    std::string refusal;
+    std::string problem;
 };
 
 void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
     auto* check = static_cast<SizeCheck*>(data);
-    check->refusal = sizeRefusal(width, height, *check->limits);
-    if (!check->refusal.empty()) gdk_pixbuf_loader_set_size(loader, 0, 0);
+    check->problem = sizeProblem(width, height, *check->limits);
+    if (!check->problem.empty()) gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
 std::string takeMessage(GError* error) {
     std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
     if (error != nullptr) g_error_free(error);
     return message;
-}
-
-// The whole file, when it is an ordinary file of at most `maxBytes`; else `problem` says why.
-std::string readWhole(const std::string& path, std::uint64_t maxBytes, std::string& problem) {
-    OrdinaryFile file(pathFromUtf8(path));
-    switch (file.refusal()) {
-    case OrdinaryFile::Refusal::none:
-        break;
-    case OrdinaryFile::Refusal::folder:
-        problem = "it is a folder, not a file";
-        return {};
-    case OrdinaryFile::Refusal::notAFile:
-        problem = "it is a pipe, a device or a socket, not a file";
-        return {};
-    default:
-        problem = file.systemError();
-        return {};
-    }
-    if (file.size() > maxBytes) {
-        problem = "it holds " + std::to_string(file.size()) + " bytes, more than the " + std::to_string(maxBytes) +
-                  " a picture file may have here";
-        return {};
-    }
-    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::ptrdiff_t n = file.readAt(bytes.data() + done, bytes.size() - done, done);
-        if (n <= 0) {
-            problem = n < 0 ? file.systemError() : "the file ended early";
-            return {};
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (bytes.empty()) problem = "the file is empty";
-    return bytes;
 }
 
 RgbaPicture toRgba(GdkPixbuf* pixbuf) {
@@ -107,13 +72,14 @@ bool readable(GdkPixbuf* pixbuf) {
 }  // namespace
 
 LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLimits& limits) const {
-    std::string problem;
-    const std::string bytes = readWhole(path, limits.maxFileBytes(), problem);
-    if (!problem.empty()) return failure(path, problem);
+    const FileBytes file = readFileBytes(pathFromUtf8(path), limits.maxFileBytes());
+    if (!file.ok()) return failure(path, file.cause);
+    if (file.bytes.empty()) return failure(path, "the file is empty");
+    const std::string& bytes = file.bytes;
     if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(path, beyond);
     if (const auto declared = declaredPictureSize(bytes)) {
-        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
-            return failure(path, refusal);
+        if (std::string problem = sizeProblem(declared->width, declared->height, limits); !problem.empty()) {
+            return failure(path, problem);
         }
     }
 
@@ -132,9 +98,9 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
                                                  bytes.size(), &error) != FALSE;
     // A failed write has closed the loader already.
     const bool closed = written && gdk_pixbuf_loader_close(loader.get(), &error) != FALSE;
-    if (!check.refusal.empty()) {
+    if (!check.problem.empty()) {
         if (error != nullptr) g_error_free(error);
-        return failure(path, check.refusal);
+        return failure(path, check.problem);
     }
     if (!written || !closed) return failure(path, takeMessage(error));
 
@@ -145,7 +111,7 @@ LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLi
     const auto take = [&](GdkPixbuf* pixbuf) -> std::string {
         if (pixbuf == nullptr) return "the decoder gave no picture";
         const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-        if (std::string refusal = sizeRefusal(w, h, limits); !refusal.empty()) return refusal;
+        if (std::string problem = sizeProblem(w, h, limits); !problem.empty()) return problem;
         pixels += std::int64_t{w} * h;
         if (pixels > limits.maxPixels) {
             return "its frames hold more than the " + std::to_string(limits.maxPixels) + " pixels allowed together";

@@ -31,15 +31,15 @@ std::uint32_t overBlack(std::uint32_t c, std::uint32_t a) { return (c * a + 127)
 // What the size-prepared step saw, and why it stopped the decoder.
 struct SizeCheck {
     const PictureLimits* limits = nullptr;
-    std::string refusal;
+    std::string problem;
 };
 
 // Called by the format's decoder once it has read the declared size and before it allocates the
 // picture. A size of 0 x 0 asks the decoder to stop without allocating anything.
 void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
     auto* check = static_cast<SizeCheck*>(data);
-    check->refusal = sizeRefusal(width, height, *check->limits);
-    if (!check->refusal.empty()) gdk_pixbuf_loader_set_size(loader, 0, 0);
+    check->problem = sizeProblem(width, height, *check->limits);
+    if (!check->problem.empty()) gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
 LoadedPicture failure(const std::string& path, const std::string& cause) {
@@ -73,7 +73,7 @@ Surface toSurface(GdkPixbuf* pixbuf) {
 // What feeding a file to a decoder came to: a picture, or why not.
 struct Decoded {
     LoaderPtr loader;     // holds the picture when `failure` is empty
-    std::string failure;  // the cause, for the message
+    std::string problem;  // the cause, for the message
     bool unknownFormat = false;
 };
 
@@ -93,30 +93,30 @@ Decoded decode(OrdinaryFile& file, LoaderPtr loader, const PictureLimits& limits
     for (std::uint64_t at = 0;;) {
         const std::ptrdiff_t n = file.readAt(piece.data(), piece.size(), at);
         if (n < 0) {
-            out.failure = file.systemError();
+            out.problem = file.cause();
             break;
         }
         if (n == 0) break;
         at += n;
         total += static_cast<std::uint64_t>(n);
         if (total > maxBytes) {
-            out.failure = "it grew beyond the " + std::to_string(maxBytes) + " bytes a picture file may have here";
+            out.problem = "it grew beyond the " + std::to_string(maxBytes) + " bytes a picture file may have here";
             break;
         }
         written = gdk_pixbuf_loader_write(l, piece.data(), static_cast<gsize>(n), &error) != FALSE;
-        if (!written || !check.refusal.empty()) break;
+        if (!written || !check.problem.empty()) break;
     }
     // A failed write has closed the loader already, and closing twice only warns: close once.
     GError* closeError = nullptr;
     const bool closed = written && gdk_pixbuf_loader_close(l, &closeError) != FALSE;
     GError* cause = error != nullptr ? error : closeError;
-    if (!check.refusal.empty()) {
-        out.failure = check.refusal;
-    } else if (out.failure.empty() && total == 0) {
-        out.failure = "the file is empty";
-    } else if (out.failure.empty() && (!written || !closed)) {
+    if (!check.problem.empty()) {
+        out.problem = check.problem;
+    } else if (out.problem.empty() && total == 0) {
+        out.problem = "the file is empty";
+    } else if (out.problem.empty() && (!written || !closed)) {
         out.unknownFormat = g_error_matches(cause, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE) != FALSE;
-        out.failure = cause != nullptr && cause->message != nullptr ? cause->message : "unknown error";
+        out.problem = cause != nullptr && cause->message != nullptr ? cause->message : "unknown error";
     }
     if (error != nullptr) g_error_free(error);
     if (closeError != nullptr) g_error_free(closeError);
@@ -154,15 +154,15 @@ LoaderPtr loaderForExtension(const std::string& path) {
 
 LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
     OrdinaryFile file(pathFromUtf8(path));
-    switch (file.refusal()) {
-    case OrdinaryFile::Refusal::none:
+    switch (file.problem()) {
+    case OrdinaryFile::Problem::none:
         break;
-    case OrdinaryFile::Refusal::folder:
+    case OrdinaryFile::Problem::folder:
         return failure(path, "it is a folder, not a file");
-    case OrdinaryFile::Refusal::notAFile:
+    case OrdinaryFile::Problem::notAFile:
         return failure(path, "it is a pipe, a device or a socket, not a file");
     default:
-        return failure(path, file.systemError());
+        return failure(path, file.cause());
     }
     const std::uint64_t maxBytes = limits.maxFileBytes();
     const std::uint64_t fileSize = file.size();
@@ -175,12 +175,12 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
     // that some decoders only report once they have read far more (a PNG's first IDAT).
     std::array<char, 4096> headBytes{};
     const std::ptrdiff_t headSize = file.readAt(headBytes.data(), headBytes.size(), 0);
-    if (headSize < 0) return failure(path, file.systemError());
+    if (headSize < 0) return failure(path, file.cause());
     const std::string_view head(headBytes.data(), static_cast<std::size_t>(headSize));
     if (std::string beyond = dataBeyondFile(head, fileSize); !beyond.empty()) return failure(path, beyond);
     if (const auto declared = declaredPictureSize(head)) {
-        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
-            return failure(path, refusal);
+        if (std::string problem = sizeProblem(declared->width, declared->height, limits); !problem.empty()) {
+            return failure(path, problem);
         }
     }
 
@@ -189,14 +189,14 @@ LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimit
     if (decoded.unknownFormat) {
         if (LoaderPtr byName = loaderForExtension(path)) decoded = decode(file, std::move(byName), limits);
     }
-    if (!decoded.failure.empty()) return failure(path, decoded.failure);
+    if (!decoded.problem.empty()) return failure(path, decoded.problem);
 
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(decoded.loader.get());  // owned by the loader
     if (pixbuf == nullptr) return failure(path, "the decoder gave no picture");
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
     // A decoder that never announced its size is held to the limits here, before the copy.
-    if (std::string refusal = sizeRefusal(width, height, limits); !refusal.empty()) return failure(path, refusal);
+    if (std::string problem = sizeProblem(width, height, limits); !problem.empty()) return failure(path, problem);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) != FALSE;
     if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
         gdk_pixbuf_get_n_channels(pixbuf) < (alpha ? 4 : 3)) {

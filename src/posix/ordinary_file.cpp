@@ -15,20 +15,20 @@ OrdinaryFile::OrdinaryFile(const std::filesystem::path& file) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
         const int error = errno;
-        systemError_ = std::strerror(error);
-        refusal_ = error == ENOENT || error == ENOTDIR ? Refusal::missing : Refusal::cannotOpen;
+        cause_ = std::strerror(error);
+        problem_ = error == ENOENT || error == ENOTDIR ? Problem::missing : Problem::cannotOpen;
         return;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        systemError_ = std::strerror(errno);
-        refusal_ = Refusal::cannotOpen;
+        cause_ = std::strerror(errno);
+        problem_ = Problem::cannotOpen;
     } else if (S_ISDIR(info.st_mode)) {
-        refusal_ = Refusal::folder;
+        problem_ = Problem::folder;
     } else if (!S_ISREG(info.st_mode)) {
-        refusal_ = Refusal::notAFile;
+        problem_ = Problem::notAFile;
     } else {
-        refusal_ = Refusal::none;
+        problem_ = Problem::none;
         size_ = static_cast<std::uint64_t>(info.st_size);
         return;
     }
@@ -46,7 +46,7 @@ std::ptrdiff_t OrdinaryFile::readAt(void* buffer, std::size_t count, std::uint64
         const ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
         if (n >= 0) return n;
         if (errno != EINTR) {
-            systemError_ = std::strerror(errno);
+            cause_ = std::strerror(errno);
             return -1;
         }
     }

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "base/file_read.hpp"
 #include "settings/xscreensaver_list.hpp"
 
 namespace nib {
@@ -20,14 +20,9 @@ constexpr const char* kDefaultsFiles[] = {"/etc/X11/app-defaults/XScreenSaver",
                                           "/usr/share/X11/app-defaults/XScreenSaver",
                                           "/usr/lib/X11/app-defaults/XScreenSaver"};
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
+// XScreenSaver's files are a few kilobytes; a larger one is refused unread, as is anything but an
+// ordinary file (a pipe put at ~/.xscreensaver would wait for a writer that never comes).
+constexpr std::uintmax_t kMaxXscreensaverFileBytes = 16 * 1024 * 1024;
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) return home;
@@ -73,31 +68,34 @@ struct Files {
     std::optional<std::string> init;
     std::filesystem::path defaultsFile;
     std::optional<std::string> defaults;
-    std::string error;
+    std::string problem;
 };
 
 Files readFiles() {
     Files out;
     // First, so that whether XScreenSaver is installed is known even when ~/.xscreensaver is not.
     for (const char* candidate : kDefaultsFiles) {
-        if ((out.defaults = readFile(candidate))) {
+        if (FileBytes read = readFileBytes(std::filesystem::path(candidate), kMaxXscreensaverFileBytes); read.ok()) {
+            out.defaults = std::move(read.bytes);
             out.defaultsFile = candidate;
             break;
         }
     }
     const std::filesystem::path home = homeFolder();
     if (home.empty()) {
-        out.error = "no home folder (HOME is not set) to find ~/.xscreensaver in";
+        out.problem = "no home folder (HOME is not set) to find ~/.xscreensaver in";
         return out;
     }
     out.file = home / ".xscreensaver";
+    // A link that leads nowhere counts as no file, as XScreenSaver takes it.
     std::error_code ec;
     if (std::filesystem::exists(out.file, ec)) {
-        out.init = readFile(out.file);
-        if (!out.init) {
-            out.error = "cannot read " + out.file.string() + ": " + std::strerror(errno);
+        FileBytes read = readFileBytes(out.file, kMaxXscreensaverFileBytes);
+        if (!read.ok()) {
+            out.problem = "cannot read " + out.file.string() + ": " + read.cause;
             return out;
         }
+        out.init = std::move(read.bytes);
     }
     return out;
 }
@@ -127,39 +125,40 @@ XscreensaverStatus xscreensaverStatus(const std::filesystem::path& program) {
     const Files files = readFiles();
     if (!files.defaults || !onPath("xscreensaver")) return XscreensaverStatus::notInstalled;
     // An unreadable file is not known to list it: the button that lists it then says why not.
-    if (!files.error.empty()) return XscreensaverStatus::notListed;
+    if (!files.problem.empty()) return XscreensaverStatus::notListed;
     const std::string command = xscreensaverCommand(program);
     const XscreensaverListing listing =
         listInXscreensaver(files.init, files.defaults, command.empty() ? "nibblers --root" : command, false);
-    return listing.error.empty() && !listing.added ? XscreensaverStatus::listed : XscreensaverStatus::notListed;
+    return listing.problem.empty() && !listing.added ? XscreensaverStatus::listed : XscreensaverStatus::notListed;
 }
 
 XscreensaverOutcome addToXscreensaver(const std::filesystem::path& program, bool select) {
     const Files files = readFiles();
-    if (!files.error.empty()) return {false, files.error};
+    if (!files.problem.empty()) return {{}, files.problem};
     const std::string command = xscreensaverCommand(program);
     if (command.empty()) {
-        return {false, "XScreenSaver cannot run this program from where it is (" + program.string() +
-                           "): install it where its path has no spaces or special characters"};
+        return {{},
+                "XScreenSaver cannot run this program from where it is (" + program.string() +
+                    "): install it where its path has no spaces or special characters"};
     }
     const XscreensaverListing listing = listInXscreensaver(files.init, files.defaults, command, select);
-    if (!listing.error.empty()) return {false, listing.error + "; " + files.file.string() + " is left as it was"};
+    if (!listing.problem.empty()) return {{}, listing.problem + "; " + files.file.string() + " is left as it was"};
     if (!files.init || listing.text != *files.init) {
         if (std::string problem = writeFile(files.file, listing.text); !problem.empty())
-            return {false, std::move(problem)};
+            return {{}, std::move(problem)};
     }
-    return {true, describeListing(listing, files.file, files.defaultsFile)};
+    return {describeListing(listing, files.file, files.defaultsFile), {}};
 }
 
 int addToXscreensaver(bool select, std::FILE* out, std::FILE* err) {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     const XscreensaverOutcome outcome = addToXscreensaver(ec ? std::filesystem::path{} : program, select);
-    if (!outcome.ok) {
-        std::fprintf(err, "nibblers: %s\n", outcome.text.c_str());
+    if (!outcome.ok()) {
+        std::fprintf(err, "nibblers: %s\n", outcome.problem.c_str());
         return 1;
     }
-    std::fputs(outcome.text.c_str(), out);
+    std::fputs(outcome.done.c_str(), out);
     return 0;
 }
 

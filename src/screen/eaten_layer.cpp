@@ -52,7 +52,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
         if (name.empty()) {
             eaten.problem = "eaten layer: no image named";
         } else {
-            const std::string reason = notAFileReason(pathFromUtf8(name));  // a folder or a pipe is not "no file"
+            const std::string reason = notAFileProblem(pathFromUtf8(name));  // a folder or a pipe is not "no file"
             eaten.problem = "eaten layer: " + (reason.empty() ? "no file " + name : reason);
         }
         return eaten;
@@ -62,7 +62,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
         // A picture that does not decode, or has no pixels, eats to the colour like a missing one.
         eaten.eatMode = kEatToColor;
         eaten.problem =
-            "eaten layer: " + name + " did not load" + (loaded.error.empty() ? std::string{} : ": " + loaded.error);
+            "eaten layer: " + name + " did not load" + (loaded.problem.empty() ? std::string{} : ": " + loaded.problem);
         return eaten;
     }
 

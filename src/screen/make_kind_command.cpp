@@ -239,7 +239,7 @@ KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const Ki
     for (const std::string& picture : pictures) {
         LoadedFrames loaded = drawings.loadFrames(picture, limits);
         if (!loaded.ok()) {
-            result.problem = loaded.error.empty() ? "no picture in " + picture : loaded.error;
+            result.problem = loaded.problem.empty() ? "no picture in " + picture : loaded.problem;
             return result;
         }
         for (RgbaPicture& f : loaded.frames) frames.push_back(std::move(f));
@@ -250,7 +250,7 @@ KindFilesResult makeKindFiles(const std::vector<std::string>& pictures, const Ki
     }
     result.kind = makeKind(frames, recipe);
     if (!result.kind.ok()) {
-        result.problem = "no kind made from " + pictures.front() + ": " + result.kind.refusal;
+        result.problem = "no kind made from " + pictures.front() + ": " + result.kind.problem;
         return result;
     }
 

@@ -12,8 +12,8 @@
 namespace nib {
 namespace {
 
-SaveResult failure(const std::filesystem::path& file, std::string step, std::string reason) {
-    return SaveResult{false, reason.empty() ? std::move(step) : step + ": " + reason, file, std::move(reason)};
+SaveResult failure(const std::filesystem::path& file, std::string step, std::string cause) {
+    return SaveResult{cause.empty() ? std::move(step) : step + ": " + cause, file, std::move(cause)};
 }
 
 // What the C library says about the last failure of a file stream (errno), as the system words it.
@@ -131,17 +131,17 @@ SaveResult saveSettings(const Settings& settings, const std::filesystem::path& f
             out.write(text->data(), static_cast<std::streamsize>(text->size()));
             out.close();
             if (!out) {
-                const auto reason = lastStreamError();
+                const auto cause = lastStreamError();
                 std::filesystem::remove(temporary, ec);
-                return failure(file, "cannot write " + displayPath(temporary), reason);
+                return failure(file, "cannot write " + displayPath(temporary), cause);
             }
         }
         // Replaces an existing file in one step (MoveFileEx with replace on Windows).
         std::filesystem::rename(temporary, file, ec);
         if (ec) {
-            const auto reason = ec.message();
+            const auto cause = ec.message();
             std::filesystem::remove(temporary, ec);
-            return failure(file, "cannot replace " + displayPath(file), reason);
+            return failure(file, "cannot replace " + displayPath(file), cause);
         }
         return SaveResult{};
     } catch (const std::exception& e) {

@@ -47,10 +47,10 @@ LoadedSettings readSettingsFile(const std::filesystem::path& file);
 Settings loadSettings(const std::filesystem::path& file);
 
 struct SaveResult {
-    bool ok = true;
-    std::string detail;          // for a failure, which step failed and why; not meant for the user
+    std::string problem;         // which step failed and why, not meant for the user; empty when saved
     std::filesystem::path file;  // for a failure, the settings file that was not written
-    std::string reason;          // for a failure, the system's words for what went wrong
+    std::string cause;           // for a failure, the system's words for what went wrong
+    bool ok() const { return problem.empty(); }
 };
 
 // Writes `settings` to `file`, creating its folder if needed.

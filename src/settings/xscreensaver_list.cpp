@@ -165,8 +165,8 @@ XscreensaverListing listInXscreensaver(std::optional<std::string_view> initFile,
     if (!programs) {
         const auto copied = defaultProgramLines(defaults);
         if (!copied) {
-            out.error = defaults ? "XScreenSaver's defaults hold no list of display modes (programs:)"
-                                 : "XScreenSaver's defaults were not found: is XScreenSaver installed?";
+            out.problem = defaults ? "XScreenSaver's defaults hold no list of display modes (programs:)"
+                                   : "XScreenSaver's defaults were not found: is XScreenSaver installed?";
             return out;
         }
         if (!initFile) {

@@ -18,7 +18,7 @@ struct XscreensaverListing {
     bool switchedOff = false;  // listed with a leading '-', which random mode skips
     bool listCopied = false;   // the list came from XScreenSaver's defaults
     bool selected = false;     // mode and selected name Nibblers now
-    std::string error;         // when set, nothing is to be written
+    std::string problem;       // when set, nothing is to be written
 };
 
 // `initFile` is ~/.xscreensaver, nullopt when there is none; `defaults` is XScreenSaver's
@@ -43,8 +43,9 @@ enum class XscreensaverStatus { notInstalled, notListed, listed };
 XscreensaverStatus xscreensaverStatus(const std::filesystem::path& program);
 
 struct XscreensaverOutcome {
-    bool ok = false;
-    std::string text;  // what was done, or why nothing was (then nothing was written)
+    std::string done;     // what was done
+    std::string problem;  // why nothing was (then nothing was written); empty when it was done
+    bool ok() const { return problem.empty(); }
 };
 
 // Lists `program` in ~/.xscreensaver ($HOME, else the password entry's home), from the

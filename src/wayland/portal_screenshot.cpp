@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 
-// The session bus's address, without starting a bus (GIO would spawn dbus-launch otherwise).
-std::string sessionBusAddress(std::string& problem) {
+// The session bus's address, without starting a bus (GIO would spawn dbus-launch otherwise);
+// empty when there is none.
+std::string sessionBusAddress() {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         const std::string socket = std::string(runtime) + "/bus";
@@ -26,7 +27,6 @@ std::string sessionBusAddress(std::string& problem) {
             return address;
         }
     }
-    problem = "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
     return {};
 }
 
@@ -177,9 +177,8 @@ struct Call {
 }  // namespace
 
 PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int stopFd) {
-    PortalScreenshot none;
-    const std::string address = sessionBusAddress(none.problem);
-    if (address.empty()) return none;
+    const std::string address = sessionBusAddress();
+    if (address.empty()) return {{}, "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)"};
 
     // A context of its own: waiting here runs nothing else of the program's.
     GMainContext* context = g_main_context_new();

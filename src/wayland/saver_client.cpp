@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/kept_failure.hpp"
 #include "graphics/desktop_parts.hpp"
 #include "wayland/portal_screenshot.hpp"
 #include "wayland/screencopy.hpp"
@@ -39,7 +40,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void note(const std::string& line) { std::fprintf(stderr, "nibblers: %s\n", line.c_str()); }
+void note(const std::string& line) { std::fprintf(stderr, "nibblers: Wayland: %s\n", line.c_str()); }
 
 class Saver;
 struct Output;
@@ -99,16 +100,9 @@ public:
     // inside guarded(), and the loop rethrows what one threw once the dispatch has returned.
     template <class F>
     void guarded(F f) noexcept {
-        try {
-            f();
-        } catch (...) {
-            if (!failure_) failure_ = std::current_exception();
-            ended_ = true;
-        }
+        if (!failure_.run(f)) ended_ = true;
     }
-    void rethrowFailure() {
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
+    void rethrowFailure() { failure_.rethrow(); }
     void global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void globalRemoved(std::uint32_t name);
     void seatCapabilities(std::uint32_t capabilities);
@@ -153,7 +147,7 @@ private:
     bool pointerSeen_ = false;
     const Output* pointerOutput_ = nullptr;  // the output whose cover the pointer entered last
     bool ended_ = false;
-    std::exception_ptr failure_;  // thrown inside a listener, rethrown by the loop
+    KeptFailure failure_;  // thrown inside a listener, rethrown by the loop
 };
 
 // Listeners. Each only records what happened; the loop acts on it between dispatches.
@@ -474,7 +468,9 @@ void Saver::photograph(Output& output) {
     output.photographed = true;
     std::string problem = "the compositor offers no screencopy (zwlr_screencopy_manager_v1)";
     if (screencopy_) {
-        output.photograph = photographOutput(display_, shm_, screencopy_, output.proxy, problem);
+        OutputPhotograph shot = photographOutput(display_, shm_, screencopy_, output.proxy);
+        output.photograph = std::move(shot.picture);
+        problem = std::move(shot.problem);
     } else if (portalAsked_) {
         problem = "an output that came after the desktop portal's photograph has no part in it";
     }
@@ -522,11 +518,11 @@ void Saver::photographThroughPortal() {
     } else {
         const LoadedPicture loaded = loadPicture(run_.environment().pictures, shot.path, kAnyPictureLimits);
         if (!loaded.ok()) {
-            problem = "the desktop portal's picture cannot be read: " + loaded.error;
+            problem = "the desktop portal's picture cannot be read: " + loaded.problem;
         } else {
             DesktopParts cut = cutDesktop(loaded.picture, places);
             if (cut.parts.empty()) {
-                problem = "the desktop portal's photograph cannot be used: " + cut.refusal;
+                problem = "the desktop portal's photograph cannot be used: " + cut.problem;
             } else {
                 for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->photograph = std::move(cut.parts[i]);
                 note("the desktop portal's photograph " + shot.path +

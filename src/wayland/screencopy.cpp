@@ -68,8 +68,8 @@ const zwlr_screencopy_frame_v1_listener kFrameListener = {
 
 }  // namespace
 
-std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                        wl_output* output, std::string& problem) {
+OutputPhotograph photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
+                                  wl_output* output) {
     // A queue of its own: waiting here runs no other listener of the program.
     wl_event_queue* queue = wl_display_create_queue(display);
     auto* wrapped = static_cast<zwlr_screencopy_manager_v1*>(wl_proxy_create_wrapper(manager));
@@ -83,17 +83,17 @@ std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_s
     int result = 0;
     while (!c.finished && (result = wl_display_dispatch_queue(display, queue)) >= 0) {}
     zwlr_screencopy_frame_v1_destroy(c.frame);
-    std::optional<Surface> picture;
+    OutputPhotograph out;
     if (result >= 0 && !c.failed && c.buffer) {
-        picture = readShmPixels(c.buffer->memory(), c.width, c.height, c.stride, c.format, c.yInvert);
-        if (!picture) problem = "the copy of the output could not be read";
+        out.picture = readShmPixels(c.buffer->memory(), c.width, c.height, c.stride, c.format, c.yInvert);
+        if (!out.picture) out.problem = "the copy of the output could not be read";
     } else {
-        problem = c.problem;
+        out.problem = c.problem;
     }
     c.buffer.reset();
     wl_event_queue_destroy(queue);
     if (result < 0) throwConnectionLost(display);
-    return picture;
+    return out;
 }
 
 }  // namespace nib::wayland

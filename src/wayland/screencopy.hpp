@@ -12,10 +12,15 @@ struct zwlr_screencopy_manager_v1;
 
 namespace nib::wayland {
 
-// Waits for the compositor to copy the output (its other events wait meanwhile). Nothing when it
-// fails or offers no format this program reads; `problem` then says why. Throws
-// std::runtime_error when the connection is lost.
-std::optional<Surface> photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                        wl_output* output, std::string& problem);
+struct OutputPhotograph {
+    std::optional<Surface> picture;
+    std::string problem;  // why there is none; empty when there is one
+};
+
+// Waits for the compositor to copy the output (its other events wait meanwhile). No picture when
+// it fails or offers no format this program reads. Throws std::runtime_error when the connection
+// is lost.
+OutputPhotograph photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
+                                  wl_output* output);
 
 }  // namespace nib::wayland

@@ -32,6 +32,9 @@ nibblers_wayland_protocol(wlr-screencopy ${wlr_protocols}/wlr-screencopy-unstabl
 nibblers_wayland_protocol(wlr-virtual-pointer ${wlr_protocols}/wlr-virtual-pointer-unstable-v1.xml)
 nibblers_wayland_protocol(xdg-shell ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml)
 nibblers_wayland_protocol(xdg-output ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml)
+# KDE's, from Debian's plasma-wayland-protocols: test input on KWin.
+find_package(PlasmaWaylandProtocols REQUIRED)
+nibblers_wayland_protocol(fake-input ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
 
 # The generated code is not ours: it builds without our warnings-as-errors.
 add_library(nibblers_wayland_protocols STATIC ${nibblers_wayland_protocol_sources})

@@ -62,7 +62,7 @@ public:
         const auto found = pictures_.find(path);
         if (found == pictures_.end()) return {{}, "browser: no picture was given for " + path};
         const nib::Surface& picture = found->second;
-        if (std::string refusal = nib::sizeRefusal(picture.width(), picture.height(), limits); !refusal.empty()) {
+        if (std::string refusal = nib::sizeProblem(picture.width(), picture.height(), limits); !refusal.empty()) {
             return {{}, "browser: " + path + ": " + refusal};
         }
         return {picture, {}};
@@ -208,7 +208,7 @@ NIB_EXPORT int nib_make_kind(const char* nibblerPath, const std::uint8_t* rgba, 
         }
         const nib::MadeKind kind = nib::makeKind(drawings, nib::KindRecipe{});
         if (!kind.ok()) {
-            gError = kind.refusal;
+            gError = kind.problem;
             return 0;
         }
         const std::filesystem::path nibblerFile(nibblerPath);

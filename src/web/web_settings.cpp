@@ -185,7 +185,7 @@ NIB_EXPORT void nib_form_remove_kind() { gForm.removeNibbler(); }
 // could not be written.
 NIB_EXPORT int nib_form_ok(const char* path) {
     const bool warn = gForm.ok(gSettings).showHighCountWarning;
-    if (!nib::saveSettings(gSettings, path).ok) return -1;
+    if (!nib::saveSettings(gSettings, path).ok()) return -1;
     return warn ? 1 : 0;
 }
 

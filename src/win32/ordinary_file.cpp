@@ -18,27 +18,27 @@ OrdinaryFile::OrdinaryFile(const std::filesystem::path& file) {
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        systemError_ = systemMessage(error);
+        cause_ = systemMessage(error);
         std::error_code ec;
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            refusal_ = Refusal::missing;
+            problem_ = Problem::missing;
         } else if (std::filesystem::is_directory(file, ec)) {
-            refusal_ = Refusal::folder;
+            problem_ = Problem::folder;
         } else {
-            refusal_ = Refusal::cannotOpen;
+            problem_ = Problem::cannotOpen;
         }
         return;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(h) != FILE_TYPE_DISK) {
-        refusal_ = Refusal::notAFile;
+        problem_ = Problem::notAFile;
     } else if (!::GetFileInformationByHandle(h, &info)) {
-        systemError_ = systemMessage(::GetLastError());
-        refusal_ = Refusal::cannotOpen;
+        cause_ = systemMessage(::GetLastError());
+        problem_ = Problem::cannotOpen;
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        refusal_ = Refusal::folder;
+        problem_ = Problem::folder;
     } else {
-        refusal_ = Refusal::none;
+        problem_ = Problem::none;
         size_ = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
         handle_ = h;
         return;
@@ -60,7 +60,7 @@ std::ptrdiff_t OrdinaryFile::readAt(void* buffer, std::size_t count, std::uint64
     if (!::ReadFile(static_cast<HANDLE>(handle_), buffer, ask, &got, &at)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_HANDLE_EOF) return 0;
-        systemError_ = systemMessage(error);
+        cause_ = systemMessage(error);
         return -1;
     }
     return static_cast<std::ptrdiff_t>(got);

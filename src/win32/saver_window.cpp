@@ -133,7 +133,7 @@ SaverWindow::SaverWindow(HINSTANCE instance, const Settings& settings, const Pla
         section = DibSection(desktop_.w, desktop_.h, screenDC.get());
     }
     if (!section)
-        throw std::runtime_error("Screen: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
+        throw std::runtime_error("Win32: no memory for a frame of " + std::to_string(desktop_.w) + " x " +
                                  std::to_string(desktop_.h) + " pixels");
     // Every frame, the first one too, is composed straight into the section the window is
     // painted from.
@@ -156,7 +156,7 @@ void SaverWindow::createWindow(HINSTANCE instance) {
     const HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"Nibblers!", WS_POPUP, desktop_.x,
                                       desktop_.y, desktop_.w, desktop_.h, nullptr, nullptr, instance, this);
     if (!hwnd)
-        throw std::runtime_error("Screen: the saver window could not be created (error " +
+        throw std::runtime_error("Win32: the saver window could not be created (error " +
                                  std::to_string(GetLastError()) + ")");
     window_.set(hwnd);
 }

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "graphics/picture_header.hpp"
 #include "win32/gdi.hpp"
 #include "win32/owned.hpp"
@@ -22,54 +24,8 @@ namespace nib::win32 {
 
 namespace {
 
-struct FileBytes {
-    std::vector<char> bytes;
-    std::string problem;  // why the file was not read
-};
-
-// The bytes of an ordinary file of at most `limit` bytes. A device (CON, COM1) or a pipe is
-// refused before a byte is read: reading one can wait forever.
-FileBytes readPictureFile(const std::string& path, std::uint64_t limit) {
-    const std::wstring wide = widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {{}, "it is a folder, not a file"};
-    }
-    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {{}, "there is no such file"};
-        return {{}, "it cannot be opened (error " + std::to_string(error) + ")"};
-    }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {{}, "it is a pipe, a device or a socket, not a file"};
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return {{}, "its size cannot be read"};
-    const auto tooLarge = [&] {
-        return "it holds more than the " + std::to_string(limit) + " bytes a picture file may have here";
-    };
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return {{}, tooLarge()};
-
-    FileBytes out;
-    std::vector<char>& bytes = out.bytes;
-    constexpr DWORD kPiece = 64 * 1024;
-    for (;;) {
-        const std::size_t had = bytes.size();
-        bytes.resize(had + kPiece);
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + had, kPiece, &read, nullptr)) {
-            return {{}, "it cannot be read (error " + std::to_string(GetLastError()) + ")"};
-        }
-        bytes.resize(had + read);
-        if (bytes.size() > limit) return {{}, tooLarge()};  // it grew while being read
-        if (read == 0) break;
-    }
-    return out;
-}
-
 // A stream over a copy of the bytes; the stream owns its memory.
-bool makeStream(const std::vector<char>& bytes, ComPtr<IStream>& stream) {
+bool makeStream(std::string_view bytes, ComPtr<IStream>& stream) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!memory) return false;
     if (void* p = GlobalLock(memory)) {
@@ -122,35 +78,35 @@ SIZE pictureSize(IPicture& picture) {
             himetricToPixels(hm, GetDeviceCaps(screen.get(), LOGPIXELSY))};
 }
 
-std::optional<Surface> loadWithOle(const std::vector<char>& bytes, const PictureLimits& limits, std::string& refusal) {
+// The picture, or why its declared size is refused; neither when the decoder cannot read it.
+LoadedPicture loadWithOle(std::string_view bytes, const PictureLimits& limits) {
     ComPtr<IStream> stream;
-    if (!makeStream(bytes, stream)) return std::nullopt;
+    if (!makeStream(bytes, stream)) return {};
     ComPtr<IPicture> picture;
     if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, picture.outVoid())) ||
         !picture) {
-        return std::nullopt;
+        return {};
     }
     const SIZE size = pictureSize(*picture.get());
-    if (size.cx <= 0 || size.cy <= 0) return std::nullopt;
+    if (size.cx <= 0 || size.cy <= 0) return {};
     // A metafile's canvas is ours to make: refused before it is.
-    refusal = sizeRefusal(size.cx, size.cy, limits);
-    if (!refusal.empty()) return std::nullopt;
+    if (std::string problem = sizeProblem(size.cx, size.cy, limits); !problem.empty()) return {{}, std::move(problem)};
     DibSection canvas(size.cx, size.cy);  // starts black: transparent parts stay black
-    if (!canvas) return std::nullopt;
+    if (!canvas) return {};
     OLE_XSIZE_HIMETRIC w = 0;
     OLE_YSIZE_HIMETRIC h = 0;
     picture->get_Width(&w);
     picture->get_Height(&h);
     // Source coordinates run bottom-up in HIMETRIC, hence the flipped origin and height.
-    if (FAILED(picture->Render(canvas.dc(), 0, 0, size.cx, size.cy, 0, h, w, -h, nullptr))) return std::nullopt;
-    return canvas.toSurface();
+    if (FAILED(picture->Render(canvas.dc(), 0, 0, size.cx, size.cy, 0, h, w, -h, nullptr))) return {};
+    return {canvas.toSurface(), {}};
 }
 
-std::optional<Surface> loadWithWic(const std::vector<char>& bytes, const PictureLimits& limits, std::string& refusal) {
+LoadedPicture loadWithWic(std::string_view bytes, const PictureLimits& limits) {
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 factory.outVoid()))) {
-        return std::nullopt;
+        return {};
     }
     ComPtr<IStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
@@ -160,33 +116,33 @@ std::optional<Surface> loadWithWic(const std::vector<char>& bytes, const Picture
         FAILED(
             factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())) ||
         FAILED(decoder->GetFrame(0, frame.out()))) {
-        return std::nullopt;
+        return {};
     }
     // The frame's size comes from its header; nothing is decoded before CopyPixels.
     UINT frameWidth = 0;
     UINT frameHeight = 0;
-    if (FAILED(frame->GetSize(&frameWidth, &frameHeight))) return std::nullopt;
-    refusal = sizeRefusal(frameWidth, frameHeight, limits);
-    if (!refusal.empty()) return std::nullopt;
+    if (FAILED(frame->GetSize(&frameWidth, &frameHeight))) return {};
+    if (std::string problem = sizeProblem(frameWidth, frameHeight, limits); !problem.empty())
+        return {{}, std::move(problem)};
     if (FAILED(factory->CreateFormatConverter(converter.out())) ||
         // Premultiplied alpha over black: transparent parts become black, as with the OLE path.
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {
-        return std::nullopt;
+        return {};
     }
     UINT width = 0;
     UINT height = 0;
-    if (FAILED(converter->GetSize(&width, &height)) || !sizeRefusal(width, height, limits).empty()) return std::nullopt;
+    if (FAILED(converter->GetSize(&width, &height)) || !sizeProblem(width, height, limits).empty()) return {};
     Surface out(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     const UINT stride = width * 4;
     if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(out.data())))) {
-        return std::nullopt;
+        return {};
     }
     for (std::int32_t y = 0; y < out.height(); ++y) {
         Pixel* row = out.row(y);
         for (std::int32_t x = 0; x < out.width(); ++x) row[x] &= kColorBits;
     }
-    return out;
+    return {std::move(out), {}};
 }
 
 }  // namespace
@@ -202,25 +158,26 @@ SystemPictureLoader::~SystemPictureLoader() {
 
 LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
     const auto failure = [&](const std::string& cause) {
-        return LoadedPicture{{}, "Pictures: cannot load " + path + ": " + cause};
+        return LoadedPicture{{}, "Win32: cannot load " + path + ": " + cause};
     };
-    const FileBytes file = readPictureFile(path, limits.maxFileBytes());
-    if (!file.problem.empty()) return failure(file.problem);
+    // Only an ordinary file is read: a device (CON, COM1) or a pipe could wait for ever.
+    const FileBytes file = readFileBytes(pathFromUtf8(path), limits.maxFileBytes());
+    if (!file.ok()) return failure(file.cause);
     if (file.bytes.empty()) return failure("the file is empty");
-    const std::string_view bytes(file.bytes.data(), file.bytes.size());
+    const std::string_view bytes = file.bytes;
     if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(beyond);
     // The OLE loader decodes a whole BMP, JPEG or GIF before it tells the size: their headers
     // are read here first, so that a few bytes declaring a giant picture cost nothing.
     if (const auto declared = declaredPictureSize(bytes)) {
-        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
-            return failure(refusal);
+        if (std::string problem = sizeProblem(declared->width, declared->height, limits); !problem.empty()) {
+            return failure(problem);
         }
     }
-    std::string refusal;  // why the decoder stopped at the declared size
-    if (auto picture = loadWithOle(file.bytes, limits, refusal)) return {std::move(*picture), {}};
-    if (!refusal.empty()) return failure(refusal);
-    if (auto picture = loadWithWic(file.bytes, limits, refusal)) return {std::move(*picture), {}};
-    if (!refusal.empty()) return failure(refusal);
+    for (const auto decode : {loadWithOle, loadWithWic}) {
+        LoadedPicture decoded = decode(bytes, limits);
+        if (decoded.ok()) return decoded;
+        if (!decoded.problem.empty()) return failure(decoded.problem);  // the decoder stopped at the declared size
+    }
     return failure("the system cannot decode it");
 }
 

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 #include "win32/owned.hpp"
@@ -16,48 +19,6 @@
 
 namespace nib::win32 {
 namespace {
-
-// The whole of an ordinary file of at most `limit` bytes; a device or a pipe is never read.
-std::string readWhole(const std::string& path, std::uint64_t limit, std::string& problem) {
-    const std::wstring wide = widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        problem = "it is a folder, not a file";
-        return {};
-    }
-    const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        problem = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                      ? "there is no such file"
-                      : "it cannot be opened (error " + std::to_string(error) + ")";
-        return {};
-    }
-    LARGE_INTEGER size{};
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        problem = "it is a pipe, a device or a socket, not a file";
-    else if (!GetFileSizeEx(file.get(), &size))
-        problem = "its size cannot be read";
-    else if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
-        problem = "it holds more than the " + std::to_string(limit) + " bytes a picture file may have here";
-    }
-    if (!problem.empty()) return {};
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!ReadFile(file.get(), bytes.data() + done, piece, &read, nullptr) || read == 0) {
-            problem = "it cannot be read (error " + std::to_string(GetLastError()) + ")";
-            return {};
-        }
-        done += read;
-    }
-    if (bytes.empty()) problem = "the file is empty";
-    return bytes;
-}
 
 // A frame's pixels as non-premultiplied BGRA, which is 0xAARRGGBB in memory.
 bool framePixels(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, UINT width, UINT height,
@@ -83,15 +44,17 @@ WicFrameLoader::~WicFrameLoader() {
 
 LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLimits& limits) const {
     const auto failure = [&](const std::string& cause) {
-        return LoadedFrames{{}, "Pictures: cannot load " + path + ": " + cause};
+        return LoadedFrames{{}, "Win32: cannot load " + path + ": " + cause};
     };
-    std::string problem;
-    const std::string bytes = readWhole(path, limits.maxFileBytes(), problem);
-    if (!problem.empty()) return failure(problem);
+    // Only an ordinary file is read: a device (CON, COM1) or a pipe could wait for ever.
+    const FileBytes file = readFileBytes(pathFromUtf8(path), limits.maxFileBytes());
+    if (!file.ok()) return failure(file.cause);
+    if (file.bytes.empty()) return failure("the file is empty");
+    const std::string& bytes = file.bytes;
     if (std::string beyond = dataBeyondFile(bytes, bytes.size()); !beyond.empty()) return failure(beyond);
     if (const auto declared = declaredPictureSize(bytes)) {
-        if (std::string refusal = sizeRefusal(declared->width, declared->height, limits); !refusal.empty()) {
-            return failure(refusal);
+        if (std::string problem = sizeProblem(declared->width, declared->height, limits); !problem.empty()) {
+            return failure(problem);
         }
     }
 
@@ -139,7 +102,7 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
         if (FAILED(decoder->GetFrame(i, frame.out())) || FAILED(frame->GetSize(&width, &height))) {
             return failure("frame " + std::to_string(i + 1) + " cannot be read");
         }
-        if (std::string refusal = sizeRefusal(width, height, limits); !refusal.empty()) return failure(refusal);
+        if (std::string problem = sizeProblem(width, height, limits); !problem.empty()) return failure(problem);
         std::vector<Rgba> patch;
         if (!framePixels(factory.get(), frame.get(), width, height, patch)) {
             return failure("frame " + std::to_string(i + 1) + " cannot be decoded");
@@ -156,7 +119,7 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
         if (canvas.pixels.empty()) {
             const auto w = static_cast<std::int32_t>(screenWidth != 0 ? screenWidth : width);
             const auto h = static_cast<std::int32_t>(screenHeight != 0 ? screenHeight : height);
-            if (std::string refusal = sizeRefusal(w, h, limits); !refusal.empty()) return failure(refusal);
+            if (std::string problem = sizeProblem(w, h, limits); !problem.empty()) return failure(problem);
             canvas = RgbaPicture(w, h);
         }
         pixels += std::int64_t{canvas.width} * canvas.height;
@@ -191,8 +154,8 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
 }
 
 std::string saveWicPng(const Surface& picture, const std::string& path) {
-    const auto failure = [&](const char* step) { return "Pictures: cannot write " + path + ": " + step + " failed"; };
-    if (picture.empty()) return "Pictures: no picture to save to " + path;
+    const auto failure = [&](const char* step) { return "Win32: cannot write " + path + ": " + step + " failed"; };
+    if (picture.empty()) return "Win32: no picture to save to " + path;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapEncoder> encoder;

@@ -24,7 +24,7 @@
 #include "x11/frame_buffer.hpp"
 #include "posix/desktop_settings.hpp"
 #include "posix/signals.hpp"
-#include "x11/desktop_colour.hpp"
+#include "x11/desktop_color.hpp"
 #include "x11/display.hpp"
 #include "x11/input_grabs.hpp"
 #include "x11/placement.hpp"
@@ -95,8 +95,8 @@ private:
 // The system's hooks, with the desktop colour this shell reads where the system's has none.
 class ShellHooks final : public PlatformHooks {
 public:
-    ShellHooks(const PlatformHooks& system, std::function<std::optional<Pixel>()> desktopColour)
-        : system_(system), desktopColour_(std::move(desktopColour)) {}
+    ShellHooks(const PlatformHooks& system, std::function<std::optional<Pixel>()> desktopColor)
+        : system_(system), desktopColor_(std::move(desktopColor)) {}
     double localSecondOfDay(long long secondsSinceEpoch) const override {
         return system_.localSecondOfDay(secondsSinceEpoch);
     }
@@ -109,13 +109,13 @@ public:
     bool fileExists(const std::string& path) const override { return system_.fileExists(path); }
     const PictureLoader& pictures() const override { return system_.pictures(); }
     std::optional<Pixel> desktopColor() const override {
-        if (auto colour = system_.desktopColor()) return colour;
-        return desktopColour_();
+        if (auto color = system_.desktopColor()) return color;
+        return desktopColor_();
     }
 
 private:
     const PlatformHooks& system_;
-    std::function<std::optional<Pixel>()> desktopColour_;
+    std::function<std::optional<Pixel>()> desktopColor_;
 };
 
 class SaverWindow {
@@ -144,7 +144,7 @@ private:
     void end() { ended_ = true; }
     // The desktop's own background colour: its settings' colour, else a root picture of a single
     // colour; nothing when it names none.
-    std::optional<Pixel> desktopColour();
+    std::optional<Pixel> desktopColor();
 
     SaverOptions options_;
     Connection x_;
@@ -178,15 +178,15 @@ private:
 };
 
 SaverWindow::SaverWindow(const SaverOptions& options, const PlatformHooks& platform)
-    : options_(options), platform_(platform, [this] { return desktopColour(); }) {}
+    : options_(options), platform_(platform, [this] { return desktopColor(); }) {}
 
-std::optional<Pixel> SaverWindow::desktopColour() {
+std::optional<Pixel> SaverWindow::desktopColor() {
     const auto current = platform_.environmentVariable("XDG_CURRENT_DESKTOP");
-    if (auto colour = gio::desktopSettingsColour(current ? current->string() : std::string())) return colour;
+    if (auto color = gio::desktopSettingsColor(current ? current->string() : std::string())) return color;
     if (!format_) return std::nullopt;
-    auto colour = rootPictureColour(display_, x_.root(), depth_, *format_);
+    auto color = rootPictureColor(display_, x_.root(), depth_, *format_);
     x_.takeErrors();  // a named picture that has gone is no fault
-    return colour;
+    return color;
 }
 
 int SaverWindow::run() {
@@ -333,7 +333,7 @@ void SaverWindow::openFullScreen() {
     XSync(display_, False);
     grabs_ = std::make_unique<InputGrabs>(display_, window_, invisible_->get());
     if (const std::string problem = grabs_->problem(); !problem.empty()) {
-        std::fprintf(stderr, "nibblers: %s; input may not reach the saver\n", problem.c_str());
+        std::fprintf(stderr, "nibblers: X11: %s; input may not reach the saver\n", problem.c_str());
     }
     putWholeFrame();
 

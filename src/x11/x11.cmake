@@ -12,7 +12,7 @@ add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_grabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/desktop_colour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saver_window.cpp)

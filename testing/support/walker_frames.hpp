@@ -14,12 +14,12 @@ namespace nib::testing {
 inline void expectWalkerGifIsItsPictures(const FrameLoader& loader, const PictureLimits& limits) {
     const std::string drawings = std::string(NIBBLERS_FIXTURES) + "/drawings/";
     const LoadedFrames gif = loader.loadFrames(drawings + "walker.gif", limits);
-    ASSERT_TRUE(gif.ok()) << gif.error;
+    ASSERT_TRUE(gif.ok()) << gif.problem;
     ASSERT_EQ(gif.frames.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const LoadedFrames png = loader.loadFrames(drawings + "walker-" + std::to_string(i + 1) + ".png", limits);
-        ASSERT_TRUE(png.ok()) << png.error;
+        ASSERT_TRUE(png.ok()) << png.problem;
         ASSERT_EQ(png.frames.size(), 1u);
         const RgbaPicture& a = gif.frames[i];
         const RgbaPicture& b = png.frames[0];

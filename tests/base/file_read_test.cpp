@@ -38,29 +38,33 @@ TEST(ReadFileBytes, ReadsAnOrdinaryFileUpToItsLimit) {
     EXPECT_EQ(readFileBytes(folder / "large", large.size()).bytes, large);
 }
 
-// Whatever stands at the path, the answer is a reason that names it, never a wait or a flood.
+// Whatever stands at the path, the answer is a reason that names it, never a wait or a flood; and
+// the same reason about "it", for a message that names the file itself.
 TEST(ReadFileBytes, RefusesWhatIsNoOrdinaryFileOrTooLarge) {
     TempFolder folder;
     writeBytes(folder / "eleven", "01234567890");
     std::filesystem::create_directories(folder / "folder");
     struct Case {
         std::filesystem::path path;
-        const char* reason;
+        const char* problem;
+        const char* cause;  // nullptr: as the system answers
     };
     std::vector<Case> cases = {
-        {folder / "missing", "no file "},
-        {folder / "folder", " is a folder, not a file"},
-        {folder / "eleven", " is larger than 10 bytes"},
+        {folder / "missing", "no file ", "there is no such file"},
+        {folder / "folder", " is a folder, not a file", "it is a folder, not a file"},
+        {folder / "eleven", " is larger than 10 bytes", "it holds more than the 10 bytes such a file may have here"},
     };
 #ifndef _WIN32
     const auto pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    cases.push_back({pipe, " is a pipe, a device or a socket, not a file"});
-    cases.push_back({"/dev/zero", " is a pipe, a device or a socket, not a file"});
+    cases.push_back(
+        {pipe, " is a pipe, a device or a socket, not a file", "it is a pipe, a device or a socket, not a file"});
+    cases.push_back({"/dev/zero", " is a pipe, a device or a socket, not a file",
+                     "it is a pipe, a device or a socket, not a file"});
 #else
     // The system's device names count as no file at all there; either way they are never opened.
-    cases.push_back({"NUL", "no file NUL"});
-    cases.push_back({"CON", "no file CON"});
+    cases.push_back({"NUL", "no file NUL", nullptr});
+    cases.push_back({"CON", "no file CON", nullptr});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -68,12 +72,16 @@ TEST(ReadFileBytes, RefusesWhatIsNoOrdinaryFileOrTooLarge) {
         EXPECT_FALSE(read.ok());
         EXPECT_TRUE(read.bytes.empty());
         EXPECT_NE(read.problem.find(displayPath(c.path)), std::string::npos) << read.problem;
-        EXPECT_NE(read.problem.find(c.reason), std::string::npos) << read.problem;
-        if (std::string(c.reason) != " is larger than 10 bytes") {
-            EXPECT_EQ(notAFileReason(c.path), read.problem);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+        EXPECT_FALSE(read.cause.empty());
+        if (c.cause) {
+            EXPECT_EQ(read.cause, c.cause);
+        }
+        if (std::string(c.problem) != " is larger than 10 bytes") {
+            EXPECT_EQ(notAFileProblem(c.path), read.problem);
         }
     }
-    EXPECT_EQ(notAFileReason(folder / "eleven"), "");
+    EXPECT_EQ(notAFileProblem(folder / "eleven"), "");
 }
 
 #ifndef _WIN32

@@ -21,7 +21,7 @@ using testing::writeBytes;
 template <class Name>
 concept ReadableByName = requires(const Name& name) { readFileBytes(name, std::uintmax_t{1}); };
 template <class Name>
-concept ExplainableByName = requires(const Name& name) { notAFileReason(name); };
+concept ExplainableByName = requires(const Name& name) { notAFileProblem(name); };
 static_assert(ReadableByName<std::filesystem::path> && ExplainableByName<std::filesystem::path>);
 static_assert(!ReadableByName<std::string> && !ReadableByName<const char*>);
 static_assert(!ExplainableByName<std::string> && !ExplainableByName<const char*>);
@@ -57,11 +57,11 @@ TEST(PathText, NamesInAnyScriptRoundTripAndNameTheSameFile) {
         std::filesystem::create_directories(folder.path() / path);
         writeBytes(folder.path() / path / "kind.nibbler", "strip.bmp\r\n");
         const std::string text = utf8FromPath(folder.path()) + "/" + name.utf8 + "/kind.nibbler";
-        EXPECT_EQ(notAFileReason(pathFromUtf8(text)), "");
+        EXPECT_EQ(notAFileProblem(pathFromUtf8(text)), "");
         const FileBytes read = readFileBytes(pathFromUtf8(text), 100);
         EXPECT_TRUE(read.ok()) << read.problem;
         EXPECT_EQ(read.bytes, "strip.bmp\r\n");
-        EXPECT_NE(notAFileReason(pathFromUtf8(utf8FromPath(folder.path()) + "/" + name.utf8 + "/other")).find(name.utf8),
+        EXPECT_NE(notAFileProblem(pathFromUtf8(utf8FromPath(folder.path()) + "/" + name.utf8 + "/other")).find(name.utf8),
                   std::string::npos);
     }
 }

@@ -143,7 +143,7 @@ TEST_F(ControllerTest, EnterAndEscapeDoWhatTheFormSays) {
     }
 }
 
-TEST_F(ControllerTest, ButtonsAskForFilesAndColoursAndApplyWhatWasChosen) {
+TEST_F(ControllerTest, ButtonsAskForFilesAndColorsAndApplyWhatWasChosen) {
     widgets.fileAnswer = "/k/Ant.nibbler";
     controller.press(I::nibblerAdd);
     EXPECT_EQ(widgets.shown.listEntries.back(), "Ant  R=100");
@@ -183,7 +183,7 @@ TEST(AddNibblerPicture, AsksThenMakesTheKindBesideThePictureOrSaysWhyNot) {
     const struct {
         std::string picture;
         bool yes;
-        std::string refusal;  // part of the message; empty when the kind is made
+        std::string problem;  // part of the message; empty when the kind is made
         std::string entry;    // the new last entry of the list; empty when none is added
     } cases[] = {
         {"bug.png", true, "", "bug  R=100"},
@@ -207,13 +207,13 @@ TEST(AddNibblerPicture, AsksThenMakesTheKindBesideThePictureOrSaysWhyNot) {
         ASSERT_GE(w.log.size(), 2u);
         EXPECT_EQ(w.log[1], "ask Make a nibbler Make a nibbler from the picture\n" + picture +
                                 "?\n\nThis writes two files beside it:\n" + stem + ".nibbler\n" + stem + ".bmp");
-        const bool made = c.yes && c.refusal.empty();
-        if (c.refusal.empty()) {
+        const bool made = c.yes && c.problem.empty();
+        if (c.problem.empty()) {
             EXPECT_EQ(w.log.size(), 2u);
         } else {
             ASSERT_EQ(w.log.size(), 3u);
             EXPECT_EQ(w.log[2].rfind("error Error! No nibbler was made, and none was added:\n", 0), 0u) << w.log[2];
-            EXPECT_NE(w.log[2].find(c.refusal), std::string::npos) << w.log[2];
+            EXPECT_NE(w.log[2].find(c.problem), std::string::npos) << w.log[2];
         }
         EXPECT_EQ(fs::exists(stem + ".nibbler"), made);
         if (c.picture != "taken.png") {

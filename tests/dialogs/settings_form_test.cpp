@@ -270,7 +270,7 @@ TEST_F(SettingsFormTest, ChosenImageIsStoredWithoutChangingTheEatMode) {
     EXPECT_EQ(settings.eatMode, 0);
 }
 
-TEST_F(SettingsFormTest, CancelledColourDialogStillSelectsOwnColour) {
+TEST_F(SettingsFormTest, CancelledColorDialogStillSelectsOwnColor) {
     settings.backgroundColor = 0x00FF00;
     open();
     EXPECT_EQ(form.swatchColor, 0x00FF00);

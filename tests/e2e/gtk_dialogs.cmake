@@ -22,7 +22,7 @@ set(gtk_e2e_cases
   kinds_added_weighted_removed_and_repointed
   a_picture_becomes_a_kind
   lists_nibblers_in_xscreensaver
-  colour_and_image
+  color_and_image
   help_shows_the_linux_section_and_opens_links
   help_says_when_a_link_cannot_open
   names_the_file_it_could_not_write

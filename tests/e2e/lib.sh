@@ -150,8 +150,8 @@ photograph_area() {
   awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' || fail "$2 looks blank (deviation $deviation)"
 }
 
-# count_colour PICTURE COLOUR: how many pixels have exactly that colour.
-count_colour() {
+# count_color PICTURE COLOUR: how many pixels have exactly that colour.
+count_color() {
   convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
 }
 

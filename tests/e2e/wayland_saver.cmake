@@ -20,7 +20,7 @@ set_tests_properties(e2e.wayland.stop PROPERTIES FIXTURES_CLEANUP wayland_compos
 
 set(wayland_shared_cases
   first_frame_is_the_desktop
-  eats_the_chosen_colour
+  eats_the_chosen_color
   ends_on_key
   ends_on_click
   ends_on_sixth_pointer_movement
@@ -28,12 +28,12 @@ set(wayland_shared_cases
   draws_scale_two_one_to_one
   started_by_swayidle
   photographs_through_the_portal_without_screencopy
-  starts_from_the_colour_when_the_portal_gives_no_photograph)
+  starts_from_the_color_when_the_portal_gives_no_photograph)
 # Cases with a compositor of their own: it goes away, gains an output, or is Weston.
 set(wayland_own_cases
   ends_when_the_compositor_goes
   covers_an_output_added_while_it_runs
-  covers_an_added_output_from_the_colour_after_the_portal
+  covers_an_added_output_from_the_color_after_the_portal
   covers_with_a_full_screen_window_on_weston)
 
 foreach(case start stop ${wayland_shared_cases} ${wayland_own_cases})

@@ -17,7 +17,7 @@ endif()
 
 set(win32_e2e_cases
   first_frame_is_the_desktop
-  eats_to_the_background_colour
+  eats_to_the_background_color
   eats_to_a_picture
   ends_on_key
   ends_on_click

@@ -9,8 +9,8 @@ target_link_libraries(nibblers-e2e-x11 PRIVATE nibblers_x11_shell)
 
 set(x11_e2e_cases
   first_frame_is_the_desktop
-  eats_the_chosen_colour
-  eats_the_desktops_colour
+  eats_the_chosen_color
+  eats_the_desktops_color
   ends_on_key
   ends_on_click
   ends_on_sixth_pointer_movement

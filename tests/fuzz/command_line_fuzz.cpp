@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         nib::fuzz::check(narrow.size() > 3, "a handle follows the switch");
     } else {
         nib::fuzz::check(handle.handle == 0, "a refused handle is 0");
-        nib::fuzz::check(handle.error.find("window handle") != std::string::npos, "a refusal says what it refused");
+        nib::fuzz::check(handle.problem.find("window handle") != std::string::npos, "a refusal says what it refused");
     }
     return 0;
 }

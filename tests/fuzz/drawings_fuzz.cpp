@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto path = fuzz::writeScratch("drawing", bytes);
     const LoadedFrames loaded = GdkFrameLoader{}.loadFrames(path.string(), limits);
     if (!loaded.ok()) {
-        fuzz::check(!loaded.error.empty() && loaded.frames.empty(), "a failure says why and holds no frame");
+        fuzz::check(!loaded.problem.empty() && loaded.frames.empty(), "a failure says why and holds no frame");
         return 0;
     }
     std::int64_t pixels = 0;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SaverOptions o =
         parseSaverOptions(arguments, Settings{}, host ? std::optional<std::string_view>(*host) : std::nullopt);
     if (o.action == SaverAction::usageError) {
-        fuzz::check(!o.error.empty(), "a usage error says what is wrong");
+        fuzz::check(!o.problem.empty(), "a usage error says what is wrong");
         return 0;
     }
     if (o.action != SaverAction::run) return 0;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A PNG's sides are unsigned 32-bit fields; a BMP's height is a magnitude of at most 2^31.
     fuzz::check(declared->width <= 0xFFFFFFFFll && declared->height <= 0xFFFFFFFFll, "sides come from 32-bit fields");
     // Whatever is declared, the limits answer without overflow.
-    const std::string refusal = sizeRefusal(declared->width, declared->height, kAnyPictureLimits);
+    const std::string refusal = sizeProblem(declared->width, declared->height, kAnyPictureLimits);
     fuzz::check(refusal.empty() ==
                     (declared->width > 0 && declared->height > 0 && declared->width <= 32767 &&
                      declared->height <= 32767 && declared->width * declared->height <= kAnyPictureLimits.maxPixels),

@@ -14,7 +14,7 @@ void loadWithin(const std::string& path, const nib::PictureLimits& limits) {
     using namespace nib;
     const LoadedPicture loaded = loadPicture(GdkPictureLoader{}, path, limits);
     if (!loaded.ok()) {
-        fuzz::check(!loaded.error.empty() && loaded.picture.empty(), "a failure says why and holds no picture");
+        fuzz::check(!loaded.problem.empty() && loaded.picture.empty(), "a failure says why and holds no picture");
         return;
     }
     const Surface& p = loaded.picture;

@@ -57,7 +57,7 @@ TEST(CutDesktop, EachOutputGetsItsPartAtItsPixelSize) {
         SCOPED_TRACE(c.what);
         const Surface photo = placeNamed(c.photoWidth, c.photoHeight);
         const DesktopParts cut = cutDesktop(photo, c.outputs);
-        ASSERT_TRUE(cut.refusal.empty()) << cut.refusal;
+        ASSERT_TRUE(cut.problem.empty()) << cut.problem;
         ASSERT_EQ(cut.parts.size(), c.outputs.size());
         for (std::size_t i = 0; i < c.outputs.size(); ++i) {
             const OutputPlace& o = c.outputs[i];
@@ -93,9 +93,9 @@ TEST(CutDesktop, APhotographOfAnotherShapeOrNothingToCutIsRefused) {
         SCOPED_TRACE(c.what);
         const DesktopParts cut = cutDesktop(c.photo, c.outputs);
         EXPECT_TRUE(cut.parts.empty());
-        EXPECT_FALSE(cut.refusal.empty());
+        EXPECT_FALSE(cut.problem.empty());
     }
-    EXPECT_NE(cutDesktop(placeNamed(1280, 720), two).refusal.find("1280 x 720"), std::string::npos);
+    EXPECT_NE(cutDesktop(placeNamed(1280, 720), two).problem.find("1280 x 720"), std::string::npos);
 }
 
 TEST(CutDesktop, LayoutBoundsHoldEveryOutput) {

@@ -68,7 +68,7 @@ TEST(GifLayout, ImagesBeyondTheScreenAreNamed) {
     }
 }
 
-TEST(GifLayout, ColourTablesAndExtensionsAreSkippedByTheirLengths) {
+TEST(GifLayout, ColorTablesAndExtensionsAreSkippedByTheirLengths) {
     // A 1 x 1 GIF89a: a global table of 2 colours, a graphic control extension, two images (the
     // second with a local table of 4 colours), a comment, the trailer.
     std::string gif = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string(6, '\x2C');

@@ -81,12 +81,12 @@ TEST(DeclaredPictureSize, KnowsNothingOfOtherFormatsOrHeadersCutShort) {
 
 TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
     const std::string icon = fixture("grid.ico");
-    const std::string found = fixture("icon_beyond_end.ico");                // a fuzzer's find: 1.8 GB of data declared
-    const std::string iconColours = fixture("icon_colours_beyond_end.ico");  // and 1.5 G colours in its bitmap
+    const std::string found = fixture("icon_beyond_end.ico");              // a fuzzer's find: 1.8 GB of data declared
+    const std::string iconColors = fixture("icon_colors_beyond_end.ico");  // and 1.5 G colours in its bitmap
     const std::string bitmap = fixture("grid.bmp");
-    const std::string far = fixture("bmp_offset_beyond_end.bmp");       // a fuzzer's find: pixels at 3.9 GB
-    const std::string huge = fixture("bmp_info_beyond_end.bmp");        // and an info header of 2.9 GB
-    const std::string colours = fixture("bmp_colours_beyond_end.bmp");  // and a colour table GdkPixbuf gave 4.3 GB
+    const std::string far = fixture("bmp_offset_beyond_end.bmp");     // a fuzzer's find: pixels at 3.9 GB
+    const std::string huge = fixture("bmp_info_beyond_end.bmp");      // and an info header of 2.9 GB
+    const std::string colors = fixture("bmp_colors_beyond_end.bmp");  // and a colour table GdkPixbuf gave 4.3 GB
     std::string cursor = icon;
     cursor[2] = 2;
     const struct {
@@ -100,14 +100,14 @@ TEST(DataBeyondFile, FindsIconEntriesAndBitmapOffsetsPointingPastTheEnd) {
         {"the icon cut short", icon, icon.size() - 1, true},
         {"the cursor cut short", cursor, 30, true},
         {"an entry declaring 1.8 GB", found, found.size(), true},
-        {"an entry's bitmap declaring 1,499,027,801 colours", iconColours, iconColours.size(), true},
+        {"an entry's bitmap declaring 1,499,027,801 colours", iconColors, iconColors.size(), true},
         {"only the header's first bytes at hand", icon.substr(0, 21), icon.size(), false},
         {"a whole bitmap", bitmap, bitmap.size(), false},
         {"a bitmap cut before its pixels", bitmap, 53, true},
         {"a bitmap whose pixels lie at 3.9 GB", far, far.size(), true},
         {"a bitmap whose info header is 2.9 GB long", huge, huge.size(), true},
         {"a bitmap cut inside its info header", bitmap.substr(0, 40), 40, true},
-        {"a bitmap declaring 4,291,808,704 colours", colours, colours.size(), true},
+        {"a bitmap declaring 4,291,808,704 colours", colors, colors.size(), true},
         {"a bitmap's first bytes only", bitmap.substr(0, 13), 10, false},
         {"neither", fixture("grid.png"), 10, false},
         {"no entries", std::string("\0\0\1\0\0\0", 6), 6, false},

@@ -30,7 +30,7 @@ TEST(LoadPicture, TurnsWhateverTheLoaderThrowsIntoAFailedLoad) {
     EXPECT_EQ(loadPicture(loader, "good", kSmall).picture, Surface(3, 2, 0x123456));
     const struct {
         const char* path;
-        const char* error;
+        const char* problem;
     } failures[] = {
         {"refused", "test loader: cannot decode"},
         {"throws", "test loader: exploded"},
@@ -41,7 +41,7 @@ TEST(LoadPicture, TurnsWhateverTheLoaderThrowsIntoAFailedLoad) {
         SCOPED_TRACE(f.path);
         const LoadedPicture loaded = loadPicture(loader, f.path, kSmall);
         EXPECT_FALSE(loaded.ok());
-        EXPECT_EQ(loaded.error, f.error);
+        EXPECT_EQ(loaded.problem, f.problem);
     }
 }
 
@@ -49,7 +49,7 @@ TEST(LoadPicture, RefusesAPictureBeyondTheLimitsThatTheLoaderLetThrough) {
     const TroubledLoader loader;
     const struct {
         const char* path;
-        const char* reason;
+        const char* problem;
     } cases[] = {
         {"wide", "wide: it declares 40 x 2 pixels, more than 32 pixels a side"},
         {"many", "many: it declares 10 x 10 pixels, more than the 64 pixels a picture may have here"},
@@ -59,7 +59,7 @@ TEST(LoadPicture, RefusesAPictureBeyondTheLimitsThatTheLoaderLetThrough) {
         const LoadedPicture loaded = loadPicture(loader, c.path, kSmall);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
-        EXPECT_EQ(loaded.error, c.reason);
+        EXPECT_EQ(loaded.problem, c.problem);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(PictureLimits, RefuseBySideAndByPixelCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
-        EXPECT_EQ(sizeRefusal(c.w, c.h, kSmall).empty(), c.accepted) << sizeRefusal(c.w, c.h, kSmall);
+        EXPECT_EQ(sizeProblem(c.w, c.h, kSmall).empty(), c.accepted) << sizeProblem(c.w, c.h, kSmall);
     }
     // The file bound leaves room for the largest accepted picture stored at 32 bits a pixel.
     EXPECT_GE(kSmall.maxFileBytes(), 64u * 4u);

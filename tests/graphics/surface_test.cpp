@@ -59,7 +59,7 @@ TEST(Rect, IntersectAndUnite) {
     EXPECT_EQ(unite({5, 6, 1, 1}, {3, 3, 0, 9}), (Rect{5, 6, 1, 1}));
 }
 
-TEST(Colour, SettingsColoursAndPixelsConvertBothWays) {
+TEST(Color, SettingsColorsAndPixelsConvertBothWays) {
     EXPECT_EQ(pixelFromColorRef(0x0000FF), 0xFF0000u);    // red
     EXPECT_EQ(pixelFromColorRef(0x00FF00), 0x00FF00u);    // green
     EXPECT_EQ(pixelFromColorRef(0xFF0000), 0x0000FFu);    // blue

@@ -22,7 +22,7 @@ TEST(CallbackGuard, PassesArgumentsAndResultsThrough) {
 }
 
 // An exception stops at the guard: the handler returns its default value (false: "not handled"
-// for a GTK event), the reporter hears what happened, and the guard remembers it.
+// for a GTK event), the reporter hears what happened, and the guard keeps the first.
 TEST(CallbackGuard, StopsExceptionsAndReportsThem) {
     std::vector<std::string> reports;
     CallbackGuard guard([&](const std::string& what) { reports.push_back(what); });
@@ -33,6 +33,7 @@ TEST(CallbackGuard, StopsExceptionsAndReportsThem) {
     guard([] { throw 42; })();
     EXPECT_TRUE(guard.failed());
     EXPECT_EQ(reports, (std::vector<std::string>{"the list is gone", "an unexpected error"}));
+    EXPECT_THROW(guard.rethrowFailure(), std::runtime_error);  // the first one
 }
 
 TEST(CallbackGuard, AFailingReporterDoesNotThrowEither) {

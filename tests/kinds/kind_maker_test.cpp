@@ -68,7 +68,7 @@ std::int32_t centreOf(std::int32_t side) { return static_cast<std::int32_t>(roun
 // frames black where the mask is white, every opaque pixel inside the rotation disc, and the
 // default distances measured from the opaque pixels.
 void expectSoundKind(const MadeKind& kind, const KindRecipe& recipe) {
-    ASSERT_TRUE(kind.ok()) << kind.refusal;
+    ASSERT_TRUE(kind.ok()) << kind.problem;
     const std::int32_t side = kind.layout.frameWidth;
     ASSERT_EQ(kind.layout.frameHeight, side);
     ASSERT_EQ(kind.strip.width(), kind.layout.frames * side);
@@ -127,7 +127,7 @@ struct MakeCase {
     const char* name;
     std::function<std::vector<RgbaPicture>()> frames;
     KindRecipe recipe;
-    std::string refusal;      // a part of the refusal; empty when a kind is made
+    std::string problem;      // a part of the problem; empty when a kind is made
     std::int32_t frameCount;  // of a made kind
     std::int32_t side;        // of a made kind; 0: not fixed by the case
 };
@@ -245,9 +245,9 @@ class MakeKind : public ::testing::TestWithParam<MakeCase> {};
 TEST_P(MakeKind, MakesASoundKindOrSaysWhyNot) {
     const MakeCase& c = GetParam();
     const MadeKind kind = makeKind(c.frames(), c.recipe);
-    if (!c.refusal.empty()) {
+    if (!c.problem.empty()) {
         EXPECT_FALSE(kind.ok());
-        EXPECT_NE(kind.refusal.find(c.refusal), std::string::npos) << kind.refusal;
+        EXPECT_NE(kind.problem.find(c.problem), std::string::npos) << kind.problem;
         EXPECT_TRUE(kind.strip.empty());
         return;
     }
@@ -317,7 +317,7 @@ TEST(MakeKindPlacement, EveryFacingGivesTheUprightKind) {
         EXPECT_EQ(upright.width, up.width);
         EXPECT_EQ(upright.pixels, up.pixels);
         const MadeKind made = makeKind({turned}, facing(degrees));
-        ASSERT_TRUE(made.ok()) << made.refusal;
+        ASSERT_TRUE(made.ok()) << made.problem;
         EXPECT_TRUE(made.strip == expected.strip) << testing::firstDifference(made.strip, expected.strip);
     }
 }
@@ -367,7 +367,7 @@ TEST(MakeKindPlacement, TheThresholdDecidesWhichPixelsAreOpaque) {
     EXPECT_EQ(count(without.strip, {0, 0, without.strip.width(), without.layout.frameHeight}, 0xA0A0A0), 0);
 }
 
-TEST(MakeKindPlacement, ScalingDownAveragesColoursByTheirCoverage) {
+TEST(MakeKindPlacement, ScalingDownAveragesColorsByTheirCoverage) {
     // 40 x 40 pixels of one colour, half of them transparent in a fine checkerboard: scaled to a
     // quarter, every pixel is half covered and keeps the colour.
     RgbaPicture p(40, 40);
@@ -382,13 +382,13 @@ TEST(MakeKindPlacement, ScalingDownAveragesColoursByTheirCoverage) {
     EXPECT_GE(count(kind.strip, {0, 0, 16, 16}, 0x4080C0), 64);
     EXPECT_EQ(count(kind.strip, {0, 0, 16, 16}, 0x4080C0), count(kind.strip, {0, 16, 16, 16}, 0));
     r.alphaThreshold = 140;
-    EXPECT_NE(makeKind({p}, r).refusal.find("no opaque pixel"), std::string::npos);
+    EXPECT_NE(makeKind({p}, r).problem.find("no opaque pixel"), std::string::npos);
 }
 
 TEST(MakeKindGallery, TheAntsOwnFramesGiveTheAntBack) {
     testing::BmpLoader loader;
     const LoadedPicture ant = loader.load(std::string(NIBBLERS_KINDS) + "/ant.bmp", kStripLimits);
-    ASSERT_TRUE(ant.ok()) << ant.error;
+    ASSERT_TRUE(ant.ok()) << ant.problem;
     const auto layout = stripLayout(ant.picture.width(), ant.picture.height());
     ASSERT_TRUE(layout);
     const MadeKind kind = makeKind(framesOf(ant.picture, layout->frames), {});
@@ -399,7 +399,7 @@ TEST(MakeKindGallery, TheAntsOwnFramesGiveTheAntBack) {
 
 TEST(MakeKindFiles, TheNibblerFileAndTheBmpReadBackAsTheKind) {
     const MadeKind made = makeKind({creature(24, 24, 4, 1, 0), creature(24, 24, 4, 1, 1)}, {});
-    ASSERT_TRUE(made.ok()) << made.refusal;
+    ASSERT_TRUE(made.ok()) << made.problem;
     testing::TempFolder folder;
     folder.file("bug.bmp", encodeBmp(made.strip));
     const std::string nibbler = folder.file("bug.nibbler", nibblerFileText("bug.bmp", made.mouthDist, made.minDist));
@@ -520,7 +520,7 @@ TEST(MakeKindFiles, WritesBothFilesOrNothing) {
 TEST(MakeKindRun, RunsAsTheLiteralReferenceDoes) {
     const MadeKind made =
         makeKind({creature(30, 30, 6, 3, 0), creature(30, 30, 6, 3, 1), creature(30, 30, 6, 3, 2)}, sized(28));
-    ASSERT_TRUE(made.ok()) << made.refusal;
+    ASSERT_TRUE(made.ok()) << made.problem;
     testing::TempFolder folder;
     folder.file("bug.bmp", encodeBmp(made.strip));
     Settings settings;

@@ -480,7 +480,7 @@ TEST(LoadNibblerKind, APictureOfAbsurdOrZeroSizeUsesTheBuiltInPicture) {
     const std::string imagePath = imagePathFor(file, "big.bmp", testing::kPathSeparator);
     const struct {
         std::int32_t w, h;
-        const char* reason;
+        const char* problem;
     } cases[] = {
         {8193, 2, "it declares 8193 x 2 pixels, more than 8192 pixels a side"},
         {4096, 4097, "it declares 4096 x 4097 pixels, more than the 4194304 pixels"},
@@ -496,7 +496,7 @@ TEST(LoadNibblerKind, APictureOfAbsurdOrZeroSizeUsesTheBuiltInPicture) {
         expectBuiltIn(kind);
         EXPECT_EQ(kind.mouthDist, 12);
         EXPECT_EQ(kind.minDist, 30);
-        EXPECT_NE(kind.problem.find(c.reason), std::string::npos) << kind.problem;
+        EXPECT_NE(kind.problem.find(c.problem), std::string::npos) << kind.problem;
         EXPECT_NE(kind.problem.find(imagePath), std::string::npos) << kind.problem;
     }
     // A loader that hands back an empty picture without naming an error.
@@ -530,7 +530,7 @@ TEST(LoadNibblerKind, ASpecialFileNamedAsANibblerFileIsReportedForWhatItIs) {
     const std::string large = folder.file("large.nibbler", "ant.bmp\r\n 12 \r\n 30 \r\n" + std::string(70000, ' '));
     struct Case {
         std::string path;
-        const char* reason;
+        const char* problem;
     };
     std::vector<Case> cases = {
         {(folder.path() / "missing.nibbler").string(), "no file "},
@@ -552,7 +552,7 @@ TEST(LoadNibblerKind, ASpecialFileNamedAsANibblerFileIsReportedForWhatItIs) {
                 loadKind(c.path, loader, exists ? everythingExists : FileExists(testing::existsOnDisk));
             expectBuiltIn(kind);
             EXPECT_NE(kind.problem.find(c.path), std::string::npos) << kind.problem;
-            EXPECT_NE(kind.problem.find(c.reason), std::string::npos) << kind.problem;
+            EXPECT_NE(kind.problem.find(c.problem), std::string::npos) << kind.problem;
             EXPECT_TRUE(loader.requested.empty());
         }
     }

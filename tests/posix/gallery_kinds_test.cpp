@@ -64,13 +64,13 @@ TEST(GalleryKinds, StripsAreWellFormedFramesAndMasks) {
             int opaque = 0, bad = 0;
             for (std::int32_t y = 0; y < size; ++y) {
                 for (std::int32_t x = 0; x < size; ++x) {
-                    const Pixel colour = kind.image.get(f * size + x, y);
+                    const Pixel color = kind.image.get(f * size + x, y);
                     const Pixel mask = kind.image.get(f * size + x, size + y);
                     const bool inDisc = std::hypot(x - half, y - half) <= half - 1;
                     if (mask == 0x000000) {
                         ++opaque;
                         if (!inDisc) ++bad;
-                    } else if (mask != 0xFFFFFF || colour != 0x000000) {
+                    } else if (mask != 0xFFFFFF || color != 0x000000) {
                         ++bad;
                     }
                 }

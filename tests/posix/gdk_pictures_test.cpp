@@ -28,7 +28,7 @@ TEST(GdkPictureLoader, DecodesTheLosslessFormatsPixelForPixel) {
     for (const char* name : {"grid.bmp", "grid.png", "grid.gif", "grid.ico"}) {
         SCOPED_TRACE(name);
         const LoadedPicture loaded = loader.load(fixture(name), kAnyPictureLimits);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_TRUE(loaded.ok()) << loaded.problem;
         ASSERT_EQ(loaded.picture.width(), 7);
         ASSERT_EQ(loaded.picture.height(), 5);
         for (std::int32_t y = 0; y < 5; ++y) {
@@ -41,7 +41,7 @@ TEST(GdkPictureLoader, DecodesTheLosslessFormatsPixelForPixel) {
 
 TEST(GdkPictureLoader, DecodesJpegCloseToTheOriginal) {
     const LoadedPicture loaded = GdkPictureLoader{}.load(fixture("quads.jpg"), kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     ASSERT_EQ(loaded.picture.width(), 16);
     ASSERT_EQ(loaded.picture.height(), 16);
     const struct {
@@ -60,7 +60,7 @@ TEST(GdkPictureLoader, DecodesJpegCloseToTheOriginal) {
 
 TEST(GdkPictureLoader, BlendsTransparentPixelsOntoBlack) {
     const LoadedPicture loaded = GdkPictureLoader{}.load(fixture("alpha.png"), kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     ASSERT_EQ(loaded.picture.width(), 4);
     EXPECT_EQ(loaded.picture.get(0, 0), 0x000000u);  // fully transparent
     EXPECT_EQ(loaded.picture.get(1, 0), 0x800000u);  // half-covered red
@@ -76,8 +76,8 @@ TEST(GdkPictureLoader, ReportsACorruptOrMissingFileWithItsPath) {
         const LoadedPicture loaded = loader.load(name, kAnyPictureLimits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
-        EXPECT_NE(loaded.error.find("GdkPixbuf"), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(name), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find("GdkPixbuf"), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(name), std::string::npos) << loaded.problem;
     }
 }
 
@@ -88,7 +88,7 @@ TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
     const struct {
         const char* file;
         PictureLimits limits;
-        const char* reason;
+        const char* problem;
     } cases[] = {
         {"huge.svg", kAnyPictureLimits, "it declares 30000 x 30000 pixels, more than the 67108864 pixels"},
         {"huge_truncated.png", kAnyPictureLimits, "it declares 20000 x 20000 pixels, more than the 67108864 pixels"},
@@ -96,8 +96,8 @@ TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
         {"icon_beyond_end.ico", kAnyPictureLimits, "its icon directory declares image data beyond the file's end"},
         {"bmp_offset_beyond_end.bmp", kAnyPictureLimits, "its header puts the pixels at byte 3959423030, beyond"},
         {"bmp_info_beyond_end.bmp", kAnyPictureLimits, "declares an info header of 2902458408 bytes, beyond"},
-        {"bmp_colours_beyond_end.bmp", kAnyPictureLimits, "declares a colour table of 4291808704 colours, beyond"},
-        {"icon_colours_beyond_end.ico", kAnyPictureLimits, "declaring a colour table of 1499027801 colours, beyond"},
+        {"bmp_colors_beyond_end.bmp", kAnyPictureLimits, "declares a colour table of 4291808704 colours, beyond"},
+        {"icon_colors_beyond_end.ico", kAnyPictureLimits, "declaring a colour table of 1499027801 colours, beyond"},
         // Every format's decoder stops at the declared size, by side and by count.
         {"grid.bmp", {6, 1000}, "it declares 7 x 5 pixels, more than 6 pixels a side"},
         {"grid.png", {7, 34}, "it declares 7 x 5 pixels, more than the 34 pixels"},
@@ -112,8 +112,8 @@ TEST(GdkPictureLoader, RefusesAPictureByItsHeaderBeforeDecoding) {
         const LoadedPicture loaded = loader.load(fixture(c.file), c.limits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
-        EXPECT_NE(loaded.error.find(fixture(c.file)), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find(fixture(c.file)), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.problem), std::string::npos) << loaded.problem;
     }
     // At the limits themselves the pictures load.
     EXPECT_TRUE(loader.load(fixture("grid.png"), {7, 35}).ok());
@@ -140,7 +140,7 @@ TEST(GdkPictureLoader, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
     const struct {
         std::string path;
         PictureLimits limits;
-        const char* reason;
+        const char* problem;
     } cases[] = {
         {pipe, kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
         {"/dev/zero", kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
@@ -153,8 +153,8 @@ TEST(GdkPictureLoader, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
         SCOPED_TRACE(c.path);
         const LoadedPicture loaded = loader.load(c.path, c.limits);
         EXPECT_FALSE(loaded.ok());
-        EXPECT_NE(loaded.error.find(c.path), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find(c.path), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.problem), std::string::npos) << loaded.problem;
     }
     std::filesystem::remove_all(folder);
 }
@@ -167,7 +167,7 @@ TEST(GdkPictureLoader, LoadsAFormatKnownByItsExtensionOnly) {
     std::ofstream(path) << "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n  0x01, 0x80, };\n";
     const LoadedPicture loaded = GdkPictureLoader{}.load(path.string(), kAnyPictureLimits);
     std::filesystem::remove(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     EXPECT_EQ(loaded.picture.width(), 8);
     EXPECT_EQ(loaded.picture.height(), 2);
     EXPECT_NE(loaded.picture.get(0, 0), loaded.picture.get(1, 0));
@@ -184,7 +184,7 @@ TEST(SavePng, WritesAPictureThatReadsBackUnchanged) {
     ASSERT_EQ(savePng(picture, path.string()), "");
     const LoadedPicture loaded = GdkPictureLoader{}.load(path.string(), kAnyPictureLimits);
     std::filesystem::remove(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     EXPECT_EQ(loaded.picture, picture);
 }
 

@@ -1,6 +1,7 @@
 // nibblers-make-kind on Linux: drawings and animation frames through GdkPixbuf, and the command
 // from pictures on disk to the kind's files and its preview.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,7 @@ TEST(GdkFrameLoader, TakesAnAnimatedGifsFramesInOrder) {
 
 TEST(GdkFrameLoader, KeepsPartialTransparency) {
     const LoadedFrames png = GdkFrameLoader{}.loadFrames(drawing("walker_right.png"), kLimits);
-    ASSERT_TRUE(png.ok()) << png.error;
+    ASSERT_TRUE(png.ok()) << png.problem;
     ASSERT_EQ(png.frames.size(), 1u);
     std::set<std::uint32_t> alphas;
     for (const Rgba p : png.frames[0].pixels) alphas.insert(p >> 24);
@@ -42,6 +43,9 @@ TEST(GdkFrameLoader, KeepsPartialTransparency) {
 
 TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
     const GdkFrameLoader loader;
+    testing::TempFolder folder;
+    const std::string pipe = (folder / "pipe.gif").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string path;
         PictureLimits limits;
@@ -49,7 +53,10 @@ TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
     } cases[] = {
         {std::string(NIBBLERS_FIXTURES) + "/kinds/Kinds/beetle.nibbler", kLimits, "recogni"},
         {std::string(NIBBLERS_FIXTURES) + "/drawings", kLimits, "it is a folder"},
-        {drawing("missing.png"), kLimits, "No such file"},
+        {drawing("missing.png"), kLimits, "there is no such file"},
+        // Refused at once: opening it to read would wait for a writer.
+        {pipe, kLimits, "it is a pipe, a device or a socket, not a file"},
+        {"/dev/zero", kLimits, "it is a pipe, a device or a socket, not a file"},
         {drawing("big.png"), PictureLimits{1000, 1000000}, "2000"},
         {std::string(NIBBLERS_FIXTURES) + "/pictures/huge_truncated.png", kLimits, "pixels"},
         // GdkPixbuf would compose this frame beyond its memory.
@@ -61,8 +68,8 @@ TEST(GdkFrameLoader, SaysWhyAFileGivesNoFrames) {
         const LoadedFrames loaded = loader.loadFrames(c.path, c.limits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.frames.empty());
-        EXPECT_NE(loaded.error.find("GdkPixbuf: cannot load " + c.path), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.cause), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find("GdkPixbuf: cannot load " + c.path), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.cause), std::string::npos) << loaded.problem;
     }
 }
 
@@ -192,14 +199,14 @@ TEST(MakeKindCommandFiles, PreviewShowsEveryHeadingAndARun) {
     // 12 headings across, 3 frames down, frames of 24 (the drawings' own, which hold the
     // walker in their disc) with gaps of 2, drawn 4 times larger.
     const LoadedPicture headings = pictures.load((folder / "preview/headings.png").string(), kAnyPictureLimits);
-    ASSERT_TRUE(headings.ok()) << headings.error;
+    ASSERT_TRUE(headings.ok()) << headings.problem;
     EXPECT_EQ(headings.picture.width(), 4 * (2 + 12 * 26));
     EXPECT_EQ(headings.picture.height(), 4 * (2 + 3 * 26));
     Surface previous;
     for (int shot = 1; shot <= 4; ++shot) {
         const LoadedPicture run =
             pictures.load((folder / ("preview/run-" + std::to_string(shot) + ".png")).string(), kAnyPictureLimits);
-        ASSERT_TRUE(run.ok()) << run.error;
+        ASSERT_TRUE(run.ok()) << run.problem;
         EXPECT_EQ(run.picture.width(), 640);
         EXPECT_FALSE(run.picture == previous) << shot;
         previous = run.picture;

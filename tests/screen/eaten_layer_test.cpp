@@ -23,7 +23,7 @@ Settings imageSettings(std::int16_t imageMode, const std::string& name = "eat.bm
     return s;
 }
 
-TEST(EatColor, FollowsTheDesktopColourInColourModeZeroAndTheBackgroundOtherwise) {
+TEST(EatColor, FollowsTheDesktopColorInColorModeZeroAndTheBackgroundOtherwise) {
     Settings s;
     s.backgroundColor = kBackground;
     const Pixel background = 0x4080C0;
@@ -79,7 +79,7 @@ TEST(ImagePlacements, StretchesOnceToTheCanvasAndDrawsNothingForOtherModesOrEmpt
     EXPECT_TRUE(imagePlacements(kImageCentre, 1024, 768, 300, 0).empty());
 }
 
-TEST(PrepareEatenLayer, ACentredImageLiesAtItsPlaceOnTheEatColour) {
+TEST(PrepareEatenLayer, ACentredImageLiesAtItsPlaceOnTheEatColor) {
     FixedWorld world;
     const Surface image = patterned(100, 100);
     world.addPicture("eat.bmp", image);
@@ -133,7 +133,7 @@ TEST(PrepareEatenLayer, StretchesByNearestNeighbour) {
     }
 }
 
-TEST(PrepareEatenLayer, AnImageModeOutsideZeroToTwoLeavesTheLayerOfTheEatColour) {
+TEST(PrepareEatenLayer, AnImageModeOutsideZeroToTwoLeavesTheLayerOfTheEatColor) {
     FixedWorld world;
     world.addPicture("eat.bmp", patterned(10, 10));
     Settings s = imageSettings(7);
@@ -143,7 +143,7 @@ TEST(PrepareEatenLayer, AnImageModeOutsideZeroToTwoLeavesTheLayerOfTheEatColour)
     EXPECT_EQ(e.layer, Surface(32, 16, kDesktopColor));
 }
 
-TEST(PrepareEatenLayer, EatsToTheColourWhenTheImageIsMissingBrokenOrEmpty) {
+TEST(PrepareEatenLayer, EatsToTheColorWhenTheImageIsMissingBrokenOrEmpty) {
     FixedWorld world;
     world.addPicture("empty.bmp", Surface{});
     world.files.insert("broken.bmp");

@@ -68,7 +68,7 @@ TEST(RunSetUp, AnUnseededRunReadsThePlatformsClockAndSeeds) {
     EXPECT_NE(nibblersOf(), nibblersOf());
 }
 
-TEST(RunSetUp, TheDesktopColourIsThePlatformsOrTheClassicOne) {
+TEST(RunSetUp, TheDesktopColorIsThePlatformsOrTheClassicOne) {
     Files files;
     const struct {
         std::optional<Pixel> platformColor;

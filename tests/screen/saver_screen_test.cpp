@@ -156,7 +156,7 @@ TEST(SaverScreenStartUp, SettingsOnlyAHandEditedFileHoldsStillGiveARunningSaver)
     }
 }
 
-TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColourForThisRunOnly) {
+TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColorForThisRunOnly) {
     for (const bool exists : {false, true}) {
         SCOPED_TRACE(exists ? "broken" : "missing");
         FixedWorld world;
@@ -178,12 +178,12 @@ TEST(SaverScreenStartUp, AMissingOrBrokenImageEatsToTheColourForThisRunOnly) {
     }
 }
 
-TEST(SaverScreenEating, PaintsTheEatColourOrTheLayerIntoTheWorkingDesktopAndShowsItWithTheNextFrame) {
+TEST(SaverScreenEating, PaintsTheEatColorOrTheLayerIntoTheWorkingDesktopAndShowsItWithTheNextFrame) {
     FixedWorld world;
     world.desktopColor = pixelFromColorRef(0x00336699);
-    Settings colour;
-    colour.numberOfNibblers = 1;
-    SaverScreen screen(colour, Surface(60, 50, 0x010101), world.environment());
+    Settings color;
+    color.numberOfNibblers = 1;
+    SaverScreen screen(color, Surface(60, 50, 0x010101), world.environment());
     EXPECT_EQ(screen.eatColor(), pixelFromColorRef(0x00336699));
     screen.eat(30, 25, 3);
     EXPECT_EQ(screen.frame().get(30, 25), 0x010101u);  // not shown yet

@@ -25,7 +25,7 @@ using testing::patterned;
 using testing::TempFolder;
 
 // A strip of `frames` square frames of `side` pixels, a coloured disc on black over its mask.
-Surface discStrip(std::int32_t side, std::int32_t frames, Pixel colour) {
+Surface discStrip(std::int32_t side, std::int32_t frames, Pixel color) {
     Surface s(side * frames, side * 2, 0);
     for (std::int32_t f = 0; f < frames; ++f) {
         for (std::int32_t y = 0; y < side; ++y) {
@@ -33,7 +33,7 @@ Surface discStrip(std::int32_t side, std::int32_t frames, Pixel colour) {
                 const std::int32_t dx = 2 * x - side + 1;
                 const std::int32_t dy = 2 * y - side + 1;
                 const bool inside = dx * dx + dy * dy <= (side - 2) * (side - 2);
-                s.set(f * side + x, y, inside ? colour + static_cast<Pixel>(f * 16 + x) : 0);
+                s.set(f * side + x, y, inside ? color + static_cast<Pixel>(f * 16 + x) : 0);
                 s.set(f * side + x, side + y, inside ? 0 : 0xFFFFFF);
             }
         }

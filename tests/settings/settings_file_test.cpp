@@ -58,7 +58,7 @@ TEST(SaveSettings, DefaultsWithNoFileGiveTheFourteenLinesByteForByte) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
     const auto result = saveSettings(Settings{}, file);
-    ASSERT_TRUE(result.ok) << result.detail;
+    ASSERT_TRUE(result.ok()) << result.problem;
     const std::string expected = readBytes(kFixtures / "defaults.cfg");
     ASSERT_EQ(expected.size(), 228u) << "the fixture must keep its CR LF line ends";
     EXPECT_EQ(readBytes(file), expected);
@@ -72,7 +72,7 @@ TEST(LoadSettings, TheDefaultsFileGivesTheDefaults) {
 TEST(LoadSettings, WhatWasSavedReadsBack) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
-    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok());
     EXPECT_EQ(loadSettings(file), someSettings());
 }
 
@@ -134,7 +134,7 @@ TEST(LoadSettings, AnythingButAnOrdinaryFileOfSaneSizeGivesTheDefaultsAndSaysWhy
     writeBytes(broken, "just a header\r\n 9 \r\n");
     struct Case {
         std::filesystem::path file;
-        const char* reason;
+        const char* problem;
     };
     std::vector<Case> cases = {
         {folder / "folder.cfg", " is a folder, not a file"},
@@ -152,7 +152,7 @@ TEST(LoadSettings, AnythingButAnOrdinaryFileOfSaneSizeGivesTheDefaultsAndSaysWhy
         const LoadedSettings loaded = readSettingsFile(c.file);
         EXPECT_EQ(loaded.settings, Settings{});
         EXPECT_NE(loaded.problem.find(displayPath(c.file)), std::string::npos) << loaded.problem;
-        EXPECT_NE(loaded.problem.find(c.reason), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.problem), std::string::npos) << loaded.problem;
         EXPECT_NE(loaded.problem.find("using the defaults"), std::string::npos) << loaded.problem;
     }
     EXPECT_EQ(readSettingsFile(kFixtures / "defaults.cfg").problem, "");
@@ -191,7 +191,7 @@ TEST(LoadSettings, IgnoresLinesAfterTheLastRatio) {
     expected.nibblerKinds = {{kDefaultNibblerName, 100}, {"C:\\ant.nibbler", 30}};
     EXPECT_EQ(loadSettings(file), expected);
 
-    ASSERT_TRUE(saveSettings(loadSettings(file), file).ok);
+    ASSERT_TRUE(saveSettings(loadSettings(file), file).ok());
     EXPECT_EQ(readBytes(file).find("extra"), std::string::npos);
 }
 
@@ -216,7 +216,7 @@ TEST(LoadSettings, AcceptsLfLineEndsOfHandEditedFiles) {
 TEST(SaveSettings, EmptyImageNameIsAnEmptyLineAndReadsBackEmpty) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
-    ASSERT_TRUE(saveSettings(Settings{}, file).ok);
+    ASSERT_TRUE(saveSettings(Settings{}, file).ok());
     EXPECT_NE(readBytes(file).find("\r\n 0 \r\n\r\n 0 \r\n"), std::string::npos);
     EXPECT_EQ(loadSettings(file).imageFilename, "");
 }
@@ -227,7 +227,7 @@ TEST(SaveSettings, PathsWithCommasAreQuotedAndReadBackWhole) {
     Settings s;
     s.imageFilename = "C:\\My Pictures\\lunch, dinner.jpg";
     s.nibblerKinds = {{kDefaultNibblerName, 100}, {"C:\\Kinds,odd\\ant.nibbler", 50}};
-    ASSERT_TRUE(saveSettings(s, file).ok);
+    ASSERT_TRUE(saveSettings(s, file).ok());
     const std::string text = readBytes(file);
     EXPECT_NE(text.find("\r\n\"C:\\My Pictures\\lunch, dinner.jpg\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n\"C:\\Kinds,odd\\ant.nibbler\"\r\n"), std::string::npos);
@@ -259,8 +259,8 @@ TEST(SaveSettings, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
     writeBytes(file, "an older, longer file that must disappear completely\r\n");
-    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
-    ASSERT_TRUE(saveSettings(Settings{}, file).ok);
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok());
+    ASSERT_TRUE(saveSettings(Settings{}, file).ok());
     EXPECT_EQ(readBytes(file), readBytes(kFixtures / "defaults.cfg"));
     EXPECT_FALSE(std::filesystem::exists(temporaryFileFor(file)));
 }
@@ -268,7 +268,7 @@ TEST(SaveSettings, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
 TEST(SaveSettings, CreatesTheMissingFolder) {
     TempFolder folder;
     const auto file = folder.path() / "nibblers" / "deeper" / "nibblersConfig.cfg";
-    ASSERT_TRUE(saveSettings(Settings{}, file).ok);
+    ASSERT_TRUE(saveSettings(Settings{}, file).ok());
     EXPECT_EQ(loadSettings(file), Settings{});
 }
 
@@ -276,14 +276,14 @@ TEST(SaveSettings, CreatesTheMissingFolder) {
 TEST(SaveSettings, FailureLeavesTheOldFileWholeAndIsReported) {
     TempFolder folder;
     const auto file = folder / "nibblersConfig.cfg";
-    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok());
     const std::string before = readBytes(file);
 
     // The temporary file's place is taken by a folder, so the new content cannot be written.
     std::filesystem::create_directories(temporaryFileFor(file) / "blocker");
     const auto result = saveSettings(Settings{}, file);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.detail.empty());
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.problem.empty());
     EXPECT_EQ(readBytes(file), before);
 }
 
@@ -291,8 +291,8 @@ TEST(SaveSettings, FolderThatCannotBeCreatedIsReported) {
     TempFolder folder;
     writeBytes(folder / "plainfile", "not a folder");
     const auto result = saveSettings(Settings{}, folder.path() / "plainfile" / "nibblersConfig.cfg");
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.detail.find("plainfile"), std::string::npos);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.problem.find("plainfile"), std::string::npos);
 }
 
 TEST(SaveSettings, FolderWithoutWritePermissionIsReported) {
@@ -300,7 +300,7 @@ TEST(SaveSettings, FolderWithoutWritePermissionIsReported) {
     const auto locked = folder.path() / "locked";
     std::filesystem::create_directories(locked);
     const auto file = locked / "nibblersConfig.cfg";
-    ASSERT_TRUE(saveSettings(someSettings(), file).ok);
+    ASSERT_TRUE(saveSettings(someSettings(), file).ok());
     const std::string before = readBytes(file);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     {
@@ -312,7 +312,7 @@ TEST(SaveSettings, FolderWithoutWritePermissionIsReported) {
     }
     const auto result = saveSettings(Settings{}, file);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(readBytes(file), before);
 }
 
@@ -324,7 +324,7 @@ TEST(SaveSettings, MoreKindsThanTheCountHoldsAreRefusedWithoutTouchingTheFile) {
     EXPECT_TRUE(formatSettings(s).has_value());
     s.nibblerKinds.push_back({"one.nibbler", 1});
     EXPECT_FALSE(formatSettings(s).has_value());
-    EXPECT_FALSE(saveSettings(s, file).ok);
+    EXPECT_FALSE(saveSettings(s, file).ok());
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -334,7 +334,7 @@ TEST(SaveSettings, NoKindsAreWrittenAsACountOfZeroAndReadBackAsDefaults) {
     Settings s;
     s.numberOfNibblers = 50;
     s.nibblerKinds.clear();
-    ASSERT_TRUE(saveSettings(s, file).ok);
+    ASSERT_TRUE(saveSettings(s, file).ok());
     EXPECT_EQ(readBytes(file),
               crlfLines({kHeader, " 50 ", " 16 ", " 0 ", " 0 ", " 0 ", "", " 0 ", " 50 ", " 1 ", " 100 ", " 0 "}));
     EXPECT_EQ(loadSettings(file), Settings{});

@@ -102,16 +102,16 @@ protected:
 };
 
 TEST_F(SettingsLocationFiles, ReadsTheFileBesideTheProgramWhileThereIsNoPerUserFile) {
-    ASSERT_TRUE(saveSettings(withNibblers(33), besideProgram).ok);
+    ASSERT_TRUE(saveSettings(withNibblers(33), besideProgram).ok());
     EXPECT_EQ(fileToRead(location), besideProgram);
     EXPECT_EQ(loadSettings(location), withNibblers(33));
 }
 
 TEST_F(SettingsLocationFiles, SavesToThePerUserFileCreatingItsFolderAndThenReadsIt) {
-    ASSERT_TRUE(saveSettings(withNibblers(33), besideProgram).ok);
+    ASSERT_TRUE(saveSettings(withNibblers(33), besideProgram).ok());
     const std::string oldFile = readBytes(besideProgram);
 
-    ASSERT_TRUE(saveSettings(withNibblers(44), location).ok);
+    ASSERT_TRUE(saveSettings(withNibblers(44), location).ok());
     EXPECT_EQ(fileToRead(location), perUser);
     EXPECT_EQ(loadSettings(location), withNibblers(44));
     EXPECT_EQ(readBytes(besideProgram), oldFile);
@@ -123,7 +123,7 @@ TEST_F(SettingsLocationFiles, NeitherFileGivesTheDefaults) {
 }
 
 TEST_F(SettingsLocationFiles, UnreadablePerUserFileGivesDefaultsNotTheOldFile) {
-    ASSERT_TRUE(saveSettings(withNibblers(33), besideProgram).ok);
+    ASSERT_TRUE(saveSettings(withNibblers(33), besideProgram).ok());
     std::filesystem::create_directories(perUser.parent_path());
     writeBytes(perUser, "broken");
     EXPECT_EQ(loadSettings(location), Settings{});

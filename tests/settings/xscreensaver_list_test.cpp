@@ -101,7 +101,7 @@ TEST(XscreensaverList, AddsNibblersOnceKeepingEveryOtherLine) {
         SCOPED_TRACE(shape.what);
         const auto file = shape.file ? std::optional<std::string_view>(*shape.file) : std::nullopt;
         const XscreensaverListing listing = listInXscreensaver(file, kDefaults, kCommand, shape.select);
-        EXPECT_EQ(listing.error, "");
+        EXPECT_EQ(listing.problem, "");
         EXPECT_EQ(listing.text, shape.expected);
         EXPECT_EQ(listing.number, shape.number);
         EXPECT_EQ(listing.added, shape.added);
@@ -126,7 +126,7 @@ TEST(XscreensaverList, RefusesWithoutAListToStartFrom) {
     for (const auto& defaults : {std::optional<std::string_view>{}, std::optional<std::string_view>("*mode: one\n")}) {
         for (const auto& file : {std::optional<std::string_view>{}, std::optional<std::string_view>("lock: True\n")}) {
             const auto listing = listInXscreensaver(file, defaults, kCommand, true);
-            EXPECT_NE(listing.error, "");
+            EXPECT_NE(listing.problem, "");
             EXPECT_EQ(listing.text, "");
         }
     }

@@ -14,7 +14,7 @@ const seed = 20261213;
 
 // Each case: a desktop size and the settings lines that differ from the defaults.
 const cases = [
-  { name: 'colour', width: 320, height: 200, settings: { count: 60, angles: 16, colorMode: 1, color: 0x2080c0 } },
+  { name: 'color', width: 320, height: 200, settings: { count: 60, angles: 16, colorMode: 1, color: 0x2080c0 } },
   { name: 'image-tiled', width: 301, height: 157,
     settings: { count: 200, angles: 32, hunger: 90, eatMode: 1, imageMode: 2, image: 'eat.ppm', collisions: 1 } },
   { name: 'image-stretched-no-collisions', width: 96, height: 240,

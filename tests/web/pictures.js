@@ -47,9 +47,9 @@ function decodePng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const [depth, colour, , , interlace] = body.subarray(8, 13);
-      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) throw new Error('unexpected PNG form');
-      channels = colour === 2 ? 3 : 4;
+      const [depth, color, , , interlace] = body.subarray(8, 13);
+      if (depth !== 8 || (color !== 2 && color !== 6) || interlace !== 0) throw new Error('unexpected PNG form');
+      channels = color === 2 ? 3 : 4;
     } else if (type === 'IDAT') {
       data.push(body);
     }

@@ -77,7 +77,7 @@ TEST(WindowHandleArgument, ReadsTheDecimalNumberAfterTheFirstThreeCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const auto result = windowHandleArgument(c.arguments);
-        EXPECT_TRUE(result.ok()) << result.error;
+        EXPECT_TRUE(result.ok()) << result.problem;
         EXPECT_EQ(result.handle, c.handle);
     }
 }
@@ -92,8 +92,8 @@ TEST(WindowHandleArgument, MissingOrMalformedHandleIsAClearError) {
         SCOPED_TRACE(arguments);
         const auto result = windowHandleArgument(arguments);
         EXPECT_FALSE(result.ok());
-        EXPECT_NE(result.error.find("window handle"), std::string::npos);
-        EXPECT_NE(result.error.find(arguments), std::string::npos);
+        EXPECT_NE(result.problem.find("window handle"), std::string::npos);
+        EXPECT_NE(result.problem.find(arguments), std::string::npos);
     }
 }
 

@@ -247,7 +247,7 @@ TEST_F(SystemPictureLoaderTest, DecodesLosslessFormatsPixelExactWithTransparency
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(c.name));
         const LoadedPicture loaded = loader_.load(write(c.name, c.bytes), kAnyPictureLimits);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_TRUE(loaded.ok()) << loaded.problem;
         EXPECT_EQ(loaded.picture, quadrants());
     }
 }
@@ -257,13 +257,13 @@ TEST_F(SystemPictureLoaderTest, BitmapRowsOfOddWidthKeepTheirPixels) {
     for (std::int32_t y = 0; y < 3; ++y)
         for (std::int32_t x = 0; x < 5; ++x) odd.set(x, y, static_cast<Pixel>(0x102030 * (x + 1) + 0x050000 * y));
     const LoadedPicture loaded = loader_.load(write(L"odd.bmp", bmpOf(odd)), kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     EXPECT_EQ(loaded.picture, odd);
 }
 
-TEST_F(SystemPictureLoaderTest, DecodesJpegCloseToItsColours) {
+TEST_F(SystemPictureLoaderTest, DecodesJpegCloseToItsColors) {
     const LoadedPicture loaded = loader_.load(write(L"q.jpg", kjpg, sizeof kjpg), kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     ASSERT_EQ(loaded.picture.width(), 16);
     ASSERT_EQ(loaded.picture.height(), 16);
     for (const auto& [x, y] : {std::pair{3, 3}, {12, 3}, {3, 12}, {12, 12}}) {
@@ -278,7 +278,7 @@ TEST_F(SystemPictureLoaderTest, DecodesJpegCloseToItsColours) {
 
 TEST_F(SystemPictureLoaderTest, DrawsMetafilesAtTheirOwnSize) {
     const LoadedPicture loaded = loader_.load(write(L"halves.wmf", wmf()), kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     // 32 x 16 units at 96 units per inch, drawn at the screen's resolution.
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
@@ -304,7 +304,7 @@ TEST_F(SystemPictureLoaderTest, DrawsEnhancedMetafiles) {
     DeleteEnhMetaFile(CloseEnhMetaFile(dc));
 
     const LoadedPicture loaded = loader_.load(narrow(path.wstring()), kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     EXPECT_GT(loaded.picture.width(), 20);
     EXPECT_NEAR(loaded.picture.width(), loaded.picture.height(), 1);
     EXPECT_EQ(loaded.picture.get(loaded.picture.width() / 2, loaded.picture.height() / 2), kGreen);
@@ -313,7 +313,7 @@ TEST_F(SystemPictureLoaderTest, DrawsEnhancedMetafiles) {
 TEST_F(SystemPictureLoaderTest, ReadsNamesOutsideTheAnsiCodePage) {
     const std::string path = write(L"\u65E5\u672C-\u00FC.gif", kgif, sizeof kgif);
     const LoadedPicture loaded = loader_.load(path, kAnyPictureLimits);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.ok()) << loaded.problem;
     EXPECT_EQ(loaded.picture, quadrants());
 }
 
@@ -334,8 +334,8 @@ TEST_F(SystemPictureLoaderTest, FilesThatAreNoPicturesNameTheSubsystemAndTheFile
         const LoadedPicture loaded = loader_.load(c.path, kAnyPictureLimits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
-        EXPECT_EQ(loaded.error.rfind("Pictures: ", 0), 0u) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.path), std::string::npos) << loaded.error;
+        EXPECT_EQ(loaded.problem.rfind("Win32: ", 0), 0u) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.path), std::string::npos) << loaded.problem;
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(SystemPictureLoaderTest, RefusesAPictureByItsDeclaredSize) {
         const wchar_t* name;
         Bytes bytes;
         PictureLimits limits;
-        const char* reason;
+        const char* problem;
     } cases[] = {
         {L"tall.bmp", tallBmp, kAnyPictureLimits, "it declares 7 x 16777211 pixels, more than 32767 pixels a side"},
         {L"huge.png", hugePng, kAnyPictureLimits, "it declares 20000 x 20000 pixels, more than the 67108864 pixels"},
@@ -368,8 +368,8 @@ TEST_F(SystemPictureLoaderTest, RefusesAPictureByItsDeclaredSize) {
         const LoadedPicture loaded = loader_.load(path, c.limits);
         EXPECT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.picture.empty());
-        EXPECT_NE(loaded.error.find(path), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find(path), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.problem), std::string::npos) << loaded.problem;
     }
     EXPECT_TRUE(loader_.load(write(L"q.png", kpng, sizeof kpng), {16, 256}).ok());
 }
@@ -386,7 +386,7 @@ TEST_F(SystemPictureLoaderTest, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
     const struct {
         std::string path;
         PictureLimits limits;
-        const char* reason;
+        const char* problem;
     } cases[] = {
         {narrow(folder.wstring()), kAnyPictureLimits, "it is a folder, not a file"},
         {"NUL", kAnyPictureLimits, "it is a pipe, a device or a socket, not a file"},
@@ -398,8 +398,8 @@ TEST_F(SystemPictureLoaderTest, ReadsOnlyOrdinaryFilesAndOnlyUpToTheirBound) {
         SCOPED_TRACE(c.path);
         const LoadedPicture loaded = loader_.load(c.path, c.limits);
         EXPECT_FALSE(loaded.ok());
-        EXPECT_NE(loaded.error.find(c.path), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.problem.find(c.path), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.problem), std::string::npos) << loaded.problem;
     }
     CloseHandle(pipe);
 }

@@ -9,7 +9,7 @@ namespace {
 const Rgb kOutline{22, 10, 8};
 const Rgb kHead{168, 60, 30};
 const Rgb kThorax{190, 78, 36};
-const Rgb kGasterColour{80, 30, 22};
+const Rgb kGasterColor{80, 30, 22};
 const Rgb kLeg{176, 86, 42};
 const Rgb kEye{16, 12, 12};
 constexpr double kRim = 0.45;
@@ -74,7 +74,7 @@ public:
         }
         if (const double d = ellipseDistance(p, kGaster); d <= kRim) {
             if (d > 0) return kOutline;
-            Rgb c = shade(kGasterColour, domeNormal(p, kGaster, 0.2), 0.4, 20, 0.55);
+            Rgb c = shade(kGasterColor, domeNormal(p, kGaster, 0.2), 0.4, 20, 0.55);
             // The rings of the gaster, as thin darker arcs.
             const double v = (p.y - kGaster.c.y) / kGaster.ry;
             for (const double ring : {-0.45, 0.05, 0.5}) {

@@ -84,7 +84,7 @@ std::optional<Rgb> Beetle::limbs(Vec p, double outline) const {
                     const double side = dot(p - seg.a, normal2) / seg.radius;
                     const double facing = side * (normal2.x * kLight.x + normal2.y * kLight.y) /
                                           std::max(1e-9, std::hypot(kLight.x, kLight.y));
-                    return scale(limb.colour, 0.8 + 0.45 * facing);
+                    return scale(limb.color, 0.8 + 0.45 * facing);
                 }
                 if (d <= seg.radius + outline) return kOutline;
             }

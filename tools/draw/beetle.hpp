@@ -30,7 +30,7 @@ private:
     };
     struct Limb {
         std::vector<Segment> segments;
-        Rgb colour;
+        Rgb color;
     };
     void addLeg(Vec attach, Vec knee, Vec ankle, Vec tip, double swing, bool mirrored);
     void addAntenna(Vec base, Vec bend, Vec tip, double sway, bool mirrored);

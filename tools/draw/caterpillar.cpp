@@ -13,7 +13,7 @@ const Rgb kGreen{126, 198, 72};
 const Rgb kBelly{84, 150, 52};
 const Rgb kBand{26, 28, 22};
 const Rgb kSpot{246, 150, 30};
-const Rgb kHeadColour{178, 136, 62};
+const Rgb kHeadColor{178, 136, 62};
 const Rgb kCrease{52, 104, 36};
 const Rgb kLeg{50, 70, 30};
 constexpr double kRim = 0.65;
@@ -92,7 +92,7 @@ private:
         // Two dark stripes down the face, and the simple eyes at its sides.
         if (std::abs(std::abs(q.x) - 1.5) < 0.45 && q.y > -2.6) return shade(kBand, n, 0.45, 24, 0.6);
         if (length(Vec{std::abs(q.x), q.y} - Vec{3.0, -1.4}) < 0.6) return kBand;
-        return shade(kHeadColour, n, 0.35, 24, 0.6);
+        return shade(kHeadColor, n, 0.35, 24, 0.6);
     }
 
     // Each segment reaches back over the next one, so the body has no gaps.

@@ -63,7 +63,7 @@ Bytes drawPreview() {
             indices.push_back(kPreviewTransparent);
             continue;
         }
-        const double grey = 0.299 * px.colour.r + 0.587 * px.colour.g + 0.114 * px.colour.b;
+        const double grey = 0.299 * px.color.r + 0.587 * px.color.g + 0.114 * px.color.b;
         // A little more contrast than plain luminance, for the small monitor picture.
         const double stretched = std::clamp((grey - 20.0) * 1.35 + 18.0, 0.0, 254.0);
         indices.push_back(static_cast<std::uint8_t>(std::lround(stretched)));
@@ -84,7 +84,7 @@ Bytes greyPalette() {
 // 16 pixels, where it would only be noise).
 
 struct Rgba {
-    Rgb colour;
+    Rgb color;
     double alpha = 0;
 };
 
@@ -133,7 +133,7 @@ std::vector<Rgba> drawIcon(int size) {
     };
     const auto pixels = render(scene, size, size, {0, 0}, size, 0.0, size >= 128 ? 4 : 8);
     std::vector<Rgba> out;
-    for (const Sampled& px : pixels) out.push_back({px.colour, px.coverage});
+    for (const Sampled& px : pixels) out.push_back({px.color, px.coverage});
     return out;
 }
 
@@ -141,8 +141,8 @@ Bytes rgbaBytes(const std::vector<Rgba>& pixels) {
     Bytes out;
     for (const Rgba& p : pixels) {
         const std::uint8_t a = channel(p.alpha * 255.0);
-        out.insert(out.end(), {a ? channel(p.colour.r) : std::uint8_t{0}, a ? channel(p.colour.g) : std::uint8_t{0},
-                               a ? channel(p.colour.b) : std::uint8_t{0}, a});
+        out.insert(out.end(), {a ? channel(p.color.r) : std::uint8_t{0}, a ? channel(p.color.g) : std::uint8_t{0},
+                               a ? channel(p.color.b) : std::uint8_t{0}, a});
     }
     return out;
 }
@@ -203,7 +203,7 @@ struct IconImage {
     Bytes data;  // a DIB, or a PNG for 256 pixels
     std::uint16_t planesOrHotX;
     std::uint16_t bitsOrHotY;
-    std::uint8_t colours;
+    std::uint8_t colors;
 };
 
 // An .ico (type 1) or .cur (type 2) file.
@@ -216,7 +216,7 @@ Bytes iconFile(std::uint16_t type, const std::vector<IconImage>& images) {
     for (const IconImage& image : images) {
         out.push_back(static_cast<std::uint8_t>(image.size >= 256 ? 0 : image.size));
         out.push_back(static_cast<std::uint8_t>(image.size >= 256 ? 0 : image.size));
-        out.push_back(image.colours);
+        out.push_back(image.colors);
         out.push_back(0);
         put16(out, image.planesOrHotX);
         put16(out, image.bitsOrHotY);
@@ -249,13 +249,13 @@ char handPixel(int x, int y) {
 // A monochrome cursor: XOR bits (1 = white) and AND bits (1 = transparent), 2-colour palette.
 Bytes cursorDib(const std::function<char(int, int)>& pixel) {
     constexpr int kSize = 32;
-    const Bytes colour = bitRows(kSize, [&](int x, int y) { return pixel(x, y) == 'o'; });
+    const Bytes color = bitRows(kSize, [&](int x, int y) { return pixel(x, y) == 'o'; });
     const Bytes mask = bitRows(kSize, [&](int x, int y) { return pixel(x, y) == '.'; });
     Bytes out;
-    bitmapInfoHeader(out, kSize, kSize, 1, static_cast<std::uint32_t>(colour.size() + mask.size()));
+    bitmapInfoHeader(out, kSize, kSize, 1, static_cast<std::uint32_t>(color.size() + mask.size()));
     put32(out, 0x000000);
     put32(out, 0xFFFFFF);
-    out.insert(out.end(), colour.begin(), colour.end());
+    out.insert(out.end(), color.begin(), color.end());
     out.insert(out.end(), mask.begin(), mask.end());
     return out;
 }

@@ -193,13 +193,13 @@ Bytes filterRows(std::int32_t height, std::size_t stride, std::size_t bpp, const
     return out;
 }
 
-Bytes png(std::int32_t width, std::int32_t height, std::uint8_t colourType, const Bytes& filtered, const Bytes& palette,
+Bytes png(std::int32_t width, std::int32_t height, std::uint8_t colorType, const Bytes& filtered, const Bytes& palette,
           const Bytes& alpha) {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     put32(header, static_cast<std::uint32_t>(width));
     put32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    header.insert(header.end(), {8, colorType, 0, 0, 0});
     chunk(out, "IHDR", header);
     if (!palette.empty()) chunk(out, "PLTE", palette);
     if (!alpha.empty()) chunk(out, "tRNS", alpha);

@@ -92,7 +92,7 @@ struct Bone {
 };
 
 // The limb's colour at p, its outline colour within `outline` of it, or nothing.
-inline std::optional<Rgb> sampleBones(Vec p, const std::vector<Bone>& bones, Rgb colour, Rgb outlineColour,
+inline std::optional<Rgb> sampleBones(Vec p, const std::vector<Bone>& bones, Rgb color, Rgb outlineColor,
                                       double outline) {
     bool rim = false;
     for (const Bone& bone : bones) {
@@ -102,11 +102,11 @@ inline std::optional<Rgb> sampleBones(Vec p, const std::vector<Bone>& bones, Rgb
             const Vec across = Vec{-ab.y, ab.x} * (1.0 / length(ab));
             const double side = std::clamp(dot(p - bone.a, across) / bone.radius, -1.0, 1.0);
             const double facing = side * (across.x * kLight.x + across.y * kLight.y) / std::hypot(kLight.x, kLight.y);
-            return scale(colour, 0.8 + 0.45 * facing);
+            return scale(color, 0.8 + 0.45 * facing);
         }
         if (d <= bone.radius + outline) rim = true;
     }
-    if (rim) return outlineColour;
+    if (rim) return outlineColor;
     return std::nullopt;
 }
 

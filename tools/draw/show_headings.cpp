@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
         const std::int32_t my = oy + image.height() + fh;
         for (std::int32_t f = 0; f < kind.frames; ++f) {
             const std::int32_t left = ox + f * fw;
-            auto mark = [&](double x, double y, nib::Pixel colour) {
+            auto mark = [&](double x, double y, nib::Pixel color) {
                 const auto px = static_cast<std::int32_t>(std::lround(x)),
                            py = static_cast<std::int32_t>(std::lround(y));
-                if (px >= left && px < left + fw && py >= my && py < my + fh) sheet.set(px, py, colour);
+                if (px >= left && px < left + fw && py >= my && py < my + fh) sheet.set(px, py, color);
             };
             const double cx = left + fw / 2.0, cy = my + fh / 2.0;
             for (int i = 0; i < 48; ++i) {

@@ -19,17 +19,17 @@ std::vector<Sampled> render(const Scene& scene, int width, int height, Vec centr
                 for (int i = 0; i < n; ++i) {
                     const Vec q = (Vec{x + (i + 0.5) / n, y + (j + 0.5) / n} - centre) * (1.0 / scaleBy);
                     const Vec p{q.x * c - q.y * s, q.x * s + q.y * c};
-                    if (auto colour = scene(p)) {
-                        sum.r += colour->r;
-                        sum.g += colour->g;
-                        sum.b += colour->b;
+                    if (auto color = scene(p)) {
+                        sum.r += color->r;
+                        sum.g += color->g;
+                        sum.b += color->b;
                         ++hits;
                     }
                 }
             }
             Sampled& px = out[static_cast<std::size_t>(y * width + x)];
             px.coverage = static_cast<double>(hits) / (n * n);
-            if (hits > 0) px.colour = {sum.r / hits, sum.g / hits, sum.b / hits};
+            if (hits > 0) px.color = {sum.r / hits, sum.g / hits, sum.b / hits};
         }
     }
     return out;
@@ -57,7 +57,7 @@ Strip drawStrip(const std::string& name, int frameSize, int frames, const std::f
             for (int x = 0; x < frameSize; ++x) {
                 const Sampled& px = pixels[static_cast<std::size_t>(y * frameSize + x)];
                 const bool opaque = px.coverage >= 0.5;
-                strip.pixels[static_cast<std::size_t>(y * width + f * frameSize + x)] = opaque ? packRgb(px.colour) : 0;
+                strip.pixels[static_cast<std::size_t>(y * width + f * frameSize + x)] = opaque ? packRgb(px.color) : 0;
                 strip.pixels[static_cast<std::size_t>((frameSize + y) * width + f * frameSize + x)] =
                     opaque ? 0 : 0xFFFFFF;
                 if (opaque && std::hypot(x - half, y - half) > reach) {

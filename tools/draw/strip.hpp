@@ -13,7 +13,7 @@ namespace nibdraw {
 
 struct Sampled {
     double coverage = 0;  // share of the pixel's samples that hit the picture
-    Rgb colour;           // mean colour of the samples that hit
+    Rgb color;            // mean colour of the samples that hit
 };
 
 using Scene = std::function<std::optional<Rgb>(Vec)>;

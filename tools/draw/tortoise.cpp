@@ -33,7 +33,7 @@ const std::array<Vec, 13> kScutes{Vec{0, -17.5},   Vec{0, -6.0},      Vec{0, 5.0
 
 // A scute's colour by how far the point lies from its seams: dark at the border, golden inside,
 // with growth rings parallel to the border.
-Rgb scuteColour(double fromSeam) {
+Rgb scuteColor(double fromSeam) {
     const double t = std::clamp((fromSeam - 0.6) / 4.2, 0.0, 1.0);
     Rgb c = mix(kScuteDark, kScuteLight, t * t * (3 - 2 * t));
     if (fromSeam < 4.5 && std::abs(std::fmod(fromSeam, 1.5) - 0.75) < 0.2) c = scale(c, 0.82);
@@ -188,7 +188,7 @@ private:
             if ((0.5 - std::abs(within)) * arc < 0.45 || (k - kMarginalStart) * kShell.ry < 0.45) {
                 return shade(kSeam, n, 0.3, 18, 0.2);
             }
-            c = scuteColour(std::min({(0.5 - std::abs(within)) * arc, (k - kMarginalStart) * kShell.ry, -d}) * 2.0);
+            c = scuteColor(std::min({(0.5 - std::abs(within)) * arc, (k - kMarginalStart) * kShell.ry, -d}) * 2.0);
             n = normalize({n.x * 1.3 + within * 0.3, n.y * 1.3, n.z});  // the rim flares out
         } else {
             // The inner scutes: the nearest seed owns the point; seams where two are about as near.
@@ -210,7 +210,7 @@ private:
             // Each scute a low pyramid of its own on the shell's dome.
             const Vec r = p - own;
             n = normalize({n.x + r.x * 0.05, n.y + r.y * 0.05, n.z});
-            c = scuteColour(std::min((d2 - d1) / 2.0, (kMarginalStart - k) * kShell.ry) * 1.4);
+            c = scuteColor(std::min((d2 - d1) / 2.0, (kMarginalStart - k) * kShell.ry) * 1.4);
         }
         return shade(c, n, 0.32, 20, 0.3);
     }

@@ -75,22 +75,22 @@ int run(int argc, char** argv) {
     case nib::SaverAction::addToXscreensaver:
         return nib::addToXscreensaver(options.select, stdout, stderr);
     case nib::SaverAction::usageError:
-        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", options.error.c_str());
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", options.problem.c_str());
         return kExitUsage;
     case nib::SaverAction::run:
         break;
     }
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    std::string error;
-    const auto display = nib::chooseDisplay(options, waylandDisplay && *waylandDisplay, error);
-    if (!display) {
-        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", error.c_str());
+    const nib::DisplayChoice choice = nib::chooseDisplay(options, waylandDisplay && *waylandDisplay);
+    if (!choice.display) {
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", choice.problem.c_str());
         return kExitUsage;
     }
+    const nib::SaverDisplay display = *choice.display;
     if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
     for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
-    const int status = *display == nib::SaverDisplay::wayland ? nib::wayland::runSaver(options, platform)
-                                                              : nib::x11::runSaver(options, platform);
+    const int status = display == nib::SaverDisplay::wayland ? nib::wayland::runSaver(options, platform)
+                                                             : nib::x11::runSaver(options, platform);
     nib::posix::endBySignalReceived();
     return status;
 }

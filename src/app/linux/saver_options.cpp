@@ -104,7 +104,7 @@ public:
     void fail(const std::string& message) {
         if (out_.action == SaverAction::usageError) return;
         out_.action = SaverAction::usageError;
-        out_.error = message;
+        out_.problem = message;
     }
 
     std::optional<std::int64_t> whole(std::string_view text) {
@@ -142,17 +142,17 @@ public:
         }
     }
 
-    void eatColour(std::string_view text) {
+    void eatColor(std::string_view text) {
         if (text == "desktop") {
             out_.settings.eatMode = 0;
             out_.settings.colorMode = 0;
             return;
         }
-        const auto colour = parseHexColour(text);
-        if (!colour) return fail(spelled_ + " needs a colour as #RRGGBB (or 'desktop'), not " + quoted(text));
+        const auto color = parseHexColor(text);
+        if (!color) return fail(spelled_ + " needs a colour as #RRGGBB (or 'desktop'), not " + quoted(text));
         out_.settings.eatMode = 0;
         out_.settings.colorMode = 1;
-        out_.settings.backgroundColor = *colour;
+        out_.settings.backgroundColor = *color;
     }
 
     void eatImage(std::string_view text) {
@@ -283,7 +283,7 @@ constexpr SaverOptionRow kOptions[] = {
     {"--eat-colour", "--eat-color", "COLOUR", "eatMode, colorMode, backgroundColor", std::nullopt, Group::setting,
      "eat the desktop away to a colour, #RRGGBB, or 'desktop': the\ndesktop's background colour "
      "(GNOME's, MATE's or Cinnamon's setting,\nor a root picture of one colour), else #3A6EA5",
-     [](Parse& p, const Row&, std::string_view v) { p.eatColour(v); }},
+     [](Parse& p, const Row&, std::string_view v) { p.eatColor(v); }},
     {"--eat-image", "", "FILE", "eatMode, imageFilename", std::nullopt, Group::setting,
      "eat the desktop away to a picture", [](Parse& p, const Row&, std::string_view v) { p.eatImage(v); }},
     {"--eat-to", "", "WHAT", "eatMode", std::nullopt, Group::setting,
@@ -336,7 +336,7 @@ std::optional<std::uint32_t> parseWindowId(std::string_view text) {
     return id;
 }
 
-std::optional<std::int32_t> parseHexColour(std::string_view text) {
+std::optional<std::int32_t> parseHexColor(std::string_view text) {
     if (text.size() != 7 || text[0] != '#') return std::nullopt;
     std::uint32_t rgb = 0;
     const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), rgb, 16);
@@ -355,7 +355,7 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     parser.run();
     if (out.select && out.action == SaverAction::run) {
         out.action = SaverAction::usageError;
-        out.error = "--select goes with --add-to-xscreensaver";
+        out.problem = "--select goes with --add-to-xscreensaver";
     }
     if (out.action != SaverAction::run) return out;
     // XScreenSaver names its window in the environment, with or without --root.
@@ -365,7 +365,7 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
         const auto id = parseWindowId(*xscreensaverWindow);
         if (!id) {
             out.action = SaverAction::usageError;
-            out.error = "XSCREENSAVER_WINDOW holds no window id: " + quoted(*xscreensaverWindow);
+            out.problem = "XSCREENSAVER_WINDOW holds no window id: " + quoted(*xscreensaverWindow);
             return out;
         }
         out.placement = SaverPlacement::host;
@@ -374,18 +374,17 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
     return out;
 }
 
-std::optional<SaverDisplay> chooseDisplay(const SaverOptions& options, bool waylandDisplaySet, std::string& error) {
+DisplayChoice chooseDisplay(const SaverOptions& options, bool waylandDisplaySet) {
     if (options.display == SaverDisplay::wayland && options.placement == SaverPlacement::host) {
-        error = "--wayland covers whole outputs; --root, --window-id and XSCREENSAVER_WINDOW name an X11 window";
-        return std::nullopt;
+        return {std::nullopt,
+                "--wayland covers whole outputs; --root, --window-id and XSCREENSAVER_WINDOW name an X11 window"};
     }
     if (options.display == SaverDisplay::wayland && options.placement == SaverPlacement::window) {
-        error = "--wayland covers whole outputs; --window opens its window on X11 (XWayland)";
-        return std::nullopt;
+        return {std::nullopt, "--wayland covers whole outputs; --window opens its window on X11 (XWayland)"};
     }
-    if (options.display) return options.display;
-    if (options.placement != SaverPlacement::fullScreen) return SaverDisplay::x11;
-    return waylandDisplaySet ? SaverDisplay::wayland : SaverDisplay::x11;
+    if (options.display) return {options.display, {}};
+    if (options.placement != SaverPlacement::fullScreen) return {SaverDisplay::x11, {}};
+    return {waylandDisplaySet ? SaverDisplay::wayland : SaverDisplay::x11, {}};
 }
 
 std::span<const SaverOptionRow> saverOptionTable() { return kOptions; }

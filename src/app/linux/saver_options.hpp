@@ -48,7 +48,7 @@ struct SaverOptions {
     bool select = false;                   // with addToXscreensaver
     Settings settings;                     // the file's settings with the options applied
     std::vector<std::string> corrections;  // one line each for values put back into their range
-    std::string error;                     // for usageError: what was wrong, naming the option
+    std::string problem;                   // for usageError: what was wrong, naming the option
 };
 
 // The parse of one command line, as the table's rows see it.
@@ -85,13 +85,17 @@ SaverOptions parseSaverOptions(const std::vector<std::string>& arguments, const 
 std::optional<std::uint32_t> parseWindowId(std::string_view text);
 
 // A colour as #RRGGBB; the settings' form of it (red in the low byte).
-std::optional<std::int32_t> parseHexColour(std::string_view text);
+std::optional<std::int32_t> parseHexColor(std::string_view text);
 
 // The display system of a run: the one --x11 or --wayland asks for; X11 for a host's window
 // (--root, --window-id, XSCREENSAVER_WINDOW) and for --window; otherwise Wayland when the
 // environment names a compositor (WAYLAND_DISPLAY set and not empty), X11 when it does not.
-// Nothing, with `error` set, for --wayland with a host's window or --window.
-std::optional<SaverDisplay> chooseDisplay(const SaverOptions& options, bool waylandDisplaySet, std::string& error);
+// None, with `problem` set, for --wayland with a host's window or --window.
+struct DisplayChoice {
+    std::optional<SaverDisplay> display;
+    std::string problem;  // why there is none; empty when there is one
+};
+DisplayChoice chooseDisplay(const SaverOptions& options, bool waylandDisplaySet);
 
 // The usage text for --help and after a usage error.
 std::string saverUsage();

@@ -96,7 +96,7 @@ int run(int argc, char** argv) {
     const nib::posix::PosixPlatform platform(pictures);
     nib::LoadedPicture desktop = nib::loadPicture(pictures, desktopPath, nib::kAnyPictureLimits);
     if (!desktop.ok()) {
-        std::fprintf(stderr, "nibblers-render: %s\n", desktop.error.c_str());
+        std::fprintf(stderr, "nibblers-render: %s\n", desktop.problem.c_str());
         return 1;
     }
     const nib::LoadedSettings loaded = nib::readSettingsFile(settingsPath);

@@ -17,7 +17,7 @@ std::string_view trimSpaces(std::string_view text) {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-WindowHandleArgument handleError(std::string_view arguments, std::string_view fault) {
+WindowHandleArgument handleProblem(std::string_view arguments, std::string_view fault) {
     return WindowHandleArgument{
         0, "Nibblers: the window handle in the command line \"" + std::string(arguments) + "\" " + std::string(fault)};
 }
@@ -48,7 +48,7 @@ Mode chooseMode(std::string_view arguments) {
 }
 
 WindowHandleArgument windowHandleArgument(std::string_view arguments) {
-    if (arguments.size() <= 3) return handleError(arguments, "is missing");
+    if (arguments.size() <= 3) return handleProblem(arguments, "is missing");
     auto digits = arguments.substr(3);
     digits = digits.substr(std::min(digits.find_first_not_of(" \t"), digits.size()));
     digits = digits.substr(0, digits.find_last_not_of(" \t") + 1);
@@ -58,17 +58,17 @@ WindowHandleArgument windowHandleArgument(std::string_view arguments) {
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    if (digits.empty()) return handleError(arguments, "is not a number");
+    if (digits.empty()) return handleProblem(arguments, "is not a number");
     std::int64_t value = 0;
     for (const char c : digits) {
-        if (c < '0' || c > '9') return handleError(arguments, "is not a number");
+        if (c < '0' || c > '9') return handleProblem(arguments, "is not a number");
         value = value * 10 + (c - '0');
         if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-            return handleError(arguments, "is out of range");
+            return handleProblem(arguments, "is out of range");
         }
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max()) return handleError(arguments, "is out of range");
+    if (value > std::numeric_limits<std::int32_t>::max()) return handleProblem(arguments, "is out of range");
     return WindowHandleArgument{static_cast<std::int32_t>(value), {}};
 }
 

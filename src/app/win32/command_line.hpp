@@ -21,8 +21,8 @@ Mode chooseMode(std::string_view arguments);
 
 struct WindowHandleArgument {
     std::int32_t handle = 0;
-    std::string error;  // empty when `handle` was read; otherwise a message for the user
-    bool ok() const { return error.empty(); }
+    std::string problem;  // empty when `handle` was read; otherwise a message for the user
+    bool ok() const { return problem.empty(); }
 };
 
 // The window handle of "/p" and "/a": the text after the first three characters of the

@@ -52,7 +52,7 @@ int saverMode(HINSTANCE instance, const PlatformHooks& platform) {
 int previewMode(HINSTANCE instance, const std::string& arguments) {
     const WindowHandleArgument parent = windowHandleArgument(arguments);
     if (!parent.ok()) {
-        reportError(parent.error + ". Windows starts the preview as: nibblers.scr /p <window handle>");
+        reportError(parent.problem + ". Windows starts the preview as: nibblers.scr /p <window handle>");
         return kExitUsage;
     }
     if (!runPreview(instance, windowFromHandle(parent.handle))) {
@@ -72,7 +72,7 @@ int configureMode(const PlatformHooks& platform, const std::string& arguments) {
         given.ok() && IsWindow(windowFromHandle(given.handle)) ? windowFromHandle(given.handle) : nullptr;
     showSettingsDialog(owner, settings);
     const SaveResult saved = saveSettings(settings, location);
-    if (!saved.ok) {
+    if (!saved.ok()) {
         MessageBoxW(owner, widen(saveFailureText(saved)).c_str(), widen(captionText(DialogItem::errorTitle)).c_str(),
                     MB_OK | MB_ICONSTOP);
         return kExitFailed;
@@ -83,7 +83,7 @@ int configureMode(const PlatformHooks& platform, const std::string& arguments) {
 int changePasswordMode(const std::string& arguments) {
     const WindowHandleArgument parent = windowHandleArgument(arguments);
     if (!parent.ok()) {
-        reportError(parent.error + ". Windows asks for the password dialog as: nibblers.scr /a <window handle>");
+        reportError(parent.problem + ". Windows asks for the password dialog as: nibblers.scr /a <window handle>");
         return kExitUsage;
     }
     const HWND window = windowFromHandle(parent.handle);

@@ -134,7 +134,7 @@ TEST(SaverOptions, EachOptionOverridesItsSetting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const SaverOptions o = parse(c.line);
-        ASSERT_EQ(o.action, SaverAction::run) << o.error;
+        ASSERT_EQ(o.action, SaverAction::run) << o.problem;
         Settings expected;
         c.expect(expected);
         EXPECT_EQ(o.settings, expected);
@@ -157,7 +157,7 @@ TEST(SaverOptions, KindsReplaceTheFilesWholeList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const SaverOptions o = parse(c.line, file);
-        ASSERT_EQ(o.action, SaverAction::run) << o.error;
+        ASSERT_EQ(o.action, SaverAction::run) << o.problem;
         EXPECT_EQ(o.settings.nibblerKinds, c.kinds);
     }
 }
@@ -193,7 +193,7 @@ TEST(SaverOptions, OutOfRangeValuesAreCorrectedWithOneLineEach) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const SaverOptions o = parse(c.line);
-        ASSERT_EQ(o.action, SaverAction::run) << o.error;
+        ASSERT_EQ(o.action, SaverAction::run) << o.problem;
         EXPECT_EQ(c.setting(o.settings), c.value);
         ASSERT_EQ(o.corrections.size(), 1u);
         EXPECT_EQ(o.corrections[0], c.message);
@@ -213,7 +213,7 @@ TEST(SaverOptions, RangesAreTheSettingsDialogs) {
 TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
     const struct {
         const char* line;
-        const char* error;
+        const char* problem;
     } cases[] = {
         {"--frobnicate", "unknown option '--frobnicate'"},
         {"-x", "unknown option '-x'"},
@@ -267,7 +267,7 @@ TEST(SaverOptions, MalformedLinesAreUsageErrorsNamingTheOption) {
         SCOPED_TRACE(c.line);
         const SaverOptions o = parse(c.line);
         EXPECT_EQ(o.action, SaverAction::usageError);
-        EXPECT_EQ(o.error, c.error);
+        EXPECT_EQ(o.problem, c.problem);
     }
 }
 
@@ -286,7 +286,7 @@ TEST(SaverOptions, ConfigureOpensTheSettingsProgram) {
     EXPECT_EQ(parse("--count 5 --configure").action, SaverAction::configure);
     EXPECT_EQ(parse("--configure --help").action, SaverAction::help);
     EXPECT_EQ(parse("--configure=yes").action, SaverAction::usageError);
-    EXPECT_EQ(parse("--configure=yes").error, "--configure takes no value");
+    EXPECT_EQ(parse("--configure=yes").problem, "--configure takes no value");
 }
 
 TEST(SaverOptions, UsageNamesEveryOption) {
@@ -388,7 +388,7 @@ TEST(SaverOptions, PlacementFromTheOptionsAndTheHostsEnvironment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " / XSCREENSAVER_WINDOW=" + std::string(c.environment.value_or("(unset)")));
         const SaverOptions o = parse(c.line, Settings{}, c.environment);
-        ASSERT_EQ(o.action, SaverAction::run) << o.error;
+        ASSERT_EQ(o.action, SaverAction::run) << o.problem;
         EXPECT_EQ(o.placement, c.placement);
         EXPECT_EQ(o.hostWindow, c.window);
     }
@@ -421,10 +421,10 @@ TEST(SaverOptions, DisplayFromTheOptionsThePlacementAndTheEnvironment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + (c.waylandDisplaySet ? " with" : " without") + " WAYLAND_DISPLAY");
         const SaverOptions o = parse(c.line, Settings{}, c.xscreensaverWindow);
-        ASSERT_EQ(o.action, SaverAction::run) << o.error;
-        std::string error;
-        EXPECT_EQ(chooseDisplay(o, c.waylandDisplaySet, error), c.display);
-        EXPECT_EQ(error.empty(), c.display.has_value()) << error;
+        ASSERT_EQ(o.action, SaverAction::run) << o.problem;
+        const DisplayChoice choice = chooseDisplay(o, c.waylandDisplaySet);
+        EXPECT_EQ(choice.display, c.display);
+        EXPECT_EQ(choice.problem.empty(), c.display.has_value()) << choice.problem;
     }
     EXPECT_EQ(parse("--wayland=yes").action, SaverAction::usageError);
 }
@@ -432,7 +432,7 @@ TEST(SaverOptions, DisplayFromTheOptionsThePlacementAndTheEnvironment) {
 TEST(SaverOptions, AMalformedHostWindowInTheEnvironmentIsAUsageError) {
     const SaverOptions o = parse("--root", Settings{}, "screen");
     EXPECT_EQ(o.action, SaverAction::usageError);
-    EXPECT_EQ(o.error, "XSCREENSAVER_WINDOW holds no window id: 'screen'");
+    EXPECT_EQ(o.problem, "XSCREENSAVER_WINDOW holds no window id: 'screen'");
 }
 
 TEST(SaverOptions, SeedMakesTheRunRepeatable) {
@@ -441,13 +441,13 @@ TEST(SaverOptions, SeedMakesTheRunRepeatable) {
     EXPECT_EQ(parse("--seed=42").seed, 42u);
 }
 
-TEST(HexColour, ReadsRedGreenBlueIntoTheSettingsOrder) {
-    EXPECT_EQ(parseHexColour("#ff0000"), 0x0000FF);
-    EXPECT_EQ(parseHexColour("#00FF00"), 0x00FF00);
-    EXPECT_EQ(parseHexColour("#0000ff"), 0xFF0000);
-    EXPECT_FALSE(parseHexColour("ff0000"));
-    EXPECT_FALSE(parseHexColour("#ff00000"));
-    EXPECT_FALSE(parseHexColour("#+f0000"));
+TEST(HexColor, ReadsRedGreenBlueIntoTheSettingsOrder) {
+    EXPECT_EQ(parseHexColor("#ff0000"), 0x0000FF);
+    EXPECT_EQ(parseHexColor("#00FF00"), 0x00FF00);
+    EXPECT_EQ(parseHexColor("#0000ff"), 0xFF0000);
+    EXPECT_FALSE(parseHexColor("ff0000"));
+    EXPECT_FALSE(parseHexColor("#ff00000"));
+    EXPECT_FALSE(parseHexColor("#+f0000"));
 }
 
 // The command line: --add-to-xscreensaver is an action of its own; --select goes only with it.
@@ -472,7 +472,7 @@ TEST(SaverOptions, AddToXscreensaverAndSelect) {
             EXPECT_EQ(options.select, l.select) << l.line.front();
         }
     }
-    EXPECT_EQ(parseSaverOptions({"--select"}, Settings{}).error, "--select goes with --add-to-xscreensaver");
+    EXPECT_EQ(parseSaverOptions({"--select"}, Settings{}).problem, "--select goes with --add-to-xscreensaver");
 }
 
 }  // namespace

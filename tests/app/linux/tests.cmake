@@ -10,3 +10,9 @@ if(TARGET nibblers_linux_options)
   add_test(NAME unit.linux_app COMMAND test_linux_app --gtest_brief=1)
   set_tests_properties(unit.linux_app PROPERTIES LABELS unit TIMEOUT 120)
 endif()
+
+if(TARGET nibblers)
+  add_test(NAME tool.nibblers.add_to_xscreensaver_refuses_a_pipe
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/pipe_at_xscreensaver.sh $<TARGET_FILE:nibblers>)
+  set_tests_properties(tool.nibblers.add_to_xscreensaver_refuses_a_pipe PROPERTIES LABELS unit TIMEOUT 60)
+endif()

@@ -399,7 +399,7 @@ a_picture_becomes_a_kind() {
 # With XScreenSaver installed and no ~/.xscreensaver, "Add to XScreenSaver" lists the saver
 # beside the program in a new file, says so, goes away, and asks whether to make it the one
 # display mode (No is the default); listed, or without XScreenSaver, the dialog does not offer
-# it. A file that cannot be replaced is named in an error, and kept.
+# it. A file that cannot be replaced or read (a folder, a pipe) is named in an error, and kept.
 lists_nibblers_in_xscreensaver() {
   command -v xscreensaver >/dev/null && [ -e /etc/X11/app-defaults/XScreenSaver ] ||
     fail "XScreenSaver is not installed (scripts/setup.sh installs it)"
@@ -411,6 +411,21 @@ lists_nibblers_in_xscreensaver() {
     [ "$(grep -c "^[[:space:]]*\"Nibblers\"[[:space:]]*$saver --root" "$file")" = 1 ] ||
       fail "$file does not list $saver --root once: $(grep -n nibblers "$file")"
   }
+
+  # A pipe where the file should be: the dialog still starts (nothing waits for a writer), and
+  # the button says why.
+  mkfifo "$file"
+  start_settings
+  expect "$SETTINGS" xscreensaverAdd mapped true
+  press "$SETTINGS" alt+x
+  wait_window 'Error!' 10
+  shows_text 'Error!' "$file" || fail "the error does not name the pipe: $(cat "$work/texts.txt")"
+  press 'Error!' Return
+  wait_window_gone 'Error!'
+  [ -p "$file" ] || fail "the pipe at $file is gone"
+  press "$SETTINGS" Escape
+  wait_exit 0
+  rm "$file"
 
   mkdir "$file"  # a folder where the file should be
   start_settings
@@ -474,7 +489,7 @@ lists_nibblers_in_xscreensaver() {
 # The colour chooser starts from the swatch's colour, and opening it selects "Use this color:"
 # even when it is cancelled; a click on the swatch opens it too. The image chooser offers the
 # picture formats GdkPixbuf reads, and a chosen image is stored without changing the eat mode.
-colour_and_image() {
+color_and_image() {
   # The defaults with the colour red 51, green 102, blue 153 (red in the low byte).
   sed '6s/.*/ 10053171 \r/' "$root/tests/fixtures/settings/defaults.cfg" >"$NIBBLERS_CONFIG"
   start_settings
@@ -778,7 +793,7 @@ case "$case_name" in
     kinds_added_weighted_removed_and_repointed | a_picture_becomes_a_kind | lists_nibblers_in_xscreensaver | \
     help_shows_the_linux_section_and_opens_links | \
     help_says_when_a_link_cannot_open | names_the_file_it_could_not_write | saver_configure_starts_it | \
-    a_failing_handler_ends_the_program | colour_and_image | \
+    a_failing_handler_ends_the_program | color_and_image | \
     layout_fits_at_normal_scale | layout_fits_at_double_scale | installs_with_menu_entry_and_icons)
     "$case_name"
     ;;

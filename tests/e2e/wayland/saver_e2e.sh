@@ -235,7 +235,7 @@ first_frame_is_the_desktop() {
   grim -o HEADLESS-2 later-2.png
   for n in 1 2; do
     local red differ total
-    red=$(count_colour later-$n.png '#ff0000')
+    red=$(count_color later-$n.png '#ff0000')
     differ=$(differing_pixels "$shared/desktop-$n-shown.png" later-$n.png)
     total=$(identify -format '%[fx:w*h]' later-$n.png)
     say "output $n later: $differ of $total pixels differ from the desktop, $red red"
@@ -248,7 +248,7 @@ first_frame_is_the_desktop() {
 }
 
 # Nibblers eat both outputs away to the chosen colour, more and more.
-eats_the_chosen_colour() {
+eats_the_chosen_color() {
   use_shared
   start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20
   sleep 3
@@ -260,8 +260,8 @@ eats_the_chosen_colour() {
   local n
   for n in 1 2; do
     local eaten1 eaten2
-    eaten1=$(count_colour early-$n.png '#ff00ff')
-    eaten2=$(count_colour later-$n.png '#ff00ff')
+    eaten1=$(count_color early-$n.png '#ff00ff')
+    eaten2=$(count_color later-$n.png '#ff00ff')
     say "output $n: $eaten1 pixels eaten after 3 s, $eaten2 after 5 s"
     [ "$eaten1" -gt 500 ] || fail "output $n is not eaten (see $work/early-$n.png)"
     [ "$eaten2" -gt "$eaten1" ] || fail "output $n is not eaten further (see $work/later-$n.png)"
@@ -470,7 +470,7 @@ photographs_through_the_portal_without_screencopy() {
 # A portal that says the photograph was cancelled, or gives one that is not the outputs' layout:
 # the saver says why and starts from the colour it eats to, on both outputs. One that never
 # answers does not keep a signal from ending it.
-starts_from_the_colour_when_the_portal_gives_no_photograph() {
+starts_from_the_color_when_the_portal_gives_no_photograph() {
   use_shared
   hide_screencopy
   draw_striped_desktop only-one-output.png 1280x720 '#602040-#c0e0a0'
@@ -481,7 +481,7 @@ starts_from_the_colour_when_the_portal_gives_no_photograph() {
     start_saver --interval 60000 --eat-colour '#ff00ff'
     for n in 1 2; do
       grim -o HEADLESS-$n first-$n.png
-      eaten=$(count_colour first-$n.png '#ff00ff')
+      eaten=$(count_color first-$n.png '#ff00ff')
       [ "$eaten" = "$(identify -format '%[fx:w*h]' first-$n.png)" ] ||
         fail "portal answer '${answer%%:*}': output $n does not start from the colour (see $work/first-$n.png)"
     done
@@ -535,7 +535,7 @@ covers_an_output_added_while_it_runs() {
   for ((i = 0; i < 50; i++)); do
     sleep 0.2
     grim -o HEADLESS-2 added.png 2>/dev/null || continue
-    eaten=$(count_colour added.png '#ff00ff')
+    eaten=$(count_color added.png '#ff00ff')
     [ "$eaten" -gt 500 ] && break
   done
   say "the added output: $eaten pixels eaten"
@@ -551,7 +551,7 @@ covers_an_output_added_while_it_runs() {
 
 # Without screencopy, an output that appears after the portal's photograph has no part in it:
 # it is covered and starts from the colour, and the saver says why.
-covers_an_added_output_from_the_colour_after_the_portal() {
+covers_an_added_output_from_the_color_after_the_portal() {
   outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color" \
     "output HEADLESS-2 resolution 640x480 position 640 0"
   cleanup_steps+=("stop_compositor '$work/own'")
@@ -566,7 +566,7 @@ covers_an_added_output_from_the_colour_after_the_portal() {
   for ((i = 0; i < 50; i++)); do
     sleep 0.1
     grim -o HEADLESS-2 added.png 2>/dev/null || continue
-    eaten=$(count_colour added.png '#ff00ff')
+    eaten=$(count_color added.png '#ff00ff')
     [ "$eaten" = $((640 * 480)) ] && break
   done
   say "the added output: $eaten of $((640 * 480)) pixels the colour"
@@ -623,11 +623,11 @@ covers_with_a_full_screen_window_on_weston() {
 case "$case_name" in
   start-shared) start_shared ;;
   stop-shared) stop_shared ;;
-  first_frame_is_the_desktop | eats_the_chosen_colour | ends_on_key | ends_on_click | \
+  first_frame_is_the_desktop | eats_the_chosen_color | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | started_by_swayidle | \
-    photographs_through_the_portal_without_screencopy | starts_from_the_colour_when_the_portal_gives_no_photograph | \
+    photographs_through_the_portal_without_screencopy | starts_from_the_color_when_the_portal_gives_no_photograph | \
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
-    covers_an_added_output_from_the_colour_after_the_portal | \
+    covers_an_added_output_from_the_color_after_the_portal | \
     covers_with_a_full_screen_window_on_weston)
     enter_work
     export NIBBLERS_CONFIG="$work/nibblersConfig.cfg"

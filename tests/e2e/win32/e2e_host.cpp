@@ -398,7 +398,7 @@ int writeSettings(const std::wstring& file, const std::vector<std::string>& pair
         }
     }
     const SaveResult saved = saveSettings(s, std::filesystem::path(file));
-    return saved.ok ? 0 : fail("cannot write the settings: " + saved.detail);
+    return saved.ok() ? 0 : fail("cannot write the settings: " + saved.problem);
 }
 
 }  // namespace

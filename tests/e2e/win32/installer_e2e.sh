@@ -247,7 +247,7 @@ expect_saver_runs() {
   sleep 1
   import -window root "$work/saver.png"
   local marker
-  marker=$(count_colour "$work/saver.png" '#12c0a8')
+  marker=$(count_color "$work/saver.png" '#12c0a8')
   local total=$(( ${size%x*} * ${size#*x} ))
   ((marker > total / 2)) || fail "the saver's picture holds $marker of $total pixels of the desktop it photographed"
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null

@@ -109,7 +109,7 @@ first_frame_is_the_desktop() {
 }
 
 # Nibblers show and eat the desktop away to the background colour, more and more.
-eats_to_the_background_colour() {
+eats_to_the_background_color() {
   write_settings colorMode=1 backgroundColor=0xFF00FF interval=20 numberOfNibblers=30 hunger=100
   show_desktop
   start_saver /s
@@ -118,8 +118,8 @@ eats_to_the_background_colour() {
   sleep 5
   import -window "$saver_window" later.png
   local eaten1 eaten2 changed1
-  eaten1=$(count_colour early.png '#ff00ff')
-  eaten2=$(count_colour later.png '#ff00ff')
+  eaten1=$(count_color early.png '#ff00ff')
+  eaten2=$(count_color later.png '#ff00ff')
   changed1=$(differing_pixels desktop.png early.png)
   say "after 4 s: $changed1 pixels changed, $eaten1 eaten; after 9 s: $eaten2 eaten"
   [ $((changed1 - eaten1)) -gt 200 ] || fail "no nibblers to be seen (see $work/early.png)"
@@ -284,7 +284,7 @@ eats_to_a_picture() {
   sleep 6
   import -window "$saver_window" eaten.png
   local eaten
-  eaten=$(count_colour eaten.png '#00ffff')
+  eaten=$(count_color eaten.png '#00ffff')
   say "after 6 s: $eaten pixels of the picture show"
   [ "$eaten" -gt 1000 ] || fail "the picture does not show where the nibblers ate (see $work/eaten.png)"
 }
@@ -323,8 +323,8 @@ a_kind_with_hostile_numbers_runs_as_the_built_in_kind() {
   kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself ($(cat saver.log))"
   import -window "$saver_window" eaten.png
   local eaten green
-  eaten=$(count_colour eaten.png '#ff00ff')
-  green=$(count_colour eaten.png '#30c030')
+  eaten=$(count_color eaten.png '#ff00ff')
+  green=$(count_color eaten.png '#30c030')
   say "after 5 s: $eaten pixels eaten, $green pixels of the refused kind's picture"
   [ "$eaten" -gt 0 ] || fail "nothing eaten after 5 s (see $work/eaten.png)"
   [ "$green" -eq 0 ] || fail "the refused kind's picture shows (see $work/eaten.png)"
@@ -348,7 +348,7 @@ a_failing_tick_is_reported_and_ends_the_saver() {
 }
 
 case "$case_name" in
-  first_frame_is_the_desktop | eats_to_the_background_colour | ends_on_key | ends_on_click | \
+  first_frame_is_the_desktop | eats_to_the_background_color | ends_on_key | ends_on_click | \
     ends_on_sixth_mouse_movement | preview_embeds_and_ends_with_its_host | preview_shows_the_picture | \
     change_password_returns | preview_without_a_handle_fails_clearly | unknown_switch_ends_at_once | \
     covers_two_monitors | resources_name_the_saver | eats_to_a_picture | \

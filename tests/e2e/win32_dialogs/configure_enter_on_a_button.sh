@@ -6,8 +6,8 @@ start_configure
 press "$settings_window" alt+n && type_text 12
 # "Use this color:", then Tab to "Change...".
 press "$settings_window" alt+u Tab Return
-colour=$(wait_window '^Colou?r$')
-press "$colour" Escape
+color=$(wait_window '^Colou?r$')
+press "$color" Escape
 wait_window_gone '^Colou?r$'
 window_shown '^Nibblers! Settings$' || fail "Enter on \"Change...\" closed the settings dialog"
 

@@ -102,7 +102,7 @@ first_frame_is_the_desktop() {
 }
 
 # Nibblers show and eat the desktop away to the chosen colour, more and more.
-eats_the_chosen_colour() {
+eats_the_chosen_color() {
   show_desktop
   start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20
   sleep 3
@@ -110,8 +110,8 @@ eats_the_chosen_colour() {
   sleep 3
   import -window root later.png
   local eaten1 eaten2 changed1 changed2
-  eaten1=$(count_colour early.png '#ff00ff')
-  eaten2=$(count_colour later.png '#ff00ff')
+  eaten1=$(count_color early.png '#ff00ff')
+  eaten2=$(count_color later.png '#ff00ff')
   changed1=$(differing_pixels desktop.png early.png)
   changed2=$(differing_pixels desktop.png later.png)
   say "after 3 s: $changed1 pixels changed, $eaten1 eaten; after 6 s: $changed2 changed, $eaten2 eaten"
@@ -128,7 +128,7 @@ eats_the_chosen_colour() {
 
 # --eat-colour desktop: the running desktop's own background colour, from its settings (GIO's
 # key-file store stands in for the desktop's); with no desktop that names one, the classic colour.
-eats_the_desktops_colour() {
+eats_the_desktops_color() {
   show_desktop
   mkdir -p config/glib-2.0/settings
   printf '[org/gnome/desktop/background]\nprimary-color='"'"'#ff00ff'"'"'\n' >config/glib-2.0/settings/keyfile
@@ -142,13 +142,13 @@ eats_the_desktops_colour() {
     start_saver --eat-colour desktop --count 30 --hunger 100 --interval 20
     sleep 3
     import -window root "eaten-$desktop.png"
-    colour=$(count_colour "eaten-$desktop.png" '#ff00ff')
-    classic=$(($(count_colour "eaten-$desktop.png" '#3a6ea5') - $(count_colour desktop.png '#3a6ea5')))
-    say "desktop $desktop: $colour pixels of its colour #ff00ff, $classic more of the classic #3a6ea5"
+    color=$(count_color "eaten-$desktop.png" '#ff00ff')
+    classic=$(($(count_color "eaten-$desktop.png" '#3a6ea5') - $(count_color desktop.png '#3a6ea5')))
+    say "desktop $desktop: $color pixels of its colour #ff00ff, $classic more of the classic #3a6ea5"
     if [ "$desktop" = none ]; then
-      [ "$colour" = 0 ] && [ "$classic" -gt 0 ] || fail "without a desktop's colour it did not eat to the classic one"
+      [ "$color" = 0 ] && [ "$classic" -gt 0 ] || fail "without a desktop's colour it did not eat to the classic one"
     else
-      [ "$colour" -gt 0 ] && [ "$classic" -le 0 ] || fail "it did not eat to the desktop's colour (see $work/eaten-$desktop.png)"
+      [ "$color" -gt 0 ] && [ "$classic" -le 0 ] || fail "it did not eat to the desktop's colour (see $work/eaten-$desktop.png)"
     fi
     xdotool key space
     expect_end "a key"
@@ -531,8 +531,8 @@ XSS
   sleep 3
   import -window root later.png
   local eaten1 eaten2 changed
-  eaten1=$(count_colour early.png '#ff00ff')
-  eaten2=$(count_colour later.png '#ff00ff')
+  eaten1=$(count_color early.png '#ff00ff')
+  eaten2=$(count_color later.png '#ff00ff')
   changed=$(differing_pixels desktop.png early.png)
   say "inside XScreenSaver (pid $pid): after 3 s $changed of 786432 pixels differ from the desktop, $eaten1 eaten; after 6 s $eaten2 eaten"
   grep -E "screenshot|forked" xscreensaver.log | sed "s/^/$case_name: /"
@@ -606,7 +606,7 @@ installs_and_packages() {
 }
 
 case "$case_name" in
-  first_frame_is_the_desktop | eats_the_chosen_colour | eats_the_desktops_colour | ends_on_key | ends_on_click | \
+  first_frame_is_the_desktop | eats_the_chosen_color | eats_the_desktops_color | ends_on_key | ends_on_click | \
     ends_on_sixth_pointer_movement | ends_on_signals | draws_in_a_given_window | runs_in_a_window_of_its_own | \
     covers_two_monitors | options | xml_options_are_accepted | draws_at_other_depths | xscreensaver_runs_it | \
     installs_and_packages)

@@ -37,7 +37,7 @@ int fail(const std::string& message) {
 int setRoot(Display* display, const char* path) {
     const nib::GdkPictureLoader loader;
     const nib::LoadedPicture loaded = loader.load(path, nib::kAnyPictureLimits);
-    if (!loaded.ok()) return fail(loaded.error);
+    if (!loaded.ok()) return fail(loaded.problem);
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const auto format = nib::x11::pixelFormatOf(display, DefaultVisual(display, screen), DefaultDepth(display, screen));

@@ -165,13 +165,14 @@ added_to_xscreensaver_and_selected() {
     done
     return 1
   }
-  # The daemon answers -time a moment before it takes commands that blank.
+  # The daemon answers -time a moment before it takes commands that blank; on a loaded machine
+  # that moment lasts seconds.
   local tries
-  for ((tries = 0; tries < 20; tries++)); do
+  for ((tries = 0; tries < 75; tries++)); do
     as_test_user xscreensaver-command -select "$number" >select.txt 2>&1 && break
     sleep 0.2
   done
-  [ "$tries" -lt 20 ] || fail "xscreensaver-command -select $number failed: $(cat select.txt)"
+  [ "$tries" -lt 75 ] || fail "xscreensaver-command -select $number failed: $(cat select.txt)"
   local pid
   pid=$(find_nibblers)
   [ -n "$pid" ] || fail "-select $number did not run nibblers ($(grep -E 'select|launch|fork' xscreensaver.log | tail -n 4))"

@@ -1,15 +1,15 @@
-#include "x11/desktop_colour.hpp"
+#include "x11/desktop_color.hpp"
 
 #include <X11/Xatom.h>
 
 #include <vector>
 
 #include "x11/capture.hpp"
-#include "platform/desktop_colour.hpp"
+#include "platform/desktop_color.hpp"
 
 namespace nib::x11 {
 
-std::optional<Pixel> rootPictureColour(Display* display, Window root, int depth, const PixelFormat& format) {
+std::optional<Pixel> rootPictureColor(Display* display, Window root, int depth, const PixelFormat& format) {
     for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
         const Atom property = XInternAtom(display, name, True);
         if (property == None) continue;
@@ -45,7 +45,7 @@ std::optional<Pixel> rootPictureColour(Display* display, Window root, int depth,
                 samples.insert(samples.end(), part->row(row), part->row(row) + part->width());
             }
         }
-        return singleColour(samples);
+        return singleColor(samples);
     }
     return std::nullopt;
 }

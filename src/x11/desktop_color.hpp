@@ -13,6 +13,6 @@ namespace nib::x11 {
 
 // Errors are left to the connection's record, for the caller to take: a named pixmap that has
 // gone is no fault.
-std::optional<Pixel> rootPictureColour(Display* display, Window root, int depth, const PixelFormat& format);
+std::optional<Pixel> rootPictureColor(Display* display, Window root, int depth, const PixelFormat& format);
 
 }  // namespace nib::x11

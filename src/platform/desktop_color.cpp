@@ -1,4 +1,4 @@
-#include "platform/desktop_colour.hpp"
+#include "platform/desktop_color.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +26,7 @@ Pixel rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return static_cas
 
 }  // namespace
 
-std::optional<Pixel> parseDesktopColourSetting(std::string_view text) {
+std::optional<Pixel> parseDesktopColorSetting(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '#') {
         const std::string_view digits = text.substr(1);
@@ -60,7 +60,7 @@ std::optional<Pixel> parseDesktopColourSetting(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<Pixel> singleColour(std::span<const Pixel> samples) {
+std::optional<Pixel> singleColor(std::span<const Pixel> samples) {
     if (samples.empty()) return std::nullopt;
     const Pixel first = samples.front() & kColorBits;
     for (const Pixel p : samples) {

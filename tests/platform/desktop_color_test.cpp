@@ -1,4 +1,4 @@
-#include "platform/desktop_colour.hpp"
+#include "platform/desktop_color.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 namespace nib {
 namespace {
 
-TEST(DesktopColour, SettingsAsDesktopsWriteThem) {
+TEST(DesktopColor, SettingsAsDesktopsWriteThem) {
     const struct {
         const char* text;
-        std::optional<Pixel> colour;
+        std::optional<Pixel> color;
     } cases[] = {
         {"#023c88", 0x023C88},
         {"#3A6EA5", 0x3A6EA5},
@@ -42,14 +42,14 @@ TEST(DesktopColour, SettingsAsDesktopsWriteThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
-        EXPECT_EQ(parseDesktopColourSetting(c.text), c.colour);
+        EXPECT_EQ(parseDesktopColorSetting(c.text), c.color);
     }
 }
 
-TEST(DesktopColour, APictureOfOneColourGivesThatColour) {
+TEST(DesktopColor, APictureOfOneColorGivesThatColor) {
     const struct {
         std::vector<Pixel> samples;
-        std::optional<Pixel> colour;
+        std::optional<Pixel> color;
     } cases[] = {
         {{0x123456}, 0x123456},
         {{0x123456, 0x123456, 0x123456}, 0x123456},
@@ -60,7 +60,7 @@ TEST(DesktopColour, APictureOfOneColourGivesThatColour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.samples));
-        EXPECT_EQ(singleColour(c.samples), c.colour);
+        EXPECT_EQ(singleColor(c.samples), c.color);
     }
 }
 

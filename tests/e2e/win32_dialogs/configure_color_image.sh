@@ -15,10 +15,10 @@ grep -qxF 'Static||colour=CC6633' "$work/shown.txt" || fail "the swatch does not
 
 # Ok in the colour dialog without a change keeps the colour: it started from the swatch's.
 wine "$probe" --click 'Chang&e...'
-colour=$(wait_window '^Colou?r$')
+color=$(wait_window '^Colou?r$')
 sleep 0.5
-screenshot "$colour" "$work/colour.png"
-press "$colour" Return
+screenshot "$color" "$work/color.png"
+press "$color" Return
 wait_window_gone '^Colou?r$'
 read_dialog >"$work/shown.txt"
 grep -qxF 'Static||colour=CC6633' "$work/shown.txt" || fail "the colour changed although the dialog was left as it opened"
@@ -30,9 +30,9 @@ sleep 0.3
 read_dialog >"$work/shown.txt"
 grep -qxF 'Button|&Use this color:|unchecked' "$work/shown.txt" || fail "could not select the desktop colour again"
 wine "$probe" --click 'Chang&e...'
-colour=$(wait_window '^Colou?r$')
+color=$(wait_window '^Colou?r$')
 sleep 0.3
-press "$colour" Escape
+press "$color" Escape
 wait_window_gone '^Colou?r$'
 read_dialog >"$work/shown.txt"
 grep -qxF 'Button|&Use this color:|checked' "$work/shown.txt" || fail "a cancelled colour dialog did not leave \"&Use this color:\" selected"

@@ -11,10 +11,10 @@ namespace nib {
 
 // A colour as desktop settings write it: "#RRGGBB", "#RGB", "#RRRRGGGGBBBB" (the high byte of
 // each) or "rgb(R, G, B)" with 0 to 255; spaces around it are ignored. Nothing for anything else.
-std::optional<Pixel> parseDesktopColourSetting(std::string_view text);
+std::optional<Pixel> parseDesktopColorSetting(std::string_view text);
 
 // The colour every one of `samples` shows (colour bits only); nothing when they differ or there
 // are none.
-std::optional<Pixel> singleColour(std::span<const Pixel> samples);
+std::optional<Pixel> singleColor(std::span<const Pixel> samples);
 
 }  // namespace nib
