@@ -246,12 +246,12 @@ TEST(SaveSettings, NamesInAnyScriptRoundTripByteForByte) {
                       {"C:\\\u65E5\u672C\\ladybird.nibbler", 100},
                       {"C:\\\u2713\\ant.nibbler", 2},
                       {"C:\\\U0001F41E kinds\\tortoise.nibbler", 3}};
-    ASSERT_TRUE(saveSettings(s, file).ok);
+    ASSERT_TRUE(saveSettings(s, file).ok());
     const std::string saved = readBytes(file);
     EXPECT_NE(saved.find("\r\nC:\\\u65E5\u672C\\ladybird.nibbler\r\n"), std::string::npos) << "not UTF-8 in the file";
     const Settings read = loadSettings(file);
     EXPECT_EQ(read, s);
-    ASSERT_TRUE(saveSettings(read, file).ok);
+    ASSERT_TRUE(saveSettings(read, file).ok());
     EXPECT_EQ(readBytes(file), saved);
 }
 
