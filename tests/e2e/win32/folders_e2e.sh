@@ -111,7 +111,7 @@ red=$(convert shot.png \( -clone 0 -channel R -separate +channel -threshold 50% 
   \( -clone 0 -channel G -separate +channel -negate -threshold 70% \) \
   \( -clone 0 -channel B -separate +channel -negate -threshold 70% \) \
   -delete 0 -compose multiply -flatten -format '%[fx:round(mean*w*h)]' info:)
-picture=$(count_colour shot.png '#00ffff')
+picture=$(count_color shot.png '#00ffff')
 timeout 5 xdotool windowfocus --sync "$saver_window" 2>/dev/null
 xdotool key space
 wait_pid_exit "$saver_pid" 10 || fail "the saver did not end on a key"
