@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "dialogs/file_choices.hpp"
-#include "screen/make_kind_command.hpp"
+#include "kinds/kind_files.hpp"
 
 namespace nib {
 namespace {

@@ -39,5 +39,5 @@ target_link_libraries(nibblers-render PRIVATE nibblers_gdk_pictures nibblers_pos
 # nibblers-make-kind: a nibbler kind from pictures with transparency.
 add_executable(nibblers-make-kind ${PROJECT_SOURCE_DIR}/src/app/make_kind/linux_main.cpp)
 target_compile_options(nibblers-make-kind PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers-make-kind PRIVATE nibblers_gdk_frames nibblers_gdk_pictures
-                      nibblers_posix nibblers_core)
+target_link_libraries(nibblers-make-kind PRIVATE nibblers_make_kind_command nibblers_gdk_frames
+                      nibblers_gdk_pictures nibblers_posix)

@@ -33,7 +33,7 @@ add_executable(nibblers_make_kind ${PROJECT_SOURCE_DIR}/src/app/make_kind/win32_
 set_target_properties(nibblers_make_kind PROPERTIES OUTPUT_NAME nibblers-make-kind
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_compile_options(nibblers_make_kind PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_make_kind PRIVATE nibblers_win32)
+target_link_libraries(nibblers_make_kind PRIVATE nibblers_make_kind_command nibblers_win32)
 
 # The zip a Windows user downloads (cpack -G ZIP in a Windows build).
 include(${PROJECT_SOURCE_DIR}/install/win32/packaging.cmake)

@@ -10,7 +10,7 @@
 
 #include "win32/wic_frames.hpp"
 #include "win32/win32_platform.hpp"
-#include "screen/make_kind_command.hpp"
+#include "app/make_kind/make_kind_command.hpp"
 #include "win32/text.hpp"
 
 // Its messages name files in UTF-8: a console shows them so while the program runs, and gets its
