@@ -97,12 +97,12 @@ convert desktop.png BMP3:desktop.bmp || fail "cannot convert the desktop picture
 wine "$build/nibblers-e2e-host.exe" desktop "Z:$(realpath desktop.bmp | tr / '\\')" 60 >desktop.log 2>&1 &
 started_pids+=("$!")
 desktop_pid=$!
-[ -n "$(find_window '^Nibblers e2e desktop$')" ] || fail "the desktop picture did not appear ($(cat desktop.log))"
+[ -n "$(poll_window '^Nibblers e2e desktop$' 20)" ] || fail "the desktop picture did not appear ($(cat desktop.log))"
 sleep 0.5
 wine "$installed\\nibblers.scr" /s >saver.log 2>&1 &
 saver_pid=$!
 started_pids+=("$saver_pid")
-saver_window=$(find_window '^Nibblers!$')
+saver_window=$(poll_window '^Nibblers!$' 20)
 [ -n "$saver_window" ] || fail "the installed saver showed no window ($(cat saver.log))"
 sleep 5
 import -window root shot.png || fail "import failed"
@@ -124,7 +124,7 @@ say "$win: $red red ladybird pixels, $picture pixels of the picture after 5 s"
 wine "$installed\\nibblers.scr" /c >dialog.log 2>&1 &
 dialog_pid=$!
 started_pids+=("$dialog_pid")
-dialog=$(find_window '^Nibblers! Settings$' 30)
+dialog=$(poll_window '^Nibblers! Settings$' 30)
 [ -n "$dialog" ] || fail "the settings dialog did not open ($(cat dialog.log))"
 sleep 0.5
 timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null

@@ -18,21 +18,6 @@ source "$root/scripts/display.sh"
 # shellcheck source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 
-# wait_window TITLE_REGEX SECONDS: the id of the first visible window whose title matches, polled
-# (a search that waits can fail outright when another window goes away meanwhile).
-wait_window() {
-  local i id
-  for ((i = 0; i < $2 * 10; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # All four numbers, and the version as people read it (major.minor.revision), as CMakeLists.txt
 # makes NIBBLERS_VERSION_TEXT.
 version_full=$(sed -n 's/^project(Nibblers VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -235,14 +220,14 @@ expect_saver_runs() {
   wine "$host" desktop "$(winpath_unix "$work/desktop.bmp")" 60 >"$work/desktop.log" 2>&1 &
   started_pids+=("$!")
   local desktop=$!
-  wait_window '^Nibblers e2e desktop$' 20 >/dev/null ||
+  poll_window '^Nibblers e2e desktop$' 20 >/dev/null ||
     fail "the desktop picture did not appear ($(cat "$work/desktop.log"))"
   sleep 0.5
   wine "$scr" /s >"$work/saver.log" 2>&1 &
   local saver=$!
   started_pids+=("$saver")
   local window
-  window=$(wait_window '^Nibblers!$' 20)
+  window=$(poll_window '^Nibblers!$' 20)
   [ -n "$window" ] || fail "the installed saver showed no window ($(cat "$work/saver.log"))"
   sleep 1
   import -window root "$work/saver.png"
@@ -262,7 +247,7 @@ start_settings() {
   wine "$(winpath "$1")" /c >"$work/dialog.log" 2>&1 &
   dialog_pid=$!
   started_pids+=("$dialog_pid")
-  [ -n "$(wait_window '^Nibblers! Settings$' 30)" ] || fail "$1 /c opened no settings dialog ($(cat "$work/dialog.log"))"
+  [ -n "$(poll_window '^Nibblers! Settings$' 30)" ] || fail "$1 /c opened no settings dialog ($(cat "$work/dialog.log"))"
 }
 
 # The settings dialog, opened through the Start-menu entry as Explorer opens it, saves the file.
@@ -273,7 +258,7 @@ expect_settings_saved_from_menu() {
   local starter=$!
   started_pids+=("$starter")
   local window
-  window=$(wait_window '^Nibblers! Settings$' 30)
+  window=$(poll_window '^Nibblers! Settings$' 30)
   [ -n "$window" ] || fail "the Start-menu entry opened no settings dialog ($(cat "$work/settings.log"))"
   sleep 0.5
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -366,11 +351,11 @@ all_users)
   wine "$system32/nibblers.scr" /c >"$work/settings.log" 2>&1 &
   configure=$!
   started_pids+=("$configure")
-  window=$(wait_window '^Nibblers! Settings$' 30)
+  window=$(poll_window '^Nibblers! Settings$' 30)
   [ -n "$window" ] || fail "the settings dialog did not open ($(cat "$work/settings.log"))"
   sleep 0.5
   wine "$probe" --click '&Add nibbler...' >/dev/null 2>&1 || fail "no button &Add nibbler..."
-  open=$(wait_window '^Add a nibbler$' 30)
+  open=$(poll_window '^Add a nibbler$' 30)
   [ -n "$open" ] || fail "the nibbler dialog did not open"
   sleep 0.3
   timeout 5 xdotool windowfocus --sync "$open" 2>/dev/null
@@ -414,7 +399,7 @@ pages)
   wine "$setup" >"$work/setup.log" 2>&1 &
   setup_pid=$!
   started_pids+=("$setup_pid")
-  window=$(wait_window '^Nibblers Setup$' 30)
+  window=$(poll_window '^Nibblers Setup$' 30)
   [ -n "$window" ] || fail "the setup showed no window ($(cat "$work/setup.log"))"
   previous=
   # page NAME KEYS...: photographs the page, then presses the keys.
@@ -443,7 +428,7 @@ pages)
   done
   page finish Return
   wait_pid_exit "$setup_pid" 10 || fail "the setup did not end on its last page"
-  folder_window=$(wait_window '^Nibblers$' 20)
+  folder_window=$(poll_window '^Nibblers$' 20)
   [ -n "$folder_window" ] || fail "Finish did not open the folder of nibblers.scr"
   timeout 5 xdotool windowfocus --sync "$folder_window" 2>/dev/null
   xdotool key alt+F4
@@ -455,7 +440,7 @@ pages)
   start_settings "$local_programs/nibblers.scr"
   wine "$local_programs/uninstall.exe" >"$work/uninstall.log" 2>&1 &
   started_pids+=("$!")
-  window=$(wait_window '^Nibblers Uninstall' 30)
+  window=$(poll_window '^Nibblers Uninstall' 30)
   [ -n "$window" ] || fail "the uninstaller showed no window ($(cat "$work/uninstall.log"))"
   page uninstall-confirm Return
   page uninstall-components Return
@@ -583,7 +568,7 @@ one_install)
   wine "$setup" >"$work/setup.log" 2>&1 &
   setup_pid=$!
   started_pids+=("$setup_pid")
-  window=$(wait_window '^Nibblers Setup$' 30)
+  window=$(poll_window '^Nibblers Setup$' 30)
   [ -n "$window" ] || fail "the setup showed no window ($(cat "$work/setup.log"))"
   sleep 1
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
