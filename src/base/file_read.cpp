@@ -3,17 +3,13 @@
 #include <system_error>
 
 #include "base/ordinary_file.hpp"
+#include "base/path_text.hpp"
 
 namespace nib {
 
-std::string displayPath(const std::filesystem::path& file) {
-    const auto utf8 = file.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
+std::string displayPath(const std::filesystem::path& file) { return utf8FromPath(file); }
 
-std::filesystem::path utf8Path(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
+std::filesystem::path utf8Path(const std::string& text) { return pathFromUtf8(text); }
 
 std::string notAFileProblem(const std::filesystem::path& file) {
     std::error_code ec;
