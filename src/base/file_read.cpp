@@ -9,7 +9,6 @@ namespace nib {
 
 std::string displayPath(const std::filesystem::path& file) { return utf8FromPath(file); }
 
-std::filesystem::path utf8Path(const std::string& text) { return pathFromUtf8(text); }
 
 std::string notAFileProblem(const std::filesystem::path& file) {
     std::error_code ec;

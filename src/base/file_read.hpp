@@ -36,8 +36,4 @@ std::string notAFileProblem(const char*) = delete;
 // A path as text for messages (UTF-8 where the platform's paths are wide).
 std::string displayPath(const std::filesystem::path& file);
 
-// The path that UTF-8 text names, on every platform (a narrow string alone would be read in the
-// system's code page on Windows): pathFromUtf8 (base/path_text.hpp), the one conversion.
-std::filesystem::path utf8Path(const std::string& text);
-
 }  // namespace nib

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/path_text.hpp"
 #include "base/file_read.hpp"
 
 namespace nib {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Paths arrive and leave as UTF-8 on every platform.
-fs::path toPath(const std::string& text) { return utf8Path(text); }
+fs::path toPath(const std::string& text) { return pathFromUtf8(text); }
 std::string fromPath(const fs::path& path) { return displayPath(path); }
 
 bool samePath(const fs::path& a, const fs::path& b) {

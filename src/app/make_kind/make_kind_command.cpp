@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/path_text.hpp"
 #include "app/make_kind/make_kind_options.hpp"
 #include "base/file_read.hpp"
 #include "kinds/kind_files.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path toPath(const std::string& text) { return utf8Path(text); }
+fs::path toPath(const std::string& text) { return pathFromUtf8(text); }
 std::string fromPath(const fs::path& path) { return displayPath(path); }
 
 constexpr std::int32_t kPreviewWidth = 640;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "base/path_text.hpp"
 #include "base/file_read.hpp"
 #include "engine/sprite.hpp"
 
@@ -161,7 +162,7 @@ MakeKindOptions parseMakeKindOptions(const std::vector<std::string>& arguments) 
     if (!out.problem.empty()) return out;
     if (!out.help && out.pictures.empty()) {
         out.problem = "no picture given";
-    } else if (!out.output.empty() && utf8Path(out.output).extension() != ".nibbler") {
+    } else if (!out.output.empty() && pathFromUtf8(out.output).extension() != ".nibbler") {
         out.problem = "--output must name a .nibbler file";
     }
     return out;
