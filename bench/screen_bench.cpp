@@ -26,6 +26,7 @@
 
 #include "base/fields.hpp"
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "base/random.hpp"
 #include "graphics/builtin_pictures.hpp"
 #include "reference/reference_screen.hpp"
@@ -197,7 +198,7 @@ private:
         return v;
     }
     static LoadedPicture readBmp(const std::string& path) {
-        const FileBytes file = readFileBytes(path, std::uintmax_t{64} << 20);
+        const FileBytes file = readFileBytes(pathFromUtf8(path), std::uintmax_t{64} << 20);
         const std::string& d = file.bytes;
         if (!file.ok() || d.size() < 54 || d.compare(0, 2, "BM") != 0) return {{}, "bench: no BMP " + path};
         const auto offset = little(d, 10, 4);

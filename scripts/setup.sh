@@ -9,7 +9,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 fonts-wine
   xvfb xserver-xephyr xdotool x11-utils x11-xserver-utils imagemagick
-  libx11-dev libxext-dev libxinerama-dev libgdk-pixbuf-2.0-dev
+  libx11-dev libxext-dev libxinerama-dev libxss-dev libgdk-pixbuf-2.0-dev
   # The desktop colour through GIO (libglib2.0-dev); the GNOME schema its whole-program test reads.
   libglib2.0-dev gsettings-desktop-schemas
   # The Linux saver's whole-program tests and benchmark: XScreenSaver itself, its desktop-grabbing

@@ -6,6 +6,7 @@
 #   share/man/man6/nibblers.6.gz                 the manual
 #   share/man/man1/nibblers-settings.1.gz        the settings program's manual
 #   share/man/man1/nibblers-make-kind.1.gz       the kind maker's manual
+#   bin/nibblers-starter                         the idle starter, with its manual nibblers-starter.1.gz
 #   share/doc/nibblers/copyright, changelog.gz   the terms and the history, as Debian keeps them
 #   share/nibblers/kinds/                        the gallery of nibbler kinds, ready to add
 #   bin/nibblers-settings                        the settings dialog (GTK), also `nibblers --configure`
@@ -19,7 +20,7 @@ set(NIBBLERS_DEB_MAINTAINER "The Nibblers project <nibblers-saver@users.noreply.
 
 # Manual pages and the changelog are compressed as Debian has them (gzip -9n: no name, no time).
 set(nibblers_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
-set(nibblers_docs nibblers.6 nibblers-settings.1 nibblers-make-kind.1 changelog)
+set(nibblers_docs nibblers.6 nibblers-settings.1 nibblers-make-kind.1 nibblers-starter.1 changelog)
 set(nibblers_docs_gz "")
 foreach(doc ${nibblers_docs})
   configure_file(${nibblers_install_dir}/${doc} ${nibblers_doc}/${doc} @ONLY)
@@ -33,12 +34,14 @@ add_custom_target(nibblers-docs ALL DEPENDS ${nibblers_docs_gz})
 install(TARGETS nibblers RUNTIME DESTINATION libexec/xscreensaver)
 install(FILES ${nibblers_install_dir}/nibblers.xml DESTINATION share/xscreensaver/config)
 install(FILES ${nibblers_doc}/nibblers.6.gz DESTINATION share/man/man6)
-install(FILES ${nibblers_doc}/nibblers-settings.1.gz ${nibblers_doc}/nibblers-make-kind.1.gz DESTINATION share/man/man1)
+install(FILES ${nibblers_doc}/nibblers-settings.1.gz ${nibblers_doc}/nibblers-make-kind.1.gz
+  ${nibblers_doc}/nibblers-starter.1.gz DESTINATION share/man/man1)
 install(FILES ${nibblers_install_dir}/copyright ${nibblers_doc}/changelog.gz DESTINATION share/doc/nibblers)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/kinds/ DESTINATION share/nibblers/kinds
   FILES_MATCHING PATTERN "*.nibbler" PATTERN "*.bmp")
 install(TARGETS nibblers-settings RUNTIME DESTINATION bin)
 install(TARGETS nibblers-make-kind RUNTIME DESTINATION bin)
+install(TARGETS nibblers-starter RUNTIME DESTINATION bin)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/icon-${size}.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME nibblers.png)

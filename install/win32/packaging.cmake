@@ -10,11 +10,12 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/read-me.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME nibblers)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Named by the version as people read it (2.0.2), as the setup and the about box show it.
+set(CPACK_PACKAGE_VERSION ${NIBBLERS_VERSION_TEXT})
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(CPACK_PACKAGE_FILE_NAME nibblers-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_FILE_NAME nibblers-${NIBBLERS_VERSION_TEXT}-win64)
 else()
-  set(CPACK_PACKAGE_FILE_NAME nibblers-${PROJECT_VERSION}-win32)
+  set(CPACK_PACKAGE_FILE_NAME nibblers-${NIBBLERS_VERSION_TEXT}-win32)
 endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 include(CPack)
@@ -50,15 +51,15 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh $<TARGET_FILE:nibblers_scr> VERBATIM)
       set(setup_sign "-DSIGN=bash \"${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh\"")
     endif()
-    set(setup_exe ${CMAKE_BINARY_DIR}/nibblers-${PROJECT_VERSION}-setup.exe)
+    set(setup_exe ${CMAKE_BINARY_DIR}/nibblers-${NIBBLERS_VERSION_TEXT}-setup.exe)
     add_custom_command(OUTPUT ${setup_exe}
-      COMMAND ${NIBBLERS_MAKENSIS} -V2 -NOCD -DVERSION=${PROJECT_VERSION}
+      COMMAND ${NIBBLERS_MAKENSIS} -V2 -NOCD -DVERSION=${PROJECT_VERSION} -DVERSION_TEXT=${NIBBLERS_VERSION_TEXT}
         -DSCR=$<TARGET_FILE:nibblers_scr> -DMAKEKIND=$<TARGET_FILE:nibblers_make_kind> -DSOURCE=${PROJECT_SOURCE_DIR} -DFILES=${setup_files}
         -DOUTFILE=${setup_exe} ${setup_sign} ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi
       DEPENDS nibblers_scr nibblers_make_kind ${CMAKE_CURRENT_LIST_DIR}/nibblers.nsi ${CMAKE_CURRENT_LIST_DIR}/read-me.txt
         ${CMAKE_CURRENT_LIST_DIR}/setup-side.bmp ${PROJECT_SOURCE_DIR}/resources/nibblers.ico ${setup_files}
         ${setup_kinds}
-      COMMENT "Making nibblers-${PROJECT_VERSION}-setup.exe"
+      COMMENT "Making nibblers-${NIBBLERS_VERSION_TEXT}-setup.exe"
       VERBATIM)
     add_custom_target(nibblers_setup ALL DEPENDS ${setup_exe})
   endif()

@@ -3,13 +3,12 @@
 #include <system_error>
 
 #include "base/ordinary_file.hpp"
+#include "base/path_text.hpp"
 
 namespace nib {
 
-std::string displayPath(const std::filesystem::path& file) {
-    const auto utf8 = file.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
+std::string displayPath(const std::filesystem::path& file) { return utf8FromPath(file); }
+
 
 std::string notAFileProblem(const std::filesystem::path& file) {
     std::error_code ec;

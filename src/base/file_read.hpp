@@ -26,6 +26,13 @@ FileBytes readFileBytes(const std::filesystem::path& file, std::uintmax_t limit)
 // device or a socket, not a file"; empty when it is one.
 std::string notAFileProblem(const std::filesystem::path& file);
 
+// A name kept as text becomes a path through pathFromUtf8 (base/path_text.hpp), never through
+// the narrow string's own conversion, which on Windows reads it in the ANSI code page.
+FileBytes readFileBytes(const std::string&, std::uintmax_t) = delete;
+FileBytes readFileBytes(const char*, std::uintmax_t) = delete;
+std::string notAFileProblem(const std::string&) = delete;
+std::string notAFileProblem(const char*) = delete;
+
 // A path as text for messages (UTF-8 where the platform's paths are wide).
 std::string displayPath(const std::filesystem::path& file);
 

@@ -22,6 +22,9 @@ public:
     };
 
     explicit OrdinaryFile(const std::filesystem::path& file);
+    // A name kept as text becomes a path through pathFromUtf8 (base/path_text.hpp).
+    explicit OrdinaryFile(const std::string&) = delete;
+    explicit OrdinaryFile(const char*) = delete;
     ~OrdinaryFile();
     OrdinaryFile(const OrdinaryFile&) = delete;
     OrdinaryFile& operator=(const OrdinaryFile&) = delete;

@@ -93,6 +93,22 @@ constexpr std::array kCaptions{
     Caption{I::xscreensaverTitle, K::message, I::settingsWindow, "xscreensaverTitle", "Nibblers in XScreenSaver"},
     Caption{I::xscreensaverSelectQuestion, K::message, I::settingsWindow, "xscreensaverSelectQuestion",
             "XScreenSaver lists Nibblers now. Make it the one display mode XScreenSaver shows?\n\n{1}"},
+    Caption{I::starterOpen, K::systemButton, I::settingsWindow, "starterOpen", "Start b~y itself..."},
+    Caption{I::starterWindow, K::window, I::starterWindow, "starterWindow", "Nibblers! Start by itself"},
+    Caption{I::starterCheck, K::checkBox, I::starterWindow, "starterCheck", "~Start Nibblers after"},
+    Caption{I::starterMinutesBox, K::numberBox, I::starterWindow, "starterMinutesBox", ""},
+    Caption{I::starterMinutesLabel, K::label, I::starterWindow, "starterMinutesLabel", "minutes"},
+    Caption{I::lockCheck, K::checkBox, I::starterWindow, "lockCheck", "~Lock the screen when Nibblers ends"},
+    Caption{I::starterOk, K::defaultButton, I::starterWindow, "starterOk", "~Ok"},
+    Caption{I::starterCancel, K::button, I::starterWindow, "starterCancel", "~Cancel"},
+    Caption{I::starterFailed, K::message, I::starterWindow, "starterFailed",
+            "The idle starter could not be set up:\n{1}"},
+    Caption{I::screenshotTitle, K::message, I::starterWindow, "screenshotTitle", "Screenshots on GNOME"},
+    Caption{I::screenshotQuestion, K::message, I::starterWindow, "screenshotQuestion",
+            "On GNOME, Nibblers photographs the desktop through the desktop portal, which lets "
+            "applications take screenshots without asking only once you allow it. Without that "
+            "the saver starts from its background color.\n\nAllow applications to take screenshots "
+            "without asking?"},
 };
 
 constexpr bool tableIsInItemOrder() {

@@ -90,6 +90,20 @@ enum class DialogItem {
     xscreensaverAdd,
     xscreensaverTitle,
     xscreensaverSelectQuestion,  // {1} what was done
+    // Linux: the button that opens the idle starter's settings (nibblers-starter), that small
+    // dialog in tab order, and what it says; GNOME's screenshot permission, asked when the
+    // saver is turned on there.
+    starterOpen,
+    starterWindow,
+    starterCheck,
+    starterMinutesBox,
+    starterMinutesLabel,
+    lockCheck,
+    starterOk,
+    starterCancel,
+    starterFailed,  // {1} why
+    screenshotTitle,
+    screenshotQuestion,
 };
 
 enum class ItemKind {

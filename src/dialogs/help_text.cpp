@@ -64,7 +64,20 @@ PlatformSection linuxSection() {
          "folder nibblers of your configuration folder (~/.config/nibblers, or $XDG_CONFIG_HOME/nibblers "
          "where that is set). You may remove that file as well; the default settings are used "
          "without it."},
-        {"XScreenSaver lists only the display modes named in its settings: run \"nibblers "
+        {"Nibblers! is the screen saver of every Linux desktop, under X11 and Wayland: GNOME, KDE "
+         "Plasma, sway and other wlroots compositors, Xfce and MATE, and any X11 desktop with "
+         "XScreenSaver.",
+         "GNOME, KDE Plasma, sway, and X11 desktops without a screen saver of their own: open the "
+         "settings, choose \"Start by itself...\", tick \"Start Nibblers after\" and give the "
+         "minutes. That starts the small program \"nibblers-starter\" with your session (its entry "
+         "lies in ~/.config/autostart); it starts the screen saver once you have left the computer "
+         "alone that long, and not while a video plays or a program asks it to wait. \"Lock the "
+         "screen when Nibblers ends\" locks the session as the screen saver ends, with the desktop's "
+         "own lock (on sway with swaylock). On GNOME it asks once whether applications may take "
+         "screenshots without asking: Nibblers photographs the desktop that way.",
+         "Xfce and MATE list Nibblers among their own screen savers (xfce4-screensaver-preferences, "
+         "mate-screensaver-preferences); choose it there.",
+         "XScreenSaver lists only the display modes named in its settings: run \"nibblers "
          "--add-to-xscreensaver\" once, as yourself. It adds the line \"nibblers --root\" to the "
          "programs: list in the file ~/.xscreensaver (made from XScreenSaver's defaults when there is "
          "none), and then Nibblers is in the list of display modes of xscreensaver-settings; with "
@@ -134,7 +147,10 @@ std::string buildHelpText(const PlatformSection& platform) {
             "*Number of angles - The number of headings a nibbler can take. All the angled images are "
             "computed when the screen saver starts, so more angles make it start slower, but the "
             "nibblers turn more smoothly. Minimum is 4, maximum is 32, 16 works best.")
-        .line("*Hunger - Influences the time a nibbler spends eating.")
+        .line(
+            "*Hunger - Influences the time a nibbler spends eating. From 0 to 100: at 0 a nibbler chooses "
+            "to eat 15 times in a hundred choices and eats for about 9 moves; at 100 it chooses to eat 65 "
+            "times in a hundred and eats for about 100 moves. Even at 0 it eats, rarely and briefly.")
         .line("*Interval - Specifies the interval in milliseconds between each move.")
         .line(
             "*Enable collision detection - When this box is ticked, nibblers do not walk over each "

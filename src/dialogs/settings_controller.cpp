@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "dialogs/file_choices.hpp"
-#include "screen/make_kind_command.hpp"
+#include "kinds/kind_files.hpp"
 
 namespace nib {
 namespace {
@@ -108,6 +108,7 @@ void SettingsController::press(DialogItem button) {
         apply([&] { form_.removeNibbler(); });
         break;
     case I::xscreensaverAdd:
+    case I::starterOpen:
         widgets_.systemButtonPressed(button);
         break;
     case I::nibblerPathBrowse:

@@ -7,10 +7,12 @@ add_library(nibblers_gtk_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gtk_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_program.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_dialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/help_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/starter_dialog.cpp)
 target_compile_options(nibblers_gtk_dialogs PRIVATE ${NIBBLERS_WARNINGS})
 target_compile_definitions(nibblers_gtk_dialogs PRIVATE NIBBLERS_VERSION="${PROJECT_VERSION}")
-target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_posix nibblers_gdk_pictures nibblers_gdk_frames PkgConfig::GTKMM)
+target_link_libraries(nibblers_gtk_dialogs PUBLIC nibblers_dialogs nibblers_posix nibblers_gdk_pictures nibblers_gdk_frames
+                      nibblers_starter_control PkgConfig::GTKMM)
 
 add_executable(nibblers-settings ${PROJECT_SOURCE_DIR}/src/app/gtk/main.cpp)
 target_compile_options(nibblers-settings PRIVATE ${NIBBLERS_WARNINGS})

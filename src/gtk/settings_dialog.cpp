@@ -15,6 +15,7 @@
 #include "dialogs/file_choices.hpp"
 #include "gtk/gtk_support.hpp"
 #include "gtk/help_dialog.hpp"
+#include "gtk/starter_dialog.hpp"
 #include "dialogs/numeric_text.hpp"
 #include "dialogs/settings_controller.hpp"
 #include "dialogs/settings_form.hpp"
@@ -235,6 +236,12 @@ private:
             buttons->pack_start(button(I::xscreensaverAdd), Gtk::PACK_SHRINK);
             buttons->reorder_child(item(I::xscreensaverAdd), 1);
             buttons->set_child_secondary(item(I::xscreensaverAdd), true);
+        }
+        // Where no screen-saver daemon starts it, the idle starter does: offered beside it.
+        if (std::filesystem::exists(executableFolder() / "nibblers-starter")) {
+            buttons->pack_start(button(I::starterOpen), Gtk::PACK_SHRINK);
+            buttons->reorder_child(item(I::starterOpen), 1);
+            buttons->set_child_secondary(item(I::starterOpen), true);
         }
 
         fillDialog(dialog_, {{columns, true}, {buttons, false}}, kGroupGap, kOuter);
@@ -468,6 +475,10 @@ private:
     void showHelp() override { runHelpDialog(dialog_); }
 
     void systemButtonPressed(DialogItem id) override {
+        if (id == I::starterOpen) {
+            runStarterDialog(dialog_);
+            return;
+        }
         if (id != I::xscreensaverAdd) return;
         const XscreensaverOutcome outcome = addToXscreensaver(saver_, false);
         if (!outcome.ok()) {

@@ -7,6 +7,7 @@
 #include "settings/settings.hpp"
 #include "base/fields.hpp"
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"
 
@@ -46,7 +47,7 @@ std::string withSeparators(std::string path, char separator) {
 
 NibblerFileFields readNibblerFile(const std::string& path) {
     NibblerFileFields fields;
-    const FileBytes read = readFileBytes(path, kMaxNibblerFileBytes);
+    const FileBytes read = readFileBytes(pathFromUtf8(path), kMaxNibblerFileBytes);
     if (!read.ok()) {
         fields.unreadable = read.problem;
         return fields;
@@ -112,7 +113,7 @@ NibblerKind readNibblerKind(const std::string& nibblerFile, const FileExists& fi
     }
     if (!fileExists || !fileExists(nibblerFile)) {
         // Say what is there instead: a folder or a pipe is not "no file".
-        const std::string reason = notAFileProblem(nibblerFile);
+        const std::string reason = notAFileProblem(pathFromUtf8(nibblerFile));
         markBuiltIn(kind, reason.empty() ? "no file " + nibblerFile : reason);
         return kind;
     }

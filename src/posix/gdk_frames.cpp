@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 
@@ -71,7 +72,7 @@ bool readable(GdkPixbuf* pixbuf) {
 }  // namespace
 
 LoadedFrames GdkFrameLoader::loadFrames(const std::string& path, const PictureLimits& limits) const {
-    const FileBytes file = readFileBytes(path, limits.maxFileBytes());
+    const FileBytes file = readFileBytes(pathFromUtf8(path), limits.maxFileBytes());
     if (!file.ok()) return failure(path, file.cause);
     if (file.bytes.empty()) return failure(path, "the file is empty");
     const std::string& bytes = file.bytes;

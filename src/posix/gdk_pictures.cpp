@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/ordinary_file.hpp"
+#include "base/path_text.hpp"
 #include "graphics/picture_header.hpp"
 
 namespace nib {
@@ -152,7 +153,7 @@ LoaderPtr loaderForExtension(const std::string& path) {
 }  // namespace
 
 LoadedPicture GdkPictureLoader::load(const std::string& path, const PictureLimits& limits) const {
-    OrdinaryFile file(path);
+    OrdinaryFile file(pathFromUtf8(path));
     switch (file.problem()) {
     case OrdinaryFile::Problem::none:
         break;

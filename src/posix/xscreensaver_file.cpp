@@ -75,7 +75,7 @@ Files readFiles() {
     Files out;
     // First, so that whether XScreenSaver is installed is known even when ~/.xscreensaver is not.
     for (const char* candidate : kDefaultsFiles) {
-        if (FileBytes read = readFileBytes(candidate, kMaxXscreensaverFileBytes); read.ok()) {
+        if (FileBytes read = readFileBytes(std::filesystem::path(candidate), kMaxXscreensaverFileBytes); read.ok()) {
             out.defaults = std::move(read.bytes);
             out.defaultsFile = candidate;
             break;

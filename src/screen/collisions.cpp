@@ -7,7 +7,7 @@
 #include <map>
 
 #include "base/numeric.hpp"
-#include "screen/vector_kernels.hpp"
+#include "screen/collision_kernels.hpp"
 
 namespace nib {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/sprite.hpp"
-#include "screen/vector_kernels.hpp"
+#include "screen/collision_kernels.hpp"
 
 namespace nib {
 

@@ -1,6 +1,7 @@
 #include "screen/eaten_layer.hpp"
 
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 
 namespace nib {
 namespace {
@@ -51,7 +52,7 @@ EatenLayer prepareEatenLayer(const Settings& settings, std::int32_t width, std::
         if (name.empty()) {
             eaten.problem = "eaten layer: no image named";
         } else {
-            const std::string reason = notAFileProblem(name);  // a folder or a pipe is not "no file"
+            const std::string reason = notAFileProblem(pathFromUtf8(name));  // a folder or a pipe is not "no file"
             eaten.problem = "eaten layer: " + (reason.empty() ? "no file " + name : reason);
         }
         return eaten;

@@ -14,7 +14,7 @@
 
 #include "engine/sprite.hpp"
 #include "graphics/surface.hpp"
-#include "screen/nibbler_sheets.hpp"
+#include "kinds/nibbler_sheets.hpp"
 
 namespace nib {
 

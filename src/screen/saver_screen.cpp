@@ -9,7 +9,7 @@
 #include "screen/eating.hpp"
 #include "screen/frame_composer.hpp"
 #include "screen/memory_frame.hpp"
-#include "screen/nibbler_sheets.hpp"
+#include "kinds/nibbler_sheets.hpp"
 #include "kinds/rotation.hpp"
 #include "screen/saver_model.hpp"
 
@@ -73,7 +73,7 @@ void SaverScreen::start(const Settings& settings, std::optional<Surface> desktop
     } else {
         startSaverWithoutDesktop(m, settings, width, height, env, *this, rotate, env.memoryBudget);
     }
-    state_->sheets = NibblerSheets(m);
+    state_->sheets = NibblerSheets(m.kinds);
     state_->composer = FrameComposer(m.width, m.height, m.nibblers.size());
     state_->eatTarget = {m.eaten.eatMode, m.eaten.eatColor, &m.eaten.layer};
 }

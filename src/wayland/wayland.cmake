@@ -32,8 +32,14 @@ nibblers_wayland_protocol(wlr-screencopy ${wlr_protocols}/wlr-screencopy-unstabl
 nibblers_wayland_protocol(wlr-virtual-pointer ${wlr_protocols}/wlr-virtual-pointer-unstable-v1.xml)
 nibblers_wayland_protocol(xdg-shell ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml)
 nibblers_wayland_protocol(xdg-output ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml)
-# KDE's, from Debian's plasma-wayland-protocols: test input on KWin.
+# The idle starter's idle time, and the idle inhibitor of its tests.
+nibblers_wayland_protocol(ext-idle-notify ${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml)
+nibblers_wayland_protocol(idle-inhibit ${WAYLAND_PROTOCOLS_DIR}/unstable/idle-inhibit/idle-inhibit-unstable-v1.xml)
+# The screen locker of the idle starter's tests.
+nibblers_wayland_protocol(ext-session-lock ${WAYLAND_PROTOCOLS_DIR}/staging/ext-session-lock/ext-session-lock-v1.xml)
+# KDE's, from Debian's plasma-wayland-protocols: its idle time, and test input on KWin.
 find_package(PlasmaWaylandProtocols REQUIRED)
+nibblers_wayland_protocol(kde-idle ${PLASMA_WAYLAND_PROTOCOLS_DIR}/idle.xml)
 nibblers_wayland_protocol(fake-input ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
 
 # The generated code is not ours: it builds without our warnings-as-errors.
@@ -71,3 +77,8 @@ add_library(nibblers_wayland_shell STATIC
 target_compile_options(nibblers_wayland_shell PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_wayland_protocols nibblers_wayland_dbus
                       nibblers_desktop_settings nibblers_posix nibblers_core)
+
+# The idle starter's Wayland part: the session's idle time.
+add_library(nibblers_wayland_idle STATIC ${CMAKE_CURRENT_LIST_DIR}/idle_watch.cpp)
+target_compile_options(nibblers_wayland_idle PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_wayland_idle PUBLIC nibblers_idle nibblers_posix nibblers_wayland_protocols)

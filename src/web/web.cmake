@@ -14,7 +14,8 @@ target_link_options(nibblers-web PRIVATE ${web_link_options})
 
 # The vector kernels must build cleanly without WebAssembly SIMD as well: compiled here as a check
 # (emcc turns -msse2 into definitions, which are taken back here).
-add_library(nibblers_web_scalar_kernels OBJECT ${PROJECT_SOURCE_DIR}/src/screen/vector_kernels.cpp)
+add_library(nibblers_web_scalar_kernels OBJECT ${PROJECT_SOURCE_DIR}/src/base/vector_forms.cpp
+  ${PROJECT_SOURCE_DIR}/src/graphics/pixel_kernels.cpp ${PROJECT_SOURCE_DIR}/src/screen/collision_kernels.cpp)
 target_include_directories(nibblers_web_scalar_kernels PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(nibblers_web_scalar_kernels PRIVATE ${NIBBLERS_WARNINGS} -mno-simd128 -U__SSE__ -U__SSE2__)
 

@@ -1,7 +1,10 @@
 #include "win32/saver_services.hpp"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+
+#include "win32/text.hpp"
 
 namespace nib::win32 {
 
@@ -90,12 +93,13 @@ class RealLibraries final : public SystemLibraries {
 public:
     FoundFunction find(const char* fileName, const char* function) const override {
         // Only the system folder is searched: a library of that name planted beside the saver or
-        // in the current folder is never loaded.
-        char folder[MAX_PATH];
-        const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+        // in the current folder is never loaded. Wide, as every name handed to the system: the
+        // Windows folder may lie outside the ANSI code page.
+        wchar_t folder[MAX_PATH];
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) return {};
-        const std::string path = std::string(folder, length) + "\\" + fileName;
-        HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        const std::wstring path = std::wstring(folder, length) + L"\\" + widen(fileName);
+        HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (!module) return {};
         std::shared_ptr<void> library(module, [](void* m) { FreeLibrary(static_cast<HMODULE>(m)); });
         FARPROC address = GetProcAddress(module, function);

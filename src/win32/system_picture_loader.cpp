@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "graphics/picture_header.hpp"
 #include "win32/gdi.hpp"
 #include "win32/owned.hpp"
@@ -160,7 +161,7 @@ LoadedPicture SystemPictureLoader::load(const std::string& path, const PictureLi
         return LoadedPicture{{}, "Win32: cannot load " + path + ": " + cause};
     };
     // Only an ordinary file is read: a device (CON, COM1) or a pipe could wait for ever.
-    const FileBytes file = readFileBytes(std::filesystem::path(widen(path)), limits.maxFileBytes());
+    const FileBytes file = readFileBytes(pathFromUtf8(path), limits.maxFileBytes());
     if (!file.ok()) return failure(file.cause);
     if (file.bytes.empty()) return failure("the file is empty");
     const std::string_view bytes = file.bytes;

@@ -1,5 +1,7 @@
 #pragma once
-// Text at the edge between the core (UTF-8 std::string) and the wide Windows API.
+// Text at the edge between the core (UTF-8 std::string) and the wide Windows API: the one
+// conversion every name passes on its way to the system (paths through pathFromUtf8, in
+// base/path_text.hpp, which uses it). Built into the core, as that is.
 #include <string>
 #include <string_view>
 

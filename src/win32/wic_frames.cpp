@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "graphics/gif_structure.hpp"
 #include "graphics/picture_header.hpp"
 #include "win32/owned.hpp"
@@ -46,7 +47,7 @@ LoadedFrames WicFrameLoader::loadFrames(const std::string& path, const PictureLi
         return LoadedFrames{{}, "Win32: cannot load " + path + ": " + cause};
     };
     // Only an ordinary file is read: a device (CON, COM1) or a pipe could wait for ever.
-    const FileBytes file = readFileBytes(std::filesystem::path(widen(path)), limits.maxFileBytes());
+    const FileBytes file = readFileBytes(pathFromUtf8(path), limits.maxFileBytes());
     if (!file.ok()) return failure(file.cause);
     if (file.bytes.empty()) return failure("the file is empty");
     const std::string& bytes = file.bytes;

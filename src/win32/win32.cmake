@@ -2,8 +2,8 @@
 # the system's). Every .cpp of this folder is shell code; the programs' main functions (app/win32,
 # app/make_kind) stay out of the library so that tests can link the rest.
 file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/dialogs/*.cpp)
-# The core's own piece for Windows is built into the core.
-list(FILTER win32_sources EXCLUDE REGEX "/win32/ordinary_file\\.cpp$")
+# The core's own pieces for Windows are built into the core.
+list(FILTER win32_sources EXCLUDE REGEX "/win32/(ordinary_file|path_text|text)\\.cpp$")
 list(APPEND win32_sources ${PROJECT_SOURCE_DIR}/src/app/win32/command_line.cpp)
 
 add_library(nibblers_win32 STATIC ${win32_sources})
@@ -33,7 +33,7 @@ add_executable(nibblers_make_kind ${PROJECT_SOURCE_DIR}/src/app/make_kind/win32_
 set_target_properties(nibblers_make_kind PROPERTIES OUTPUT_NAME nibblers-make-kind
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_compile_options(nibblers_make_kind PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_make_kind PRIVATE nibblers_win32)
+target_link_libraries(nibblers_make_kind PRIVATE nibblers_make_kind_command nibblers_win32)
 
 # The zip a Windows user downloads (cpack -G ZIP in a Windows build).
 include(${PROJECT_SOURCE_DIR}/install/win32/packaging.cmake)

@@ -19,3 +19,12 @@ add_library(nibblers_x11_shell STATIC
 target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_x11_shell PUBLIC nibblers_gdk_pictures nibblers_desktop_settings nibblers_posix
                       nibblers_core X11::X11 X11::Xext X11::Xinerama)
+
+# The idle starter's X11 part: idle time through MIT-SCREEN-SAVER (libXss).
+if(NOT TARGET X11::Xss)
+  message(FATAL_ERROR "X11: the Xss library (MIT-SCREEN-SAVER) is missing; install libxss-dev")
+endif()
+add_library(nibblers_x11_idle STATIC ${CMAKE_CURRENT_LIST_DIR}/idle_query.cpp)
+target_compile_options(nibblers_x11_idle PRIVATE ${NIBBLERS_WARNINGS})
+target_include_directories(nibblers_x11_idle PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(nibblers_x11_idle PUBLIC X11::X11 X11::Xss)

@@ -26,7 +26,7 @@ std::vector<const Caption*> captionsOf(DialogItem dialog) {
 
 // Alt+A, Alt+L, Alt+N and Alt+T landed on the first of several controls sharing the key.
 TEST(Captions, NoTwoControlsOfADialogShareAnAccessKey) {
-    for (const DialogItem dialog : {DialogItem::settingsWindow, DialogItem::helpWindow}) {
+    for (const DialogItem dialog : {DialogItem::settingsWindow, DialogItem::helpWindow, DialogItem::starterWindow}) {
         std::map<char, std::string> seen;
         for (const Caption* c : captionsOf(dialog)) {
             const auto key = accessKey(c->text);
@@ -43,10 +43,22 @@ TEST(Captions, EveryControlThatTakesTheFocusOrLabelsOneHasAKeyOrAReason) {
     // all taken, so their labels have none. The help text, the links and the list take the focus
     // through Tab or their label.
     const std::vector<DialogItem> withoutKey = {
-        DialogItem::nibblerPathLabel, DialogItem::nibblerPathBox, DialogItem::imageLabel,  DialogItem::imagePathBox,
-        DialogItem::helpTextBox,      DialogItem::homepageLink,   DialogItem::contactLink, DialogItem::numberBox,
-        DialogItem::hungerBox,        DialogItem::anglesBox,      DialogItem::intervalBox, DialogItem::ratioBox,
+        DialogItem::nibblerPathLabel,
+        DialogItem::nibblerPathBox,
+        DialogItem::imageLabel,
+        DialogItem::imagePathBox,
+        DialogItem::helpTextBox,
+        DialogItem::homepageLink,
+        DialogItem::contactLink,
+        DialogItem::numberBox,
+        DialogItem::hungerBox,
+        DialogItem::anglesBox,
+        DialogItem::intervalBox,
+        DialogItem::ratioBox,
         DialogItem::nibblerList,
+        // The idle starter's minutes come after their check box, which Alt+S reaches.
+        DialogItem::starterMinutesBox,
+        DialogItem::starterMinutesLabel,
     };
     for (const Caption& c : captions()) {
         const bool keyed = c.kind == ItemKind::label || takesFocus(c.kind);
@@ -138,6 +150,9 @@ TEST(Captions, BelongToTheirDialog) {
     EXPECT_EQ(dialogOf(DialogItem::ok), DialogItem::settingsWindow);
     EXPECT_EQ(dialogOf(DialogItem::contactLink), DialogItem::helpWindow);
     EXPECT_EQ(dialogOf(DialogItem::close), DialogItem::helpWindow);
+    EXPECT_EQ(dialogOf(DialogItem::starterOpen), DialogItem::settingsWindow);
+    EXPECT_EQ(dialogOf(DialogItem::lockCheck), DialogItem::starterWindow);
+    EXPECT_EQ(dialogOf(DialogItem::screenshotQuestion), DialogItem::starterWindow);
     EXPECT_EQ(dialogOf(DialogItem::highCountWarning), DialogItem::settingsWindow);
     EXPECT_EQ(caption(DialogItem::stretchOption).container, DialogItem::imageFrame);
 }

@@ -141,11 +141,13 @@ TEST(HelpText, TellsThePlatformsOwnWay) {
          {"\"nibblers.scr\" into your Windows directory", "remove \"nibblers.scr\"", "%APPDATA%\\Nibblers",
           "display properties", "bmp, dib, jpg, jpeg, png, gif, wmf, emf, ico and cur.",
           "*Use desktop background color - The background color of your Windows desktop."},
-         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config", "GNOME, MATE or Cinnamon"}},
+         {"xscreensaver", "cmake --install", "nibblers-settings", "~/.config", "GNOME, MATE or Cinnamon",
+          "nibblers-starter", "wlroots"}},
         {Platform::posix,
          {"Debian package", "cmake --install", "programs:", "~/.xscreensaver", "\"nibblers --root\"",
           "\"nibblers --add-to-xscreensaver\"", "nibblers-settings", "~/.config/nibblers", "$XDG_CONFIG_HOME/nibblers",
-          "png, gif, ico and cur",
+          "GNOME, KDE Plasma, sway and other wlroots compositors, Xfce and MATE", "\"Start by itself...\"",
+          "nibblers-starter", "~/.config/autostart", "Lock the screen when Nibblers ends", "png, gif, ico and cur",
           "*Use desktop background color - The desktop's own background color: the background color of GNOME, "
           "MATE or Cinnamon when one of them is running",
           "Where the desktop names none (X itself keeps no readable background color), it is the classic Windows "

@@ -3,11 +3,12 @@
 #   start_kwin DIR [WxH]    KWin (kwin_wayland --virtual) on a session bus of its own
 #   start_gnome DIR [WxH]   GNOME Shell (--headless --virtual-monitor) on session and system buses
 #                           of its own, out of the overview
+#   start_sway DIR [WxH]    sway (wlroots' headless back-end) on a session bus of its own
 #   use_desktop DIR         the running desktop's WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS,
 #                           XDG_CURRENT_DESKTOP and XDG_SESSION_TYPE, exported; $desktop_kind
 #   stop_desktop DIR        ends what start_* started, by process id, and removes its folders
 #   desktop_photograph OUT  the whole screen as a PNG (KWin's ScreenShot2; GNOME Shell's
-#                           Screenshot), without the pointer
+#                           Screenshot; grim on sway), without the pointer
 #   desktop_input COMMAND   test input, answered once the compositor took it: key CODE (evdev),
 #                           move DX DY, click, wheel N
 #   wait_desktop_shown      waits until the desktop shows its picture, kept as DIR/desktop-shown.png
@@ -216,6 +217,35 @@ start_gnome() {
   say "GNOME Shell runs at $size with a desktop picture and test input"
 }
 
+# start_sway DIR [WxH]: a headless sway (wlroots' headless back-end, pixman) with one output
+# showing the desktop picture, on a session bus of its own; as root it runs as nobody (sway
+# refuses root), whose socket root's clients reach by its path. Input: wtype's virtual keyboard.
+start_sway() {
+  local dir=$1 size=${2:-1280x720} i
+  need dbus-daemon sway swaymsg grim wtype setpriv convert compare
+  desktop_folders "$dir"
+  desktop_environment "$dir" sway sway
+  desktop_bus "$dir" bus
+  draw_desktop_picture "$dir/desktop.png" "$size"
+  printf 'xwayland disable\noutput HEADLESS-1 resolution %s position 0 0 bg %s stretch\n' "$size" "$dir/desktop.png" \
+    >"$dir/sway.cfg"
+  chmod 644 "$dir/sway.cfg"
+  local as_user=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown nobody:nogroup "$dir/run/"
+    chmod o+rx "$dir"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_RUNTIME_DIR="$(readlink -f "$dir/run")" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 WLR_LIBINPUT_NO_DEVICES=1 \
+    "${as_user[@]}" sway -c "$dir/sway.cfg" >"$dir/sway.log" 2>&1 &
+  desktop_track "$dir" $!
+  wait_compositor "$dir" $! sway
+  use_desktop "$dir"
+  wait_desktop_shown
+  say "sway runs at $size with a desktop picture"
+}
+
 gnome_overview_active() {
   gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get \
     org.gnome.Shell OverviewActive 2>/dev/null | grep -q true
@@ -249,6 +279,7 @@ desktop_photograph() {
   local out
   out=$(readlink -f "$1")
   case $desktop_kind in
+  sway) grim "$out" 2>"$out.log" & ;;
   kwin) desktop_run "$desktop_dir" "$desktop_dir/e2e-python" "$desktop_tool" kwin-shot "$out" 2>"$out.log" ;;
   gnome) desktop_run "$desktop_dir" "$desktop_python" "$desktop_tool" gnome-shot "$out" 2>"$out.log" ;;
   esac
@@ -258,6 +289,12 @@ desktop_photograph() {
 
 desktop_input() {
   local before i
+  if [ "$desktop_kind" = sway ]; then
+    # wtype types key names: Escape for the evdev code 1, the one key the cases press.
+    [ "$1" = "key 1" ] || fail "sway's test input types Escape only, not '$1'"
+    wtype -s 100 -k Escape || fail "wtype could not type"
+    return 0
+  fi
   before=$(wc -l <"$desktop_dir/input.out")
   echo "$1" >"$desktop_dir/input.in"
   for ((i = 0; i < 200; i++)); do

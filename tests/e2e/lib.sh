@@ -102,6 +102,22 @@ find_window() {
   timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
+# poll_window TITLE_REGEX SECONDS: the id of the first visible window whose title matches, polled.
+# Use it where other windows come and go meanwhile: a search that waits (find_window) can fail
+# outright when another window goes away during it.
+poll_window() {
+  local i id
+  for ((i = 0; i < $2 * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_window_gone TITLE: waits up to 10 s until window_shown TITLE is false.
 wait_window_gone() {
   local i

@@ -4,7 +4,7 @@ if(WIN32 OR NOT NIBBLERS_E2E_WIN_DIR)
   return()
 endif()
 
-foreach(case current_user all_users pages signed)
+foreach(case current_user all_users pages refusals running one_install signed)
   set(name e2e.win32.installer_${case})
   add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/win32/installer_e2e.sh ${case})
   set_tests_properties(${name} PROPERTIES

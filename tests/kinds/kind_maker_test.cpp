@@ -15,7 +15,7 @@
 #include "kinds/kind_maker.hpp"
 #include "support/kind_test_support.hpp"
 #include "support/literal_run_support.hpp"
-#include "screen/make_kind_command.hpp"
+#include "kinds/kind_files.hpp"
 #include "screen/saver_screen.hpp"
 #include "support/screen_test_support.hpp"
 #include "support/path_separator.hpp"

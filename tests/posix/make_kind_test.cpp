@@ -14,7 +14,7 @@
 #include "posix/gdk_pictures.hpp"
 #include "posix/posix_platform.hpp"
 #include "kinds/kind_maker.hpp"
-#include "screen/make_kind_command.hpp"
+#include "app/make_kind/make_kind_command.hpp"
 #include "support/temp_folder.hpp"
 #include "support/walker_frames.hpp"
 

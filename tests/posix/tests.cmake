@@ -8,7 +8,8 @@ if(TARGET nibblers_posix)
   target_compile_definitions(test_posix PRIVATE NIBBLERS_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                NIBBLERS_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
   target_include_directories(test_posix PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(test_posix PRIVATE nibblers_posix nibblers_gdk_pictures nibblers_gdk_frames nibblers_core
+  target_link_libraries(test_posix PRIVATE nibblers_posix nibblers_gdk_pictures nibblers_gdk_frames
+                        nibblers_make_kind_command nibblers_core
                         nibblers_testing GTest::gmock GTest::gtest_main)
   add_test(NAME unit.posix COMMAND test_posix --gtest_brief=1)
   set_tests_properties(unit.posix PROPERTIES LABELS unit TIMEOUT 120)

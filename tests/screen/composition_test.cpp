@@ -88,7 +88,7 @@ void addNibbler(SaverModel& m, std::int16_t kind, Sprite s) {
 Surface composedFast(const SaverModel& m) {
     Surface back = m.desktop;
     FrameComposer composer(m.width, m.height, m.nibblers.size());
-    composer.compose(m.desktop, back, m.nibblers, m.kindOf, NibblerSheets(m));
+    composer.compose(m.desktop, back, m.nibblers, m.kindOf, NibblerSheets(m.kinds));
     return back;
 }
 
@@ -172,7 +172,7 @@ TEST(Composition, IncrementalFramesEqualFullCompositionAndTheReportedRectanglesC
                    placed(static_cast<std::int16_t>(rng() % 220) - 10, static_cast<std::int16_t>(rng() % 110) - 10,
                           m.kinds[static_cast<std::size_t>(kind)]));
     }
-    const NibblerSheets sheets(m);
+    const NibblerSheets sheets(m.kinds);
     FrameComposer composer(m.width, m.height, m.nibblers.size());
     Surface shown = back;  // what a shell shows, updated only inside the reported rectangles
     const Surface layer = patterned(200, 90, 77);

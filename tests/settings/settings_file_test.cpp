@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_read.hpp"
+#include "base/path_text.hpp"
 #include "support/temp_folder.hpp"
 
 namespace nib {
@@ -231,6 +232,27 @@ TEST(SaveSettings, PathsWithCommasAreQuotedAndReadBackWhole) {
     EXPECT_NE(text.find("\r\n\"C:\\My Pictures\\lunch, dinner.jpg\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n\"C:\\Kinds,odd\\ant.nibbler\"\r\n"), std::string::npos);
     EXPECT_EQ(loadSettings(file), s);
+}
+
+// The file in a folder whose name is outside ASCII (and outside any ANSI code page), naming
+// kinds and the picture in such folders: it reads back, and saves again byte for byte.
+TEST(SaveSettings, NamesInAnyScriptRoundTripByteForByte) {
+    TempFolder folder;
+    const std::string here = utf8FromPath(folder.path());
+    const auto file = pathFromUtf8(here + "/\u65E5\u672C \U0001F41E/nibblersConfig.cfg");
+    Settings s;
+    s.imageFilename = "C:\\Pr\u00F3gr\u00E2mm\u00E9\\eat.png";
+    s.nibblerKinds = {{kDefaultNibblerName, 1},
+                      {"C:\\\u65E5\u672C\\ladybird.nibbler", 100},
+                      {"C:\\\u2713\\ant.nibbler", 2},
+                      {"C:\\\U0001F41E kinds\\tortoise.nibbler", 3}};
+    ASSERT_TRUE(saveSettings(s, file).ok());
+    const std::string saved = readBytes(file);
+    EXPECT_NE(saved.find("\r\nC:\\\u65E5\u672C\\ladybird.nibbler\r\n"), std::string::npos) << "not UTF-8 in the file";
+    const Settings read = loadSettings(file);
+    EXPECT_EQ(read, s);
+    ASSERT_TRUE(saveSettings(read, file).ok());
+    EXPECT_EQ(readBytes(file), saved);
 }
 
 TEST(SaveSettings, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {

@@ -10,4 +10,10 @@ add_executable(nibblers ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers PRIVATE nibblers_linux_options nibblers_gdk_pictures nibblers_x11_shell nibblers_wayland_shell)
 
+# nibblers-starter: starts the saver when the session is idle, where no screen-saver daemon does.
+add_executable(nibblers-starter ${CMAKE_CURRENT_LIST_DIR}/starter_main.cpp ${CMAKE_CURRENT_LIST_DIR}/starter.cpp)
+target_compile_options(nibblers-starter PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers-starter PRIVATE nibblers_wayland_idle nibblers_gio_session nibblers_x11_idle
+                      nibblers_posix nibblers_idle)
+
 include(${PROJECT_SOURCE_DIR}/install/linux/packaging.cmake)

@@ -8,7 +8,7 @@
 #include "posix/gdk_frames.hpp"
 #include "posix/gdk_pictures.hpp"
 #include "posix/posix_platform.hpp"
-#include "screen/make_kind_command.hpp"
+#include "app/make_kind/make_kind_command.hpp"
 
 int main(int argc, char** argv) {
     try {

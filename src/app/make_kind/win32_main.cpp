@@ -10,10 +10,30 @@
 
 #include "win32/wic_frames.hpp"
 #include "win32/win32_platform.hpp"
-#include "screen/make_kind_command.hpp"
+#include "app/make_kind/make_kind_command.hpp"
 #include "win32/text.hpp"
 
+// Its messages name files in UTF-8: a console shows them so while the program runs, and gets its
+// own code page back afterwards.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(GetConsoleOutputCP()) {
+        if (previous_ != 0) SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8Console() {
+        std::cout.flush();
+        std::cerr.flush();
+        if (previous_ != 0) SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;
+};
+
 int main() {
+    const Utf8Console console;
     try {
         // The wide command line: names outside the ANSI code page arrive whole, as UTF-8.
         int argc = 0;

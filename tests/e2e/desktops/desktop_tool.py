@@ -6,13 +6,22 @@ D-Bus services on the session bus of DBUS_SESSION_BUS_ADDRESS:
                                       names the interface: desktops.sh writes one for python3)
   desktop_tool.py gnome-shot OUT      org.gnome.Shell.Screenshot, which GNOME Shell answers for the
                                       owner of org.gnome.Screenshot (this tool takes that name)
+  desktop_tool.py screensaver-inhibit holds an inhibitor of org.freedesktop.ScreenSaver, as a
+                                      browser playing a video does, until it is ended; says
+                                      "held COOKIE" once it holds it
+  desktop_tool.py session-inhibit     stands in for gnome-session holding an inhibitor of idleness
+                                      (org.gnome.SessionManager: IsInhibited(8) is true) until its
+                                      input ends or it is ended, then says so (InhibitorRemoved)
+                                      and ends; says "held" once it owns the name
   desktop_tool.py gnome-input         org.gnome.Mutter.RemoteDesktop: reads commands, one a line,
                                       as the KWin helper does (key CODE, move DX DY, click,
                                       wheel N) and answers "ok" for each and for the start
 """
 import os
+import signal
 import subprocess
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -105,12 +114,74 @@ def gnome_input():
         print("ok", flush=True)
 
 
+def screensaver_inhibit():
+    connection = bus()
+    # Started before the service it calls, it waits (10 s at most) for its owner.
+    for _ in range(200):
+        owned = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                     "NameHasOwner", GLib.Variant("(s)", ("org.freedesktop.ScreenSaver",)), "(b)").unpack()[0]
+        if owned:
+            break
+        time.sleep(0.05)
+    cookie = call(connection, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                  "org.freedesktop.ScreenSaver", "Inhibit",
+                  GLib.Variant("(ss)", ("nibblers-e2e", "a video plays")), "(u)").unpack()[0]
+    print(f"held {cookie}", flush=True)
+    GLib.MainLoop().run()
+
+
+SESSION_MANAGER_XML = """<node>
+  <interface name="org.gnome.SessionManager">
+    <method name="IsInhibited"><arg type="u" direction="in"/><arg type="b" direction="out"/></method>
+    <signal name="InhibitorAdded"><arg type="o"/></signal>
+    <signal name="InhibitorRemoved"><arg type="o"/></signal>
+  </interface>
+</node>"""
+
+
+def session_inhibit():
+    connection = bus()
+    loop = GLib.MainLoop()
+    inhibited = [True]
+
+    def on_call(_connection, _sender, _path, _interface, method, parameters, invocation):
+        flags = parameters.unpack()[0]
+        invocation.return_value(GLib.Variant("(b)", (inhibited[0] and bool(flags & 8),)))
+
+    info = Gio.DBusNodeInfo.new_for_xml(SESSION_MANAGER_XML).interfaces[0]
+    connection.register_object("/org/gnome/SessionManager", info, on_call, None, None)
+
+    def release(*_):
+        inhibited[0] = False
+        connection.emit_signal(None, "/org/gnome/SessionManager", "org.gnome.SessionManager", "InhibitorRemoved",
+                               GLib.Variant("(o)", ("/org/gnome/SessionManager/Inhibitor1",)))
+        connection.flush_sync(None)
+        loop.quit()
+        return GLib.SOURCE_REMOVE
+
+    owned = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "RequestName", GLib.Variant("(su)", ("org.gnome.SessionManager", 4)), "(u)").unpack()[0]
+    if owned != 1:
+        sys.exit("session-inhibit: org.gnome.SessionManager has another owner")
+    connection.emit_signal(None, "/org/gnome/SessionManager", "org.gnome.SessionManager", "InhibitorAdded",
+                           GLib.Variant("(o)", ("/org/gnome/SessionManager/Inhibitor1",)))
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, release)
+    GLib.io_add_watch(GLib.IOChannel.unix_new(0), GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP,
+                      lambda channel, condition: release() if not os.read(0, 64) else GLib.SOURCE_CONTINUE)
+    print("held", flush=True)
+    loop.run()
+
+
 if __name__ == "__main__":
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "kwin-shot" and len(sys.argv) == 3:
         kwin_shot(sys.argv[2])
     elif command == "gnome-shot" and len(sys.argv) == 3:
         gnome_shot(sys.argv[2])
+    elif command == "screensaver-inhibit" and len(sys.argv) == 2:
+        screensaver_inhibit()
+    elif command == "session-inhibit" and len(sys.argv) == 2:
+        session_inhibit()
     elif command == "gnome-input" and len(sys.argv) == 2:
         gnome_input()
     else:

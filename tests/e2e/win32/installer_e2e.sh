@@ -18,22 +18,11 @@ source "$root/scripts/display.sh"
 # shellcheck source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 
-# wait_window TITLE_REGEX SECONDS: the id of the first visible window whose title matches, polled
-# (a search that waits can fail outright when another window goes away meanwhile).
-wait_window() {
-  local i id
-  for ((i = 0; i < $2 * 10; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-version=$(sed -n 's/^project(Nibblers VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# All four numbers, and the version as people read it (major.minor.revision), as CMakeLists.txt
+# makes NIBBLERS_VERSION_TEXT.
+version_full=$(sed -n 's/^project(Nibblers VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+IFS=. read -r v_major v_minor _ v_tweak <<<"$version_full"
+version="$v_major.$v_minor.$v_tweak"
 setup="$build/nibblers-$version-setup.exe"
 [ -f "$setup" ] || fail "missing $setup: build the Windows preset first (cmake --build --preset win64; needs makensis)"
 host="$build/nibblers-e2e-host.exe"
@@ -103,9 +92,34 @@ run_setup() {
 }
 setup_runs=0
 
-# The files and registry of this prefix, to compare before and after.
+# setup_status PROGRAM ARGS...: a setup (or an uninstaller given _?=, which then runs in place
+# and waits) to its end, whatever it ends with: its exit code in $status, what it wrote on its
+# standard output in $status_log. Other programs of the prefix may go on running.
+setup_status() {
+  status_log="$work/status-$((++status_runs)).log"
+  timeout 60 wine "$@" >"$status_log" 2>&1
+  status=$?
+  tr -d '\r' <"$status_log" >"$status_log.txt"
+}
+status_runs=0
+
+# expect_status CODE WHAT: the last setup_status ended with CODE.
+expect_status() {
+  [ "$status" -eq "$1" ] || fail "$2 ended with exit code $status, not $1 ($(cat "$status_log.txt"))"
+  say "$2: exit code $status: $(cat "$status_log.txt")"
+}
+
+# expect_unchanged SNAPSHOT WHAT: files and registry as in that snapshot.
+expect_unchanged() {
+  snapshot now
+  diff "$1.files" now.files >changed.txt || fail "$2 changed files: $(grep '^[<>]' changed.txt | head)"
+  diff "$1.reg" now.reg >changed.txt || fail "$2 changed the registry: $(grep '^[<>]' changed.txt | head)"
+}
+
+# The files and registry of this prefix, to compare before and after: once every program of the
+# prefix has ended, but for a settings dialog kept open on purpose.
 snapshot() {
-  timeout 30 wineserver -w
+  if [ -z "${dialog_pid:-}" ] || ! kill -0 "$dialog_pid" 2>/dev/null; then timeout 30 wineserver -w; fi
   (cd "$c" && find . -path ./users/"$user"/Temp -prune -o -print | sort) >"$work/$1.files"
   grep -i -n 'nibblers' "$prefix/user.reg" "$prefix/system.reg" >"$work/$1.reg" || true
 }
@@ -167,8 +181,9 @@ EOF
   while IFS='|' read -r name data; do
     expect_value "$key" "$name" "$data"
   done <<EOF
-DisplayName|Nibblers! screen saver
+DisplayName|Nibblers screen saver
 DisplayVersion|$version
+NibblersVersion|$version_full
 Publisher|The Nibblers project
 DisplayIcon|$windows_scr,0
 URLInfoAbout|https://github.com/nibblers-saver/nibblers
@@ -205,14 +220,14 @@ expect_saver_runs() {
   wine "$host" desktop "$(winpath_unix "$work/desktop.bmp")" 60 >"$work/desktop.log" 2>&1 &
   started_pids+=("$!")
   local desktop=$!
-  wait_window '^Nibblers e2e desktop$' 20 >/dev/null ||
+  poll_window '^Nibblers e2e desktop$' 20 >/dev/null ||
     fail "the desktop picture did not appear ($(cat "$work/desktop.log"))"
   sleep 0.5
   wine "$scr" /s >"$work/saver.log" 2>&1 &
   local saver=$!
   started_pids+=("$saver")
   local window
-  window=$(wait_window '^Nibblers!$' 20)
+  window=$(poll_window '^Nibblers!$' 20)
   [ -n "$window" ] || fail "the installed saver showed no window ($(cat "$work/saver.log"))"
   sleep 1
   import -window root "$work/saver.png"
@@ -226,6 +241,15 @@ expect_saver_runs() {
   kill "$desktop" 2>/dev/null
 }
 
+# start_settings SCR: the settings dialog of an installed saver, started by its Windows name as
+# Windows starts it; $dialog_pid, once it shows.
+start_settings() {
+  wine "$(winpath "$1")" /c >"$work/dialog.log" 2>&1 &
+  dialog_pid=$!
+  started_pids+=("$dialog_pid")
+  [ -n "$(poll_window '^Nibblers! Settings$' 30)" ] || fail "$1 /c opened no settings dialog ($(cat "$work/dialog.log"))"
+}
+
 # The settings dialog, opened through the Start-menu entry as Explorer opens it, saves the file.
 expect_settings_saved_from_menu() {
   local link=$1
@@ -234,7 +258,7 @@ expect_settings_saved_from_menu() {
   local starter=$!
   started_pids+=("$starter")
   local window
-  window=$(wait_window '^Nibblers! Settings$' 30)
+  window=$(poll_window '^Nibblers! Settings$' 30)
   [ -n "$window" ] || fail "the Start-menu entry opened no settings dialog ($(cat "$work/settings.log"))"
   sleep 0.5
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -250,9 +274,10 @@ expect_settings_saved_from_menu() {
   [ -s "$settings" ] || fail "the settings dialog saved no file at $settings"
 }
 
+# older_setup [SCR]: the same setup, numbered as an older release (the upgrade path of a real
+# user), with the saver built or another one.
 older_setup() {
-  # The same setup, numbered as an older release: the upgrade path of a real user.
-  makensis -V1 -NOCD -DVERSION=1.0.0.0 -DSCR="$build/nibblers.scr" -DMAKEKIND="$build/nibblers-make-kind.exe" -DSOURCE="$root" \
+  makensis -V1 -NOCD -DVERSION=1.0.0.0 -DSCR="${1:-$build/nibblers.scr}" -DMAKEKIND="$build/nibblers-make-kind.exe" -DSOURCE="$root" \
     -DFILES="$build/setup/files.nsh" -DOUTFILE="$work/nibblers-1.0.0.0-setup.exe" \
     "$root/install/win32/nibblers.nsi" >"$work/makensis.log" 2>&1 || fail "makensis failed: $(cat "$work/makensis.log")"
   echo "$work/nibblers-1.0.0.0-setup.exe"
@@ -313,14 +338,6 @@ all_users)
   before_active=$(reg_value "$desktop_key" ScreenSaveActive)
   [ ! -s before.reg ] || fail "the shared prefix already knows Nibblers: $(cat before.reg)"
   folder="$c/Nibblers test"
-  # Both scopes at once is refused, with nothing installed.
-  status=0
-  timeout 60 wine "$setup" /S /ALLUSERS /CURRENTUSER >"$work/both.log" 2>&1 || status=$?
-  timeout 60 wineserver -w
-  [ "$status" -eq 2 ] || fail "/ALLUSERS /CURRENTUSER together ended with status $status, not 2"
-  snapshot refused
-  diff before.files refused.files >/dev/null || fail "the refused setup changed files: $(diff before.files refused.files)"
-  [ ! -s refused.reg ] || fail "the refused setup wrote registry entries: $(cat refused.reg)"
   # /D= takes the rest of the command line, spaces and all, unquoted: typed as in a console.
   run_setup cmd /c "$(winpath_unix "$setup") /S /ALLUSERS /D=$(winpath "$folder")"
   expect_installed "$folder" "$system32/nibblers.scr" "$common_menu" HKLM
@@ -334,11 +351,11 @@ all_users)
   wine "$system32/nibblers.scr" /c >"$work/settings.log" 2>&1 &
   configure=$!
   started_pids+=("$configure")
-  window=$(wait_window '^Nibblers! Settings$' 30)
+  window=$(poll_window '^Nibblers! Settings$' 30)
   [ -n "$window" ] || fail "the settings dialog did not open ($(cat "$work/settings.log"))"
   sleep 0.5
   wine "$probe" --click '&Add nibbler...' >/dev/null 2>&1 || fail "no button &Add nibbler..."
-  open=$(wait_window '^Add a nibbler$' 30)
+  open=$(poll_window '^Add a nibbler$' 30)
   [ -n "$open" ] || fail "the nibbler dialog did not open"
   sleep 0.3
   timeout 5 xdotool windowfocus --sync "$open" 2>/dev/null
@@ -372,14 +389,17 @@ all_users)
   say "the uninstall with /REMOVESETTINGS removed every file and key, the settings too"
   ;;
 pages)
-  # A user's way through the pages: for this user only, the options as offered; then the
-  # uninstaller's pages. Each page is photographed, and each differs from the one before.
+  # A user's way through the pages: for this user only, with neither the Start-menu entries nor
+  # the screen saver chosen, so that the finish page offers the folder (and opens it). Then the
+  # uninstaller's pages with the install's settings dialog open: the uninstaller says Nibblers
+  # is running and closes it. Each page is photographed, and each differs from the one before.
   shots=${NIBBLERS_SHOTS:-$work}
   mkdir -p "$shots"
+  saver_before=$(reg_value "$desktop_key" SCRNSAVE.EXE)
   wine "$setup" >"$work/setup.log" 2>&1 &
   setup_pid=$!
   started_pids+=("$setup_pid")
-  window=$(wait_window '^Nibblers! Setup$' 30)
+  window=$(poll_window '^Nibblers Setup$' 30)
   [ -n "$window" ] || fail "the setup showed no window ($(cat "$work/setup.log"))"
   previous=
   # page NAME KEYS...: photographs the page, then presses the keys.
@@ -399,7 +419,8 @@ pages)
   }
   page welcome Return
   page scope alt+m Return
-  page components Return
+  page components Down space Down space
+  page components-unticked Return
   page folder Return
   for i in $(seq 300); do
     [ -f "$local_programs/uninstall.exe" ] && break
@@ -407,15 +428,34 @@ pages)
   done
   page finish Return
   wait_pid_exit "$setup_pid" 10 || fail "the setup did not end on its last page"
-  expect_installed "$local_programs" "$local_programs/nibblers.scr" "$user_menu" HKCU
-  say "installed for this user through the pages; pictures in $shots"
+  folder_window=$(poll_window '^Nibblers$' 20)
+  [ -n "$folder_window" ] || fail "Finish did not open the folder of nibblers.scr"
+  timeout 5 xdotool windowfocus --sync "$folder_window" 2>/dev/null
+  xdotool key alt+F4
+  cmp -s "$build/nibblers.scr" "$local_programs/nibblers.scr" || fail "no nibblers.scr as built in $local_programs"
+  [ ! -e "$user_menu" ] || fail "the Start-menu entries were made though unticked"
+  [ "$(reg_value "$desktop_key" SCRNSAVE.EXE)" = "$saver_before" ] || fail "the screen saver was chosen though unticked"
+  say "installed for this user through the pages, nothing else chosen; Finish opened the folder; pictures in $shots"
 
+  start_settings "$local_programs/nibblers.scr"
   wine "$local_programs/uninstall.exe" >"$work/uninstall.log" 2>&1 &
   started_pids+=("$!")
-  window=$(wait_window '^Nibblers! Uninstall' 30)
+  window=$(poll_window '^Nibblers Uninstall' 30)
   [ -n "$window" ] || fail "the uninstaller showed no window ($(cat "$work/uninstall.log"))"
   page uninstall-confirm Return
   page uninstall-components Return
+  # Its message box, of the same title: photographed, then OK closes Nibblers.
+  for i in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Nibblers Uninstall' 2>/dev/null | grep -vx "$window" | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "the uninstaller did not say that Nibblers is running"
+  sleep 0.5
+  import -window root "$shots/installer-uninstall-running.png"
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_pid_exit "$dialog_pid" 15 || fail "the uninstaller did not close the settings dialog"
   for i in $(seq 300); do
     [ -e "$local_programs" ] || break
     sleep 0.1
@@ -423,12 +463,158 @@ pages)
   page uninstall-done Return
   timeout 60 wineserver -w || fail "the uninstaller still runs"
   [ ! -e "$local_programs" ] || fail "the uninstall left $local_programs: $(ls -R "$local_programs")"
+  say "the uninstaller closed the running settings dialog and removed everything"
+  ;;
+refusals)
+  # Every switch and exit code of /? (and the README's table of them); then what is refused
+  # changes nothing: the files, the registry and the screen saver chosen stay as they were.
+  setup_status "$setup" '/?'
+  expect_status 0 "/?" >/dev/null
+  for switch in /S /ALLUSERS /CURRENTUSER /CLOSE /DOWNGRADE /D=folder '/?'; do
+    grep -q "^	$switch	" "$status_log.txt" || fail "/? does not explain $switch: $(cat "$status_log.txt")"
+  done
+  for code in 0 1 2 3 4 5 6 7 8; do
+    grep -q "^	$code	" "$status_log.txt" || fail "/? does not list exit code $code"
+    grep -q "^| $code | " "$root/README.md" || fail "README.md does not list the setup's exit code $code"
+  done
+  wine reg add "$desktop_key" /v SCRNSAVE.EXE /d 'C:\windows\system32\previous.scr' /f >/dev/null 2>&1 ||
+    fail "cannot set the previous screen saver"
+  snapshot before
+  setup_status "$setup" /S /ALLUSERS /CURRENTUSER
+  expect_status 2 "/ALLUSERS /CURRENTUSER together"
+  expect_unchanged before "the refused setup"
+  # A folder it cannot write (as root, made immutable: root writes anywhere else), and a name
+  # with a file where a folder would be.
+  locked="$work/locked"
+  mkdir -p "$locked"
+  if [ "$(id -u)" -eq 0 ]; then
+    chattr +i "$locked" || fail "cannot make $locked immutable"
+    cleanup_steps+=("chattr -i '$locked'")
+  else
+    chmod a-w "$locked"
+  fi
+  printf 'x' >"$c/afile"
+  snapshot before
+  for args in "/CURRENTUSER /D=$(winpath_unix "$locked")\\Nibblers" "/ALLUSERS /D=$(winpath_unix "$locked")" \
+    "/CURRENTUSER /D=C:\\afile\\Nibblers"; do
+    # shellcheck disable=SC2086  # the arguments, split as typed
+    setup_status "$setup" /S $args
+    expect_status 3 "/S $args"
+    expect_unchanged before "/S $args"
+    grep -qF "${args#*/D=}" "$status_log.txt" || fail "/S $args does not name the folder"
+  done
+  expect_value "$desktop_key" SCRNSAVE.EXE 'C:\windows\system32\previous.scr'
+  say "a folder it cannot write: exit code 3, no file, no registry entry, the screen saver as chosen before"
+  ;;
+running)
+  # An older install runs its settings dialog: a silent upgrade stops (4) and replaces nothing,
+  # with /CLOSE it closes the dialog and replaces the saver; the uninstall likewise.
+  cp "$build/nibblers.scr" older.scr && printf 'an older saver' >>older.scr
+  command -v makensis >/dev/null || fail "missing makensis (scripts/setup.sh installs nsis)"
+  old=$(older_setup "$work/older.scr") || exit 1
+  run_setup "$old" /S /CURRENTUSER
+  scr="$local_programs/nibblers.scr"
+  cmp -s older.scr "$scr" || fail "the older setup did not install its saver"
+  start_settings "$scr"
+  snapshot before
+  setup_status "$setup" /S
+  expect_status 4 "the silent upgrade while the settings dialog runs"
+  expect_unchanged before "the upgrade refused"
+  kill -0 "$dialog_pid" 2>/dev/null || fail "the refused upgrade ended the settings dialog"
+  setup_status "$setup" /S /CLOSE
+  expect_status 0 "the silent upgrade with /CLOSE"
+  wait_pid_exit "$dialog_pid" 10 || fail "the upgrade with /CLOSE left the settings dialog running"
+  expect_installed "$local_programs" "$scr" "$user_menu" HKCU
+  say "the upgrade closed the settings dialog and replaced the saver"
+
+  start_settings "$scr"
+  snapshot before
+  setup_status "$local_programs/uninstall.exe" /S "_?=$(winpath "$local_programs")"
+  expect_status 4 "the silent uninstall while the settings dialog runs"
+  expect_unchanged before "the uninstall refused"
+  run_setup "$local_programs/uninstall.exe" /S /CLOSE
+  wait_pid_exit "$dialog_pid" 10 || fail "the uninstall with /CLOSE left the settings dialog running"
+  [ ! -e "$local_programs" ] || fail "the uninstall with /CLOSE left $local_programs: $(ls -R "$local_programs")"
+  say "the uninstall with /CLOSE closed the settings dialog and removed everything"
+  ;;
+one_install)
+  # Installed for this user, the setup run again (here as an administrator, whose default is
+  # everyone) upgrades that install: one entry, one Start-menu folder. Another scope or folder
+  # is refused (8), a downgrade too unless asked for (6), and a second setup while one runs (7).
+  wine reg add "$desktop_key" /v SCRNSAVE.EXE /d 'C:\windows\system32\previous.scr' /f >/dev/null 2>&1 &&
+    wine reg add "$desktop_key" /v ScreenSaveActive /d 0 /f >/dev/null 2>&1 || fail "cannot set the previous screen saver"
+  run_setup "$setup" /S /CURRENTUSER
+  run_setup "$setup" /S
+  expect_installed "$local_programs" "$local_programs/nibblers.scr" "$user_menu" HKCU
+  expect_no_key "HKLM\\$uninstall_key"
+  [ ! -e "$system32/nibblers.scr" ] && [ ! -e "$common_menu" ] || fail "the second setup installed for everyone too"
+  say "the setup run again upgraded the install for this user: one entry in Apps and features"
+  snapshot before
+  setup_status "$setup" /S /ALLUSERS
+  expect_status 8 "/ALLUSERS over an install for this user"
+  setup_status "$setup" /S '/D=C:\Elsewhere'
+  expect_status 8 "/D= another folder"
+  old=$(older_setup) || exit 1
+  setup_status "$old" /S
+  expect_status 6 "the older setup over the newer install"
+  expect_unchanged before "the refused setups"
+  setup_status "$old" /S /DOWNGRADE
+  expect_status 0 "the older setup with /DOWNGRADE"
+  expect_value "HKCU\\$uninstall_key" DisplayVersion 1.0.0.0
+
+  # The pages say what is installed; meanwhile a second setup says so and ends.
+  shots=${NIBBLERS_SHOTS:-$work}
+  mkdir -p "$shots"
+  wine "$setup" >"$work/setup.log" 2>&1 &
+  setup_pid=$!
+  started_pids+=("$setup_pid")
+  window=$(poll_window '^Nibblers Setup$' 30)
+  [ -n "$window" ] || fail "the setup showed no window ($(cat "$work/setup.log"))"
+  sleep 1
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key Return
+  sleep 1.5
+  import -window "$window" "$shots/installer-scope-upgrade.png"
+  wine "$probe" --read-window 'Nibblers Setup' >scope.txt 2>&1 || fail "cannot read the scope page: $(cat scope.txt)"
+  tr -d '\r' <scope.txt >scope.read
+  grep -q "^Button disabled: &Anyone who uses this computer" scope.read || fail "the scope page offers everyone: $(cat scope.read)"
+  grep -q "^Button checked: Only for &me" scope.read || fail "the scope page does not choose this user: $(cat scope.read)"
+  grep -q "^Static: Nibblers 1.0.0.0 is installed for you only, in $(winpath "$local_programs" | sed 's/\\/\\\\/g'). This setup upgrades it there" scope.read ||
+    fail "the scope page does not say what is installed: $(cat scope.read)"
+  setup_status "$setup" /S
+  expect_status 7 "a second setup while one runs"
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key Escape
+  sleep 1
+  xdotool key Return  # "Are you sure you want to quit?"
+  wait_pid_exit "$setup_pid" 10 || fail "the setup did not end on Cancel"
+
+  # Two installs, as earlier setups made them (for this user, then for everyone as an
+  # administrator; here while the first one's entry is out of sight): uninstalled in the order
+  # that used to lose the screen saver chosen before, the first leaves Nibblers chosen from the
+  # other, and the last gives back the one chosen before.
+  run_setup "$local_programs/uninstall.exe" /S
+  expect_value "$desktop_key" SCRNSAVE.EXE 'C:\windows\system32\previous.scr'
+  run_setup "$setup" /S /CURRENTUSER
+  wine reg export "HKCU\\$uninstall_key" "$(winpath_unix mine.reg)" /y >/dev/null 2>&1 &&
+    wine reg delete "HKCU\\$uninstall_key" /f >/dev/null 2>&1 || fail "cannot hide the install for this user"
+  all_folder="$c/Nibblers for all"
+  run_setup cmd /c "$(winpath_unix "$setup") /S /ALLUSERS /D=$(winpath "$all_folder")"
+  wine reg import "$(winpath_unix mine.reg)" >/dev/null 2>&1 || fail "cannot bring back the install for this user"
+  expect_value "$desktop_key" SCRNSAVE.EXE "$(winpath "$system32/nibblers.scr")"
+  run_setup "$local_programs/uninstall.exe" /S
+  expect_value "$desktop_key" SCRNSAVE.EXE "$(winpath "$system32/nibblers.scr")"
+  run_setup "$all_folder/uninstall.exe" /S
+  expect_value "$desktop_key" SCRNSAVE.EXE 'C:\windows\system32\previous.scr'
+  expect_value "$desktop_key" ScreenSaveActive 0
+  expect_no_key 'HKCU\Software\Nibblers'
+  say "two installs of earlier setups: the previous screen saver came back after both uninstalls"
   ;;
 signed)
   # The setup carries the version and the icon; signed as README.md says (a certificate made for
   # this test only), the setup, the uninstaller it writes and the saver it installs verify.
   strings -a -el "$setup" >setup.strings
-  for expected in "Nibblers! setup" "$version" "The Nibblers project" "Nibblers!"; do
+  for expected in "Nibblers setup" "$version" "The Nibblers project" "Nibblers"; do
     grep -qxF "$expected" setup.strings || fail "the setup's version information lacks \"$expected\""
   done
   python3 - "$root/resources/nibblers.ico" "$setup" <<'PY' || fail "the setup does not carry the project's icon"
@@ -450,7 +636,7 @@ PY
   export NIBBLERS_SIGN_PFX="$work/cert.pfx" NIBBLERS_SIGN_PASS_FILE="$work/pass.txt"
   cp "$build/nibblers.scr" nibblers.scr
   bash "$root/scripts/sign-windows.sh" nibblers.scr >sign.log 2>&1 || fail "signing nibblers.scr failed: $(cat sign.log)"
-  makensis -V1 -NOCD -DVERSION="$version" -DSCR="$work/nibblers.scr" -DMAKEKIND="$build/nibblers-make-kind.exe" -DSOURCE="$root" \
+  makensis -V1 -NOCD -DVERSION="$version_full" -DVERSION_TEXT="$version" -DSCR="$work/nibblers.scr" -DMAKEKIND="$build/nibblers-make-kind.exe" -DSOURCE="$root" \
     -DFILES="$build/setup/files.nsh" -DOUTFILE="$work/signed-setup.exe" \
     -DSIGN="bash \"$root/scripts/sign-windows.sh\"" "$root/install/win32/nibblers.nsi" >makensis.log 2>&1 ||
     fail "makensis with signing failed: $(cat makensis.log)"

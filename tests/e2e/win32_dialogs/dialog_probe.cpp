@@ -16,6 +16,9 @@
 //   nibblers-dialog-probe --where <caption>   prints "x y", the screen point at the middle of that
 //                                             control of the open settings or help dialog
 //   nibblers-dialog-probe --read-message <title>  prints the text of the open message box
+//   nibblers-dialog-probe --read-window <title>   prints every visible control of the open windows
+//                                             whose titles begin so (the setup's pages), one a line:
+//                                             "Class[ disabled][ checked]: text", text as UTF-8
 //   nibblers-dialog-probe --record <file> <address>  adds the address as a line to the file: the
 //                                             tests let Wine open web links with this
 //   nibblers-dialog-probe --owner <nibblers.scr>
@@ -25,6 +28,7 @@
 //       dialog centred on the work area
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +57,7 @@ struct Options {
     std::wstring click;
     std::wstring where;
     std::wstring message;
+    std::wstring window;
     std::wstring ownerTest;
     std::wstring recordFile;
     std::wstring recordText;
@@ -535,6 +540,32 @@ int readMessage(const std::wstring& title) {
     return 0;
 }
 
+BOOL CALLBACK printControl(HWND control, LPARAM) {
+    if (!IsWindowVisible(control)) return TRUE;
+    std::wstring className(64, L'\0');
+    className.resize(static_cast<std::size_t>(GetClassNameW(control, className.data(), 64)));
+    std::string text = nib::win32::narrow(textOf(control));
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    const bool checked = className == L"Button" && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    std::printf("%s%s%s: %s\n", narrowText(className).c_str(), IsWindowEnabled(control) ? "" : " disabled",
+                checked ? " checked" : "", text.c_str());
+    return TRUE;
+}
+
+BOOL CALLBACK printWindowIfTitled(HWND window, LPARAM title) {
+    const std::wstring& prefix = *reinterpret_cast<const std::wstring*>(title);
+    if (IsWindowVisible(window) && textOf(window).rfind(prefix, 0) == 0) {
+        std::printf("window: %s\n", nib::win32::narrow(textOf(window)).c_str());
+        EnumChildWindows(window, printControl, 0);
+    }
+    return TRUE;
+}
+
+int readWindows(const std::wstring& title) {
+    EnumWindows(printWindowIfTitled, reinterpret_cast<LPARAM>(&title));
+    return 0;
+}
+
 // Handles this process's window messages for a while: the program under test sends messages
 // to the owner window that lives here (enabling it, activating it) and waits for the answers.
 void pumpMessages(DWORD milliseconds) {
@@ -681,6 +712,7 @@ int main(int argc, char** argv) {
         if (is("--click") && valued) options.click = wide(argv[++i]);
         if (is("--where") && valued) options.where = wide(argv[++i]);
         if (is("--read-message") && valued) options.message = wide(argv[++i]);
+        if (is("--read-window") && valued) options.window = wide(argv[++i]);
         if (is("--owner") && valued) options.ownerTest = wide(argv[++i]);
         if (is("--record") && i + 2 < argc) {
             options.recordFile = wide(argv[++i]);
@@ -707,6 +739,7 @@ int main(int argc, char** argv) {
     if (!options.click.empty()) return clickButton(options.click);
     if (!options.where.empty()) return where(options.where);
     if (!options.message.empty()) return readMessage(options.message);
+    if (!options.window.empty()) return readWindows(options.window);
     if (!options.ownerTest.empty()) return ownerTest(options.ownerTest);
     if (!options.check && !options.show) {
         std::fprintf(stderr,

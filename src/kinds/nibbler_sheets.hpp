@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "graphics/surface.hpp"
+#include "kinds/kinds.hpp"
 
 namespace nib {
-
-struct SaverModel;
 
 struct FrameCell {
     FrameCell() = default;
@@ -48,12 +47,12 @@ FrameCell makeFrameCell(const Surface& strip, std::int32_t sx, std::int32_t widt
 // `clip` (which must lie inside the target): the same pixels as the mask blit and frame blit.
 void drawCell(SurfaceView target, const FrameCell& cell, std::int32_t left, std::int32_t top, const Rect& clip);
 
-// Every cell of every kind that has nibblers: per kind, heading and frame column. The cells read
-// the model's rotated strips, which must outlive the sheets unmoved.
+// Every cell of every kind that has nibblers (rotated strips): per kind, heading and frame
+// column. The cells read the kinds' rotated strips, which must outlive the sheets unmoved.
 class NibblerSheets {
 public:
     NibblerSheets() = default;
-    explicit NibblerSheets(const SaverModel& model);
+    explicit NibblerSheets(const std::vector<NibblerKind>& kinds);
 
     // The cell a nibbler of `kind` shows at `heading` and `column`; nullptr when there is none
     // (a heading or column out of range draws nothing).

@@ -1,13 +1,10 @@
 #pragma once
-// The innermost loops of a tick and of preparing its drawing, written for whole vectors: the
-// contact test and the following of turns of collision avoidance, the fused mask-and-frame blend
-// of drawing, and the search for the pixels a drawing cell changes. Each picks the widest form the
-// processor offers (AVX2, SSE2, or plain words) once, at run time; all forms give the same result.
+// The innermost loops of a tick, written for whole vectors (base/vector_forms.hpp): the contact
+// test of collision avoidance and the following of its turns.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "graphics/surface.hpp"
+#include "base/vector_forms.hpp"
 
 namespace nib {
 
@@ -63,36 +60,16 @@ std::size_t nearOffsets(const std::uint32_t* position, std::size_t count, std::u
 std::int32_t followTurns(const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                          const std::int32_t* offsets, std::size_t count, std::int32_t heading);
 
-// d[i] = (d[i] & a[i]) | o[i] for i < n.
-void blendPixels(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
-// The form of blendPixels this processor runs best, to call row after row without choosing again.
-using BlendPixels = void (*)(Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
-BlendPixels bestBlend();
-
-// Where a row of a drawing cell changes anything: [first, end) holds every i < n with
-// (a[i] & kColorBits) != kColorBits or o[i] != 0 (a mask pixel that is not white, a frame pixel
-// that is not black); first == end == n when there is none.
-struct PixelSpan {
-    std::int32_t first = 0;
-    std::int32_t end = 0;
-    bool operator==(const PixelSpan&) const = default;
-};
-PixelSpan changingSpan(const Pixel* a, const Pixel* o, std::int32_t n);
-
-// The same with a chosen form, for tests: every form this build and processor can run.
-enum class VectorForm { Plain, Sse2, Avx2 };
-std::vector<VectorForm> availableVectorForms();
+// The same with a chosen form, for tests: any of availableVectorForms().
 std::size_t packedContacts(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                            const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
                            std::int32_t ownRadius, std::int32_t self, std::int32_t* out);
 std::size_t packedContactOffsets(VectorForm form, const std::uint32_t* position, const std::int32_t* radius,
                                  const std::int32_t* index, std::size_t count, std::uint32_t ownPosition,
                                  std::int32_t ownRadius, std::int32_t self, const TablePlace& place, std::int32_t* out);
-void blendPixels(VectorForm form, Pixel* d, const Pixel* a, const Pixel* o, std::int32_t n);
 std::size_t nearOffsets(VectorForm form, const std::uint32_t* position, std::size_t count, std::uint32_t ownPosition,
                         std::int32_t reachSquared, const TablePlace& place, std::int32_t* out);
 std::int32_t followTurns(VectorForm form, const std::uint8_t* maps, std::size_t stride, const std::uint16_t* classOf,
                          const std::int32_t* offsets, std::size_t count, std::int32_t heading);
-PixelSpan changingSpan(VectorForm form, const Pixel* a, const Pixel* o, std::int32_t n);
 
 }  // namespace nib

@@ -1,10 +1,10 @@
-#include "screen/kind_preview.hpp"
+#include "kinds/kind_preview.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "screen/nibbler_sheets.hpp"
+#include "kinds/nibbler_sheets.hpp"
 #include "kinds/rotation.hpp"
 
 namespace nib {

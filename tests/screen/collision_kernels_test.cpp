@@ -1,4 +1,4 @@
-#include "screen/vector_kernels.hpp"
+#include "screen/collision_kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +7,6 @@
 
 namespace nib {
 namespace {
-
-const char* nameOf(VectorForm form) {
-    switch (form) {
-    case VectorForm::Plain:
-        return "plain";
-    case VectorForm::Sse2:
-        return "SSE2";
-    case VectorForm::Avx2:
-        return "AVX2";
-    }
-    return "?";
-}
 
 std::uint32_t pack(std::int32_t x, std::int32_t y) {
     return static_cast<std::uint16_t>(x) | (std::uint32_t{static_cast<std::uint16_t>(y)} << 16);
@@ -34,10 +22,10 @@ TablePlace randomPlace(std::mt19937& rng) {
 
 // Every form finds exactly the neighbours the plain arithmetic finds, in order, for lists of
 // every length around the vector widths and offsets up to the 16-bit limits.
-TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
+TEST(CollisionKernels, EveryFormFindsTheSameContactsInOrder) {
     std::mt19937 rng(5);
     for (const VectorForm form : availableVectorForms()) {
-        SCOPED_TRACE(nameOf(form));
+        SCOPED_TRACE(vectorFormName(form));
         for (int round = 0; round < 400; ++round) {
             const std::size_t count = rng() % 40;
             const std::int32_t spread = round % 4 == 0 ? 16383 : 60;  // offsets up to 32766
@@ -88,10 +76,10 @@ TEST(VectorKernels, EveryFormFindsTheSameContactsInOrder) {
 
 // With one radius for all, only the distance decides: every form finds the neighbours the
 // plain arithmetic finds, as their table places, in order, up to the 16-bit limits.
-TEST(VectorKernels, EveryFormFindsTheSameNeighboursWithinASharedReach) {
+TEST(CollisionKernels, EveryFormFindsTheSameNeighboursWithinASharedReach) {
     std::mt19937 rng(8);
     for (const VectorForm form : availableVectorForms()) {
-        SCOPED_TRACE(nameOf(form));
+        SCOPED_TRACE(vectorFormName(form));
         for (int round = 0; round < 400; ++round) {
             const std::size_t count = rng() % 40;
             const std::int32_t spread = round % 4 == 0 ? 16383 : 60;
@@ -125,10 +113,10 @@ TEST(VectorKernels, EveryFormFindsTheSameNeighboursWithinASharedReach) {
 
 // Following a run of turns through maps: every form ends on the heading that following them
 // one at a time gives, maps picked by class or by offset, 16 and 32 entries wide and wider.
-TEST(VectorKernels, EveryFormFollowsTurnsLikeOneAtATime) {
+TEST(CollisionKernels, EveryFormFollowsTurnsLikeOneAtATime) {
     std::mt19937 rng(9);
     for (const VectorForm form : availableVectorForms()) {
-        SCOPED_TRACE(nameOf(form));
+        SCOPED_TRACE(vectorFormName(form));
         for (const std::size_t stride : {std::size_t{16}, std::size_t{32}, std::size_t{40}}) {
             for (int round = 0; round < 200; ++round) {
                 const std::size_t classes = 1 + rng() % 12;
@@ -157,62 +145,6 @@ TEST(VectorKernels, EveryFormFollowsTurnsLikeOneAtATime) {
                           static_cast<std::int32_t>(expected));
                 EXPECT_EQ(followTurns(form, byPlace.data(), stride, nullptr, bytes.data(), count, heading),
                           static_cast<std::int32_t>(expected));
-            }
-        }
-    }
-}
-
-TEST(VectorKernels, EveryFormBlendsMaskAndFrameAtEveryLength) {
-    std::mt19937 rng(6);
-    for (const VectorForm form : availableVectorForms()) {
-        SCOPED_TRACE(nameOf(form));
-        for (std::int32_t n = 0; n <= 37; ++n) {
-            std::vector<Pixel> d(static_cast<std::size_t>(n) + 1), a(d.size()), o(d.size());
-            for (std::size_t i = 0; i < d.size(); ++i) {
-                d[i] = static_cast<Pixel>(rng());
-                a[i] = static_cast<Pixel>(rng());
-                o[i] = static_cast<Pixel>(rng());
-            }
-            std::vector<Pixel> expected = d;
-            for (std::int32_t i = 0; i < n; ++i)
-                expected[static_cast<std::size_t>(i)] =
-                    (d[static_cast<std::size_t>(i)] & a[static_cast<std::size_t>(i)]) | o[static_cast<std::size_t>(i)];
-            blendPixels(form, d.data(), a.data(), o.data(), n);
-            ASSERT_EQ(d, expected) << "length " << n;  // the pixel past the end is untouched too
-        }
-    }
-}
-
-// Rows of a drawing cell: every form finds the same first and last pixel that changes anything,
-// whatever the length, wherever the changes lie, and a stray top byte changes nothing.
-TEST(VectorKernels, EveryFormFindsTheSameChangingSpanAtEveryLength) {
-    std::mt19937 rng(7);
-    for (const VectorForm form : availableVectorForms()) {
-        SCOPED_TRACE(nameOf(form));
-        for (std::int32_t n = 0; n <= 41; ++n) {
-            for (int round = 0; round < 60; ++round) {
-                // Transparent pixels (white masks, black frames), some with a top byte set.
-                std::vector<Pixel> a(static_cast<std::size_t>(n) + 1), o(a.size());
-                for (std::size_t i = 0; i < a.size(); ++i) a[i] = rng() % 3 == 0 ? 0xFFFFFFFFu : kColorBits;
-                // A few pixels that change something: a mask not white, or a frame not black.
-                const int changing = round % 4;
-                for (int c = 0; c < changing && n > 0; ++c) {
-                    const auto at = static_cast<std::size_t>(rng() % static_cast<unsigned>(n));
-                    if (rng() % 2 == 0) {
-                        a[at] = static_cast<Pixel>(rng()) & 0xFFFEFFFFu;
-                    } else {
-                        o[at] = 1u << (rng() % 32);
-                    }
-                }
-                a[static_cast<std::size_t>(n)] = 0;  // past the end: never read
-                PixelSpan expected{n, n};
-                for (std::int32_t i = 0; i < n; ++i) {
-                    const auto k = static_cast<std::size_t>(i);
-                    if ((a[k] & kColorBits) == kColorBits && o[k] == 0) continue;
-                    if (expected.first == n) expected.first = i;
-                    expected.end = i + 1;
-                }
-                ASSERT_EQ(changingSpan(form, a.data(), o.data(), n), expected) << "length " << n << ", round " << round;
             }
         }
     }

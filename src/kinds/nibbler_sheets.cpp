@@ -1,9 +1,8 @@
-#include "screen/nibbler_sheets.hpp"
+#include "kinds/nibbler_sheets.hpp"
 
 #include <algorithm>
 
-#include "screen/saver_model.hpp"
-#include "screen/vector_kernels.hpp"
+#include "graphics/pixel_kernels.hpp"
 
 namespace nib {
 namespace {
@@ -110,10 +109,10 @@ void drawCell(SurfaceView target, const FrameCell& cell, std::int32_t left, std:
     }
 }
 
-NibblerSheets::NibblerSheets(const SaverModel& model) {
-    kinds_.resize(model.kinds.size());
-    for (std::size_t k = 0; k < model.kinds.size(); ++k) {
-        const NibblerKind& kind = model.kinds[k];
+NibblerSheets::NibblerSheets(const std::vector<NibblerKind>& kinds) {
+    kinds_.resize(kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const NibblerKind& kind = kinds[k];
         const std::vector<Surface>& strips = kind.headingStrips();
         if (strips.empty()) continue;
         KindCells& out = kinds_[k];
