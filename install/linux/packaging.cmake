@@ -11,6 +11,7 @@
 #   share/nibblers/kinds/                        the gallery of nibbler kinds, ready to add
 #   bin/nibblers-settings                        the settings dialog (GTK), also `nibblers --configure`
 #   share/applications/nibblers-settings.desktop its entry in the applications menu
+#   share/applications/nibblers.desktop          no menu entry: KWin lets the saver photograph the desktop
 #   share/icons/hicolor/<size>/apps/nibblers.png the icon, drawn by tools/draw, in every size
 set(nibblers_install_dir ${CMAKE_CURRENT_LIST_DIR})
 # The package's maintainer, as Debian requires it: a name and an address.
@@ -82,6 +83,22 @@ Categories=Settings;DesktopSettings;GTK;
 Keywords=screensaver;screen saver;xscreensaver;nibblers;
 ")
   message(STATUS "Installing: ${root}/share/applications/nibblers-settings.desktop")
+  # KWin hands its screenshots (org.kde.KWin.ScreenShot2) only to a program named, by the full
+  # path of its executable, in an installed application's Exec with this key; the file's own name
+  # does not count, NoDisplay keeps it out of the menus, and OnlyShowIn would hide it from KWin.
+  file(WRITE "${root}/share/applications/nibblers.desktop"
+"[Desktop Entry]
+Type=Application
+Name=Nibblers
+Comment=Small creatures eat your desktop away.
+Exec=${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/nibblers
+TryExec=${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/nibblers
+Icon=nibblers
+Terminal=false
+NoDisplay=true
+X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2
+")
+  message(STATUS "Installing: ${root}/share/applications/nibblers.desktop")
 ]])
 
 set(CPACK_GENERATOR DEB)

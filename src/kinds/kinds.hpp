@@ -6,6 +6,7 @@
 // A nibbler image holds two rows of equal height: the animation frames side by side on top
 // (black is transparent), and beneath each frame its mask (black where opaque, white elsewhere).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ struct NibblerKind {
     std::string problem;          // why a kind fell back to the built-in picture; empty otherwise
     std::string imagePath;        // the picture its nibbler file names; empty for the built-in kind
     std::vector<Surface> strips;  // per heading, the rotated image (rotation.hpp); left empty here
+    // The same, shared by every screen of a run that turns this picture to as many headings
+    // (screen/run_setup.hpp); `strips` is then empty. headingStrips() reads whichever holds them.
+    std::shared_ptr<const std::vector<Surface>> sharedStrips;
     // Set by the saver's start-up for a kind with nibblers: the heading count of its nibblers and
     // strips (numberOfAngles, or fewer to keep the run within its memory budget), and the kind
     // whose strips draw them: itself, or the first kind that shows the same picture. Without
@@ -77,6 +81,7 @@ struct NibblerKind {
     std::int16_t drawnWith = -1;
 
     StripLayout layout() const { return {frames, frameWidth, frameHeight}; }
+    const std::vector<Surface>& headingStrips() const { return sharedStrips ? *sharedStrips : strips; }
 };
 
 // Loads one kind from its file in the settings' kinds ("<default nibbler>" or a nibbler file's path);

@@ -113,12 +113,13 @@ NibblerSheets::NibblerSheets(const std::vector<NibblerKind>& kinds) {
     kinds_.resize(kinds.size());
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const NibblerKind& kind = kinds[k];
-        if (kind.strips.empty()) continue;
+        const std::vector<Surface>& strips = kind.headingStrips();
+        if (strips.empty()) continue;
         KindCells& out = kinds_[k];
-        out.headings = static_cast<std::int32_t>(kind.strips.size());
+        out.headings = static_cast<std::int32_t>(strips.size());
         out.columns = std::max<std::int32_t>(kind.frames, 1);
         out.cells.reserve(static_cast<std::size_t>(out.headings) * static_cast<std::size_t>(out.columns));
-        for (const Surface& strip : kind.strips) {
+        for (const Surface& strip : strips) {
             for (std::int32_t c = 0; c < out.columns; ++c) {
                 out.cells.push_back(makeFrameCell(strip, c * kind.frameWidth, kind.frameWidth, kind.frameHeight));
             }

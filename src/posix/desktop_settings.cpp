@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/desktop_color.hpp"
@@ -43,6 +44,12 @@ std::optional<Pixel> desktopSettingsColor(std::string_view currentDesktop) {
     }
     g_settings_schema_unref(schema);
     return color;
+}
+
+std::optional<Pixel> sessionDesktopColor(const std::function<std::optional<Pixel>()>& display) {
+    const char* current = std::getenv("XDG_CURRENT_DESKTOP");
+    if (auto color = desktopSettingsColor(current ? current : "")) return color;
+    return display ? display() : std::nullopt;
 }
 
 }  // namespace nib::gio

@@ -6,14 +6,15 @@ pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 
 # The platform hooks of a POSIX system (platform/platform.hpp): local time, /proc and the
-# environment, file checks; the signals that end a saver; ~/.xscreensaver; failures kept inside a
-# C library's callbacks.
+# environment, file checks; the signals that end a saver; one saver per display; ~/.xscreensaver;
+# failures kept inside a C library's callbacks.
 add_library(nibblers_posix STATIC
   ${CMAKE_CURRENT_LIST_DIR}/local_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_location.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xscreensaver_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/callback_failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/one_saver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_platform.cpp)
 target_compile_options(nibblers_posix PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_posix PUBLIC nibblers_platform nibblers_settings)

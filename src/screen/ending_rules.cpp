@@ -26,8 +26,11 @@ bool EndingRules::mouseMove(float x, float y) {
     if (mouseX_ == 0 && mouseY_ == 0) {
         mouseX_ = remembered(x);
         mouseY_ = remembered(y);
+        exactX_ = x;
+        exactY_ = y;
     }
-    if (x == static_cast<float>(mouseX_) && y == static_cast<float>(mouseY_)) return false;
+    // Compared as given: a position rounded or held at the 16-bit limit is not a movement.
+    if (x == exactX_ && y == exactY_) return false;
     if (mouseMoves_ < kCountedMoves) {
         ++mouseMoves_;
         return false;

@@ -13,6 +13,8 @@
 
 namespace nib {
 
+class StripCache;
+
 struct SaverEnvironment {
     const PictureLoader& pictures;
     const Clock& clock;
@@ -22,6 +24,8 @@ struct SaverEnvironment {
     char pathSeparator;     // between folders in the image paths built from nibbler files
     // What the run may hold; beyond it, kinds get fewer headings or the built-in picture.
     std::uint64_t memoryBudget = kRunMemoryBudget;
+    // Where the screens of one run share their kinds' turned strips; none for a screen of its own.
+    StripCache* stripCache = nullptr;
 };
 
 }  // namespace nib

@@ -7,6 +7,7 @@
 
 #include "base/numeric.hpp"
 #include "graphics/builtin_pictures.hpp"
+#include "screen/strip_cache.hpp"
 
 namespace nib {
 namespace {
@@ -118,7 +119,11 @@ public:
         for (const Look& look : looks_) {
             if (look.kinds.empty()) continue;
             NibblerKind& holder = model_.kinds[look.holder];
-            holder.strips = rotate(holder, holder.headings);
+            if (env_.stripCache) {
+                holder.sharedStrips = env_.stripCache->strips(holder, holder.headings, rotate);
+            } else {
+                holder.strips = rotate(holder, holder.headings);
+            }
         }
     }
 
@@ -285,11 +290,15 @@ void checkFrameSize(ConstSurfaceView frame, std::int32_t width, std::int32_t hei
     }
 }
 
-void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
-                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget) {
+namespace {
+
+// The start-up on `desktop`, or on what the nibblers eat to where there is none.
+void startOn(SaverModel& model, const Settings& settings, std::int32_t width, std::int32_t height,
+             std::optional<Surface> desktop, const SaverEnvironment& env, SpriteHost& host, const StripRotation& rotate,
+             std::uint64_t memoryBudget) {
     model.settings = settings;
-    model.width = desktop.width();
-    model.height = desktop.height();
+    model.width = width;
+    model.height = height;
     model.headings = usableAngles(settings.numberOfAngles);
 
     model.eaten =
@@ -302,8 +311,28 @@ void startSaver(SaverModel& model, const Settings& settings, Surface desktop, co
         throw OverflowError(
             overflowOnDesktop(model.width, model.height, std::string("the start-up failed (") + e.what() + ")"));
     }
-    model.desktop = std::move(desktop);
+    if (desktop) {
+        model.desktop = std::move(*desktop);
+    } else if (model.eaten.eatMode == kEatToImage && !model.eaten.layer.empty()) {
+        model.desktop = model.eaten.layer;
+    } else {
+        model.desktop = Surface(width, height, model.eaten.eatColor);
+    }
     keepColorBits(model.desktop);
+}
+
+}  // namespace
+
+void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
+                SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget) {
+    const std::int32_t width = desktop.width(), height = desktop.height();
+    startOn(model, settings, width, height, std::move(desktop), env, host, rotate, memoryBudget);
+}
+
+void startSaverWithoutDesktop(SaverModel& model, const Settings& settings, std::int32_t width, std::int32_t height,
+                              const SaverEnvironment& env, SpriteHost& host, const StripRotation& rotate,
+                              std::uint64_t memoryBudget) {
+    startOn(model, settings, width, height, std::nullopt, env, host, rotate, memoryBudget);
 }
 
 void rebindNibblers(SaverModel& model, SpriteHost& host, RandomSource& random) {

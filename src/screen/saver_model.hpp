@@ -56,6 +56,12 @@ using StripRotation = std::function<std::vector<Surface>(const NibblerKind&, std
 // that names the desktop's size.
 void startSaver(SaverModel& model, const Settings& settings, Surface desktop, const SaverEnvironment& env,
                 SpriteHost& host, const StripRotation& rotate, std::uint64_t memoryBudget = kRunMemoryBudget);
+// The same where there is no photograph of the desktop: a width x height desktop that shows what
+// the nibblers eat to (the eaten layer in image mode, else the eat colour), made from the eaten
+// layer the start-up prepares anyway.
+void startSaverWithoutDesktop(SaverModel& model, const Settings& settings, std::int32_t width, std::int32_t height,
+                              const SaverEnvironment& env, SpriteHost& host, const StripRotation& rotate,
+                              std::uint64_t memoryBudget = kRunMemoryBudget);
 
 // Throws std::invalid_argument, naming both sizes, unless `frame` is width x height.
 void checkFrameSize(ConstSurfaceView frame, std::int32_t width, std::int32_t height);

@@ -30,30 +30,49 @@ SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverE
     : state_(std::make_unique<State>()) {
     // Refused before the start-up's work.
     const SurfaceView frame = target.acquire();
-    checkFrameSize(frame, desktop.width(), desktop.height());
-    start(settings, std::move(desktop), env);
-    const SaverModel& m = state_->model;
-    frame.copyFrom(m.desktop, m.desktop.bounds(), 0, 0);
-    state_->target = &target;
-    state_->frame = frame;
+    const std::int32_t width = desktop.width(), height = desktop.height();
+    checkFrameSize(frame, width, height);
+    start(settings, std::move(desktop), width, height, env);
+    lend(target, frame);
+}
+
+SaverScreen::SaverScreen(const Settings& settings, const SaverEnvironment& env, FrameTarget& target)
+    : state_(std::make_unique<State>()) {
+    const SurfaceView frame = target.acquire();
+    start(settings, std::nullopt, frame.width(), frame.height(), env);
+    lend(target, frame);
 }
 
 SaverScreen::SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env)
     : state_(std::make_unique<State>()) {
-    start(settings, std::move(desktop), env);
+    const std::int32_t width = desktop.width(), height = desktop.height();
+    start(settings, std::move(desktop), width, height, env);
     // Its own memory starts as a copy of the desktop: written once.
     state_->ownFrame = std::make_unique<MemoryFrame>(state_->model.desktop);
     state_->target = state_->ownFrame.get();
     state_->frame = state_->target->acquire();
 }
 
-void SaverScreen::start(const Settings& settings, Surface desktop, const SaverEnvironment& env) {
+// The first frame, the desktop itself, is copied into the target's memory and not presented.
+void SaverScreen::lend(FrameTarget& target, SurfaceView frame) {
+    const SaverModel& m = state_->model;
+    frame.copyFrom(m.desktop, m.desktop.bounds(), 0, 0);
+    state_->target = &target;
+    state_->frame = frame;
+}
+
+void SaverScreen::start(const Settings& settings, std::optional<Surface> desktop, std::int32_t width,
+                        std::int32_t height, const SaverEnvironment& env) {
     SaverModel& m = state_->model;
     StripRotator rotator;
-    startSaver(
-        m, settings, std::move(desktop), env, *this,
-        [&rotator](const NibblerKind& kind, std::int16_t headings) { return rotator.rotate(kind, headings); },
-        env.memoryBudget);
+    const StripRotation rotate = [&rotator](const NibblerKind& kind, std::int16_t headings) {
+        return rotator.rotate(kind, headings);
+    };
+    if (desktop) {
+        startSaver(m, settings, std::move(*desktop), env, *this, rotate, env.memoryBudget);
+    } else {
+        startSaverWithoutDesktop(m, settings, width, height, env, *this, rotate, env.memoryBudget);
+    }
     state_->sheets = NibblerSheets(m.kinds);
     state_->composer = FrameComposer(m.width, m.height, m.nibblers.size());
     state_->eatTarget = {m.eaten.eatMode, m.eaten.eatColor, &m.eaten.layer};

@@ -1,10 +1,12 @@
 #pragma once
 // The running saver, without its window: start-up, the tick, eating, collisions, composition.
 // It composes every frame into the memory its frame target lends and presents the rectangles
-// that changed through it. A shell builds one through prepareRun (run_setup.hpp) and calls
-// animate() on every timer tick (and presents the whole frame itself after an expose).
+// that changed through it. Shells get theirs from the run set-up (run_setup.hpp), which alone
+// builds them, and call animate() on every timer tick (and present the whole frame themselves
+// after an expose).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env, FrameTarget& target);
     // The same, composing into memory of its own (a MemoryFrame).
     SaverScreen(const Settings& settings, Surface desktop, const SaverEnvironment& env);
+    // Where there is no photograph: the desktop has the target's size and shows what the nibblers
+    // eat to (startSaverWithoutDesktop).
+    SaverScreen(const Settings& settings, const SaverEnvironment& env, FrameTarget& target);
     ~SaverScreen() override;
     SaverScreen(const SaverScreen&) = delete;
     SaverScreen& operator=(const SaverScreen&) = delete;
@@ -63,7 +68,9 @@ public:
     const std::vector<std::string>& notes() const;
 
 private:
-    void start(const Settings& settings, Surface desktop, const SaverEnvironment& env);
+    void start(const Settings& settings, std::optional<Surface> desktop, std::int32_t width, std::int32_t height,
+               const SaverEnvironment& env);
+    void lend(FrameTarget& target, SurfaceView frame);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -1,238 +1,264 @@
 #include "wayland/portal_screenshot.hpp"
 
-#include <gio/gio.h>
-#include <glib-unix.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 
 namespace nib::gio {
 namespace {
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kStore = "org.freedesktop.impl.portal.PermissionStore";
+constexpr const char* kStorePath = "/org/freedesktop/impl/portal/PermissionStore";
+constexpr const char* kTable = "screenshot";
+constexpr const char* kEntry = "screenshot";
 
-// The session bus's address, without starting a bus (GIO would spawn dbus-launch otherwise);
-// empty when there is none.
-std::string sessionBusAddress() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        const std::string socket = std::string(runtime) + "/bus";
-        struct stat st {};
-        if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
-            gchar* escaped = g_dbus_address_escape_value(socket.c_str());
-            std::string address = std::string("unix:path=") + escaped;
-            g_free(escaped);
-            return address;
-        }
+// The request's object path, as the portal documents it: the caller's unique name without its
+// ':' and with '.' as '_', then the token.
+std::string requestPath(const std::string& uniqueName, const std::string& token) {
+    std::string sender = uniqueName;
+    if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
+    for (char& c : sender) {
+        if (c == '.') c = '_';
     }
-    return {};
+    return "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
 }
 
-std::string errorText(GError* error) {
-    std::string text = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    return text;
-}
-
-struct Call {
-    GCancellable* cancellable = g_cancellable_new();
-    GDBusConnection* bus = nullptr;
-    std::string token;
-    std::string requestPath;
+struct Request {
     guint subscription = 0;
-    int pending = 0;  // asynchronous operations and subscriptions not yet let go of by GIO
+    std::string path;
     bool answered = false;
-    bool timedOut = false;
-    bool stopped = false;
     PortalScreenshot result;
 
-    // Everything still under way ends, cancelled, and GIO lets go of every subscription (it says
-    // so in this context) before the call's memory goes.
-    void release(GMainContext* context) {
-        g_cancellable_cancel(cancellable);
-        if (bus && subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
-        subscription = 0;
-        while (pending > 0) g_main_context_iteration(context, TRUE);
-    }
-
-    ~Call() {
-        if (bus) {
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
-        g_object_unref(cancellable);
-    }
-
     void finish(std::string problem) {
-        if (answered) return;
         answered = true;
         result.problem = std::move(problem);
     }
 
-    void subscribe(const std::string& path) {
-        if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
-        requestPath = path;
-        ++pending;
-        subscription = g_dbus_connection_signal_subscribe(
-            bus, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-            &Call::onResponse, this, [](gpointer data) { --static_cast<Call*>(data)->pending; });
-    }
-
-    // The request's object path, as the portal documents it: the caller's unique name without
-    // its ':' and with '.' as '_', then the token.
-    void connected(GDBusConnection* connection) {
-        bus = connection;
-        std::string sender = g_dbus_connection_get_unique_name(bus);
-        if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
-        for (char& c : sender) {
-            if (c == '.') c = '_';
-        }
-        static std::atomic<unsigned> counter{0};
-        token = "nibblers" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-        // Listening before the call, so that no early answer is missed.
-        subscribe("/org/freedesktop/portal/desktop/request/" + sender + "/" + token);
-        GVariantBuilder options;
-        g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-        g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-        g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
-        g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(FALSE));
-        ++pending;
-        g_dbus_connection_call(bus, kPortal, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
-                               "Screenshot", g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"),
-                               G_DBUS_CALL_FLAGS_NONE, timeoutMs, cancellable, &Call::onCalled, this);
-    }
-
-    static void onConnected(GObject*, GAsyncResult* result, gpointer data) {
-        auto& call = *static_cast<Call*>(data);
-        --call.pending;
-        GError* error = nullptr;
-        GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
-        if (!connection) {
-            call.finish("cannot reach the session bus: " + errorText(error));
-            return;
-        }
-        if (call.answered || call.timedOut || call.stopped) {
-            g_object_unref(connection);
-            return;
-        }
-        call.connected(connection);
-    }
-
-    static void onCalled(GObject* source, GAsyncResult* result, gpointer data) {
-        auto& call = *static_cast<Call*>(data);
-        --call.pending;
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (!reply) {
-            if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-                call.finish("the desktop portal's Screenshot call failed: " + errorText(error));
-            } else {
-                g_clear_error(&error);
-            }
-            return;
-        }
-        const gchar* handle = nullptr;
-        g_variant_get(reply, "(&o)", &handle);
-        // An older portal makes up its own request path: follow that one.
-        if (!call.answered && call.requestPath != handle) call.subscribe(handle);
-        g_variant_unref(reply);
-    }
-
     static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                            GVariant* parameters, gpointer data) {
-        auto& call = *static_cast<Call*>(data);
-        if (call.answered || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+        auto& request = *static_cast<Request*>(data);
+        if (request.answered || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
         guint32 response = 0;
         GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &response, &results);
         if (response == 0) {
             const gchar* uri = nullptr;
             if (!g_variant_lookup(results, "uri", "&s", &uri)) {
-                call.finish("the desktop portal answered without a picture");
+                request.finish("the desktop portal answered without a picture");
             } else {
                 GError* error = nullptr;
                 gchar* path = g_filename_from_uri(uri, nullptr, &error);
                 if (path) {
-                    call.finish({});
-                    call.result.path = path;
+                    request.finish({});
+                    request.result.path = path;
                     g_free(path);
                 } else {
-                    call.finish("the desktop portal's picture is not a local file (" + std::string(uri) +
-                                "): " + errorText(error));
+                    request.finish("the desktop portal's picture is not a local file (" + std::string(uri) +
+                                   "): " + (error ? error->message : "unknown error"));
+                    g_clear_error(&error);
                 }
             }
         } else if (response == 1) {
-            call.finish("the desktop portal's Screenshot was cancelled");
+            request.finish("the desktop portal's Screenshot was cancelled");
         } else {
-            call.finish("the desktop portal could not take the photograph (response " + std::to_string(response) + ")");
+            request.finish("the desktop portal could not take the photograph (response " + std::to_string(response) +
+                           ")");
         }
         g_variant_unref(results);
     }
-
-    int timeoutMs = 0;
 };
+
+void subscribe(SessionBus& bus, Request& request, const std::string& path) {
+    if (request.subscription) g_dbus_connection_signal_unsubscribe(bus.connection(), request.subscription);
+    request.path = path;
+    // Only the portal's answer on our own request's path counts.
+    request.subscription = g_dbus_connection_signal_subscribe(
+        bus.connection(), kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, &Request::onResponse, &request, nullptr);
+}
 
 }  // namespace
 
-PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int stopFd) {
-    const std::string address = sessionBusAddress();
-    if (address.empty()) return {{}, "there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)"};
-
-    // A context of its own: waiting here runs nothing else of the program's.
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
+PortalScreenshot takePortalScreenshot(SessionBus& bus, std::chrono::milliseconds timeout) {
+    const auto deadline = SessionBus::Clock::now() + timeout;
+    static std::atomic<unsigned> counter{0};
+    const std::string token = "nibblers" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    Request request;
+    // Listening before the call, so that no early answer is missed.
+    subscribe(bus, request, requestPath(bus.uniqueName(), token));
+    // The clock files' times are read from: a file written for this request is no older.
+    clock_gettime(CLOCK_REALTIME_COARSE, &request.result.asked);
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+    g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
+    g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(FALSE));
+    CallReply reply = bus.call(kPortal, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
+                               "Screenshot", g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), deadline);
     PortalScreenshot result;
-    {
-        Call call;
-        call.timeoutMs = static_cast<int>(timeout.count());
-        GSource* deadline = g_timeout_source_new(static_cast<guint>(timeout.count()));
-        g_source_set_callback(
-            deadline,
-            [](gpointer data) -> gboolean {
-                static_cast<Call*>(data)->timedOut = true;
-                return G_SOURCE_REMOVE;
-            },
-            &call, nullptr);
-        g_source_attach(deadline, context);
-        GSource* stop = nullptr;
-        if (stopFd >= 0) {
-            stop = g_unix_fd_source_new(stopFd, G_IO_IN);
-            GUnixFDSourceFunc stopped = [](gint, GIOCondition, gpointer data) -> gboolean {
-                static_cast<Call*>(data)->stopped = true;
-                return G_SOURCE_REMOVE;
-            };
-            // GLib calls a unix fd source's callback by its own type (G_SOURCE_FUNC's cast).
-            g_source_set_callback(stop, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(stopped)), &call,
-                                  nullptr);
-            g_source_attach(stop, context);
+    if (!reply.ok()) {
+        result.stopped = reply.stopped;
+        result.problem = reply.stopped    ? "the saver was asked to end while it waited for the desktop portal"
+                         : reply.timedOut ? "the desktop portal did not answer within " + durationText(timeout)
+                                          : "the desktop portal's Screenshot call failed: " + reply.problem;
+    } else {
+        const gchar* handle = nullptr;
+        g_variant_get(reply.value, "(&o)", &handle);
+        // An older portal makes up its own request path: follow that one.
+        if (!request.answered && request.path != handle) subscribe(bus, request, handle);
+        const auto waited = bus.waitUntil([&] { return request.answered; }, deadline);
+        if (waited == SessionBus::Wait::done) {
+            result = request.result;
+        } else {
+            result.stopped = waited == SessionBus::Wait::stopped;
+            result.problem = result.stopped ? "the saver was asked to end while it waited for the desktop portal"
+                                            : "the desktop portal did not answer within " + durationText(timeout);
         }
-        ++call.pending;
-        g_dbus_connection_new_for_address(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, call.cancellable, &Call::onConnected, &call);
-        while (!call.answered && !call.timedOut && !call.stopped) g_main_context_iteration(context, TRUE);
-        if (!call.answered) {
-            call.finish(call.stopped ? "the saver was asked to end while it waited for the desktop portal"
-                                     : "the desktop portal did not answer within " +
-                                           (timeout.count() % 1000 == 0 ? std::to_string(timeout.count() / 1000) + " s"
-                                                                        : std::to_string(timeout.count()) + " ms"));
-        }
-        call.release(context);
-        g_source_destroy(deadline);
-        g_source_unref(deadline);
-        if (stop) {
-            g_source_destroy(stop);
-            g_source_unref(stop);
-        }
-        result = call.result;
     }
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
+    result.asked = request.result.asked;
+    g_dbus_connection_signal_unsubscribe(bus.connection(), request.subscription);
     return result;
+}
+
+PortalScreenshot takePortalScreenshot(std::chrono::milliseconds timeout, int stopFd) {
+    BusConnection connected = SessionBus::connect(timeout, stopFd);
+    if (!connected.bus) {
+        PortalScreenshot none;
+        none.problem = connected.problem;
+        return none;
+    }
+    return takePortalScreenshot(*connected.bus, timeout);
+}
+
+PortalPicture::PortalPicture(const std::string& path, timespec asked) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        problem_ = std::strerror(errno);
+        return;
+    }
+    if (::fstat(fd_, &opened_) != 0) {
+        problem_ = std::strerror(errno);
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    const timespec changed = opened_.st_ctim;
+    const bool notOlder =
+        changed.tv_sec > asked.tv_sec || (changed.tv_sec == asked.tv_sec && changed.tv_nsec >= asked.tv_nsec);
+    if (!S_ISREG(opened_.st_mode)) {
+        whyKept_ = "it is not an ordinary file";
+    } else if (opened_.st_uid != ::geteuid()) {
+        whyKept_ = "it belongs to another user";
+    } else if (opened_.st_nlink != 1) {
+        whyKept_ = "it has other names too";
+    } else if (!notOlder) {
+        whyKept_ = "it is older than the request";
+    }
+}
+
+PortalPicture::~PortalPicture() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string PortalPicture::readablePath() const {
+    return fd_ < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd_);
+}
+
+std::string PortalPicture::remove() {
+    if (fd_ < 0) return problem_;
+    if (!whyKept_.empty()) return whyKept_;
+    // The name must still be that file, not one put in its place since it was opened.
+    struct stat now {};
+    if (::lstat(path_.c_str(), &now) != 0) return std::strerror(errno);
+    if (now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino) return "another file has taken its name";
+    if (::unlink(path_.c_str()) != 0) return std::strerror(errno);
+    return {};
+}
+
+ScreenshotPermission lookUpScreenshotPermission(SessionBus& bus, std::chrono::milliseconds timeout) {
+    CallReply reply = bus.call(kStore, kStorePath, kStore, "Lookup", g_variant_new("(ss)", kTable, kEntry),
+                               G_VARIANT_TYPE("(a{sas}v)"), SessionBus::Clock::now() + timeout);
+    if (!reply.ok()) {
+        // A table or an entry that was never written: nobody was asked.
+        return reply.errorName == "org.freedesktop.portal.Error.NotFound" ? ScreenshotPermission::unset
+                                                                          : ScreenshotPermission::unknown;
+    }
+    GVariant* table = nullptr;
+    GVariant* data = nullptr;
+    g_variant_get(reply.value, "(@a{sas}v)", &table, &data);
+    ScreenshotPermission permission = ScreenshotPermission::unset;
+    GVariant* ours = g_variant_lookup_value(table, "", G_VARIANT_TYPE("as"));
+    if (ours) {
+        gsize count = 0;
+        const gchar** values = g_variant_get_strv(ours, &count);
+        if (count > 0) {
+            const std::string first = values[0];
+            permission = first == "yes"  ? ScreenshotPermission::allowed
+                         : first == "no" ? ScreenshotPermission::refused
+                                         : ScreenshotPermission::unset;
+        }
+        g_free(values);
+        g_variant_unref(ours);
+    }
+    g_variant_unref(table);
+    g_variant_unref(data);
+    return permission;
+}
+
+PermissionAnswer askForScreenshotPermission(std::chrono::milliseconds timeout, int stopFd) {
+    PermissionAnswer answer;
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!wayland::portalAsksBeforeScreenshots(desktop ? desktop : "")) {
+        answer.needed = false;
+        answer.said = std::string("this desktop (") + (desktop && *desktop ? desktop : "XDG_CURRENT_DESKTOP unset") +
+                      ") does not ask before a photograph of the screen: there is nothing to allow";
+        return answer;
+    }
+    BusConnection connected = SessionBus::connect(std::chrono::seconds(10), stopFd);
+    const auto& bus = connected.bus;
+    if (!bus) {
+        answer.said = connected.problem;
+        return answer;
+    }
+    answer.permission = lookUpScreenshotPermission(*bus, std::chrono::seconds(10));
+    if (answer.permission == ScreenshotPermission::allowed) {
+        answer.said = "photographs of the screen are allowed already";
+        return answer;
+    }
+    if (answer.permission == ScreenshotPermission::refused) {
+        // Asked before and refused: the refusal goes, so that GNOME asks again.
+        CallReply reply =
+            bus->call(kStore, kStorePath, kStore, "DeletePermission", g_variant_new("(sss)", kTable, kEntry, ""),
+                      nullptr, SessionBus::Clock::now() + std::chrono::seconds(10));
+        if (!reply.ok()) {
+            answer.said = "the earlier refusal cannot be taken back: " + reply.problem;
+            return answer;
+        }
+    }
+    const PortalScreenshot shot = takePortalScreenshot(*bus, timeout);
+    if (!shot.path.empty()) {
+        PortalPicture picture(shot.path, shot.asked);
+        picture.remove();
+    }
+    answer.permission = lookUpScreenshotPermission(*bus, std::chrono::seconds(10));
+    switch (answer.permission) {
+    case ScreenshotPermission::allowed:
+        answer.said = "photographs of the screen are allowed: the saver starts from a photograph of the desktop";
+        break;
+    case ScreenshotPermission::refused:
+        answer.said = "photographs of the screen were refused: the saver starts from the colour it eats to";
+        break;
+    default:
+        answer.said = "the desktop gave no answer (" +
+                      (shot.problem.empty() ? std::string("none kept") : shot.problem) + "); run " +
+                      std::string(wayland::kAllowScreenshotsCommand) + " again and answer its question within 25 s";
+        break;
+    }
+    return answer;
 }
 
 }  // namespace nib::gio

@@ -6,6 +6,7 @@
 #include "wayland/shm_buffer.hpp"
 #include "wayland/shm_pixels.hpp"
 #include "wayland/connection_lost.hpp"
+#include "wayland/waits.hpp"
 #include "wlr-screencopy-client.h"
 
 namespace nib::wayland {
@@ -69,30 +70,37 @@ const zwlr_screencopy_frame_v1_listener kFrameListener = {
 }  // namespace
 
 OutputPhotograph photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                  wl_output* output) {
+                                  wl_output* output, const posix::EndingSignals& signals) {
     // A queue of its own: waiting here runs no other listener of the program.
     wl_event_queue* queue = wl_display_create_queue(display);
     auto* wrapped = static_cast<zwlr_screencopy_manager_v1*>(wl_proxy_create_wrapper(manager));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
     Copy c;
     c.shm = shm;
+    // overlay_cursor 0: the pointer is never part of the photograph.
     c.frame = zwlr_screencopy_manager_v1_capture_output(wrapped, 0, output);
     wl_proxy_wrapper_destroy(wrapped);
     c.announcesEnd = zwlr_screencopy_frame_v1_get_version(c.frame) >= 3;
     zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
-    int result = 0;
-    while (!c.finished && (result = wl_display_dispatch_queue(display, queue)) >= 0) {}
-    zwlr_screencopy_frame_v1_destroy(c.frame);
+    const auto release = [&] {
+        zwlr_screencopy_frame_v1_destroy(c.frame);
+        c.buffer.reset();
+        wl_event_queue_destroy(queue);
+    };
+    try {
+        dispatchUntil(display, queue, signals, [&] { return c.finished; });
+    } catch (...) {
+        release();
+        throw;
+    }
     OutputPhotograph out;
-    if (result >= 0 && !c.failed && c.buffer) {
+    if (!c.failed && c.buffer) {
         out.picture = readShmPixels(c.buffer->memory(), c.width, c.height, c.stride, c.format, c.yInvert);
         if (!out.picture) out.problem = "the copy of the output could not be read";
     } else {
         out.problem = c.problem;
     }
-    c.buffer.reset();
-    wl_event_queue_destroy(queue);
-    if (result < 0) throwConnectionLost(display);
+    release();
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/surface.hpp"
+#include "posix/signals.hpp"
 
 struct zwlr_screencopy_manager_v1;
 
@@ -17,10 +18,11 @@ struct OutputPhotograph {
     std::string problem;  // why there is none; empty when there is one
 };
 
-// Waits for the compositor to copy the output (its other events wait meanwhile). No picture when
-// it fails or offers no format this program reads. Throws std::runtime_error when the connection
-// is lost.
+// Waits for the compositor to copy the output, without the pointer (its other events wait
+// meanwhile). No picture when it fails or offers no format this program reads. Throws
+// std::runtime_error when the connection is lost, EndedBySignal (waits.hpp) when an ending signal
+// comes first.
 OutputPhotograph photographOutput(wl_display* display, wl_shm* shm, zwlr_screencopy_manager_v1* manager,
-                                  wl_output* output);
+                                  wl_output* output, const posix::EndingSignals& signals);
 
 }  // namespace nib::wayland

@@ -47,23 +47,36 @@ add_library(nibblers_wayland_protocols STATIC ${nibblers_wayland_protocol_source
 target_include_directories(nibblers_wayland_protocols PUBLIC ${nibblers_wayland_generated})
 target_link_libraries(nibblers_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
 
-# The desktop portal's Screenshot call through GIO's D-Bus (GdkPixbuf links GIO already): the
-# photograph where the compositor lets no client copy its outputs.
-add_library(nibblers_gio_portal STATIC ${CMAKE_CURRENT_LIST_DIR}/portal_screenshot.cpp)
-target_compile_options(nibblers_gio_portal PRIVATE ${NIBBLERS_WARNINGS})
-target_include_directories(nibblers_gio_portal PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(nibblers_gio_portal PRIVATE PkgConfig::GIO)
+# The photograph's sources on the session bus, through GIO's D-Bus (GdkPixbuf links GIO already):
+# KWin's ScreenShot2 and the desktop portal's Screenshot with the permission GNOME keeps for it,
+# where the compositor lets no client copy its outputs.
+add_library(nibblers_wayland_dbus STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/session_bus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raw_picture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/photograph_policy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kwin_screenshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/portal_screenshot.cpp)
+target_compile_options(nibblers_wayland_dbus PRIVATE ${NIBBLERS_WARNINGS})
+target_link_libraries(nibblers_wayland_dbus PUBLIC nibblers_graphics PkgConfig::GIO)
 
+# The shell, by concern: waits that give way to signals, outputs, covers, the seat's input, the
+# photographs, and the saver's loop that ties them to the run.
 add_library(nibblers_wayland_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/connection_lost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/waits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shm_pixels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shm_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screencopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stale_areas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shm_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outputs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/covers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/seat_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/photographs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saver_client.cpp)
 target_compile_options(nibblers_wayland_shell PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_linux_options nibblers_wayland_protocols nibblers_gio_portal nibblers_posix nibblers_core)
+target_link_libraries(nibblers_wayland_shell PUBLIC nibblers_wayland_protocols nibblers_wayland_dbus
+                      nibblers_desktop_settings nibblers_posix nibblers_core)
 
 # The idle starter's Wayland part: the session's idle time.
 add_library(nibblers_wayland_idle STATIC ${CMAKE_CURRENT_LIST_DIR}/idle_watch.cpp)

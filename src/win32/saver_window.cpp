@@ -208,6 +208,10 @@ LRESULT SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_XBUTTONDOWN:
         if (rules_.click()) requestClose();
         return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        if (rules_.wheel()) requestClose();
+        return 0;
     case WM_MOUSEMOVE:
         if (rules_.mouseMove(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)))) {
             requestClose();

@@ -17,12 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/printable.hpp"
 #include "graphics/desktop_fit.hpp"
 #include "x11/capture.hpp"
 #include "screen/ending_rules.hpp"
 #include "screen/run_setup.hpp"
+#include "screen/tick_schedule.hpp"
 #include "x11/frame_buffer.hpp"
 #include "posix/desktop_settings.hpp"
+#include "posix/posix_platform.hpp"
 #include "posix/signals.hpp"
 #include "x11/desktop_color.hpp"
 #include "x11/display.hpp"
@@ -92,35 +95,9 @@ private:
     Window window_;
 };
 
-// The system's hooks, with the desktop colour this shell reads where the system's has none.
-class ShellHooks final : public PlatformHooks {
-public:
-    ShellHooks(const PlatformHooks& system, std::function<std::optional<Pixel>()> desktopColor)
-        : system_(system), desktopColor_(std::move(desktopColor)) {}
-    double localSecondOfDay(long long secondsSinceEpoch) const override {
-        return system_.localSecondOfDay(secondsSinceEpoch);
-    }
-    std::uint64_t freshSeed() const override { return system_.freshSeed(); }
-    Platform conventions() const override { return system_.conventions(); }
-    std::filesystem::path executableFolder() const override { return system_.executableFolder(); }
-    std::optional<std::filesystem::path> environmentVariable(std::string_view name) const override {
-        return system_.environmentVariable(name);
-    }
-    bool fileExists(const std::string& path) const override { return system_.fileExists(path); }
-    const PictureLoader& pictures() const override { return system_.pictures(); }
-    std::optional<Pixel> desktopColor() const override {
-        if (auto color = system_.desktopColor()) return color;
-        return desktopColor_();
-    }
-
-private:
-    const PlatformHooks& system_;
-    std::function<std::optional<Pixel>()> desktopColor_;
-};
-
 class SaverWindow {
 public:
-    SaverWindow(const SaverOptions& options, const PlatformHooks& platform);
+    SaverWindow(const SaverRequest& request, const PictureLoader& pictures);
     int run();
 
 private:
@@ -142,14 +119,13 @@ private:
     void handleEvents();
     void checkErrors();
     void end() { ended_ = true; }
-    // The desktop's own background colour: its settings' colour, else a root picture of a single
-    // colour; nothing when it names none.
-    std::optional<Pixel> desktopColor();
+    // The colour of a root picture of a single colour; nothing when there is none.
+    std::optional<Pixel> rootColor();
 
-    SaverOptions options_;
+    SaverRequest request_;
     Connection x_;
     posix::EndingSignals signals_;
-    ShellHooks platform_;
+    posix::PosixPlatform platform_;
     Display* display_ = x_.get();
 
     Window window_ = None;
@@ -177,12 +153,12 @@ private:
     bool ended_ = false;
 };
 
-SaverWindow::SaverWindow(const SaverOptions& options, const PlatformHooks& platform)
-    : options_(options), platform_(platform, [this] { return desktopColor(); }) {}
+// The desktop colour of this display: the desktop's own setting, else the root's picture.
+SaverWindow::SaverWindow(const SaverRequest& request, const PictureLoader& pictures)
+    : request_(request),
+      platform_(pictures, [this] { return gio::sessionDesktopColor([this] { return rootColor(); }); }) {}
 
-std::optional<Pixel> SaverWindow::desktopColor() {
-    const auto current = platform_.environmentVariable("XDG_CURRENT_DESKTOP");
-    if (auto color = gio::desktopSettingsColor(current ? current->string() : std::string())) return color;
+std::optional<Pixel> SaverWindow::rootColor() {
     if (!format_) return std::nullopt;
     auto color = rootPictureColor(display_, x_.root(), depth_, *format_);
     x_.takeErrors();  // a named picture that has gone is no fault
@@ -191,9 +167,7 @@ std::optional<Pixel> SaverWindow::desktopColor() {
 
 int SaverWindow::run() {
     openWindow();
-    auto next = SteadyClock::now();
-    const auto interval = std::chrono::milliseconds(std::max<std::int32_t>(options_.settings.interval, 1));
-    next += interval;
+    TickSchedule ticks(request_.settings.interval, SteadyClock::now());
     // Every pass polls, with no wait when a tick is due, so that input and signals are seen even
     // when every tick comes late. The connection is read only when poll says there is something:
     // an idle saver makes two system calls per tick besides its round trip to the server.
@@ -202,47 +176,50 @@ int SaverWindow::run() {
         checkErrors();
         if (ended_) break;
         const auto now = SteadyClock::now();
-        auto wakeUp = next;
-        if (raisePending_) wakeUp = std::min(wakeUp, raiseIfCovered(now));
+        int wait = ticks.waitMs(now);
+        if (raisePending_) {
+            const auto raise = raiseIfCovered(now);
+            if (raise != SteadyClock::time_point::max()) {
+                const auto untilRaise =
+                    raise > now ? std::chrono::ceil<std::chrono::milliseconds>(raise - now).count() : 0;
+                wait = std::min(wait, static_cast<int>(untilRaise));
+            }
+        }
         XFlush(display_);
         // Events that arrived with a reply (our round trips read them) are not on the socket any
         // more: poll would not wake for them.
         if (XEventsQueued(display_, QueuedAlready) > 0) continue;
-        const long long wait = wakeUp > now ? std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now).count() : 0;
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-        if (poll(fds, 2, static_cast<int>(std::min<long long>(wait, 1000))) > 0) {
+        if (poll(fds, 2, wait) > 0) {
             if ((fds[1].revents & POLLIN) != 0 && signals_.received() != 0) break;
             if (fds[0].revents != 0) {
                 XEventsQueued(display_, QueuedAfterReading);
                 continue;  // input first: it may end the saver before another tick
             }
         }
-        if (SteadyClock::now() < next) continue;
+        if (!ticks.due(SteadyClock::now())) continue;
         tick();
-        // A late tick is followed by at most one more at once; none is made up twice.
-        next += interval;
-        const auto done = SteadyClock::now();
-        if (next < done) next = done;
+        ticks.ticked(SteadyClock::now());
     }
     return 0;
 }
 
 void SaverWindow::openWindow() {
-    switch (options_.placement) {
-    case SaverPlacement::fullScreen:
+    switch (request_.place) {
+    case SaverRequest::Place::fullScreen:
         openFullScreen();
         break;
-    case SaverPlacement::window:
+    case SaverRequest::Place::window:
         openTryOutWindow();
         break;
-    case SaverPlacement::host:
+    case SaverRequest::Place::host:
         openHostWindow();
         break;
     }
 }
 
 bool SaverWindow::takePhotograph() {
-    if (options_.placement == SaverPlacement::host) {
+    if (request_.place == SaverRequest::Place::host) {
         const auto saved = savedScreenshotPixmap(display_, window_, x_.root());
         x_.takeErrors();  // a property or pixmap that was not there is no fault
         if (saved) {
@@ -383,8 +360,8 @@ void SaverWindow::openTryOutWindow() {
 }
 
 void SaverWindow::openHostWindow() {
-    if (options_.hostWindow) {
-        window_ = *options_.hostWindow;
+    if (request_.hostWindow) {
+        window_ = *request_.hostWindow;
     } else {
         window_ = virtualRoot(display_, x_.root());
     }
@@ -419,7 +396,7 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
     placement_.onRoot.w = width;
     placement_.onRoot.h = height;
     if (frame_ && (frame_->width() != width || frame_->height() != height)) frame_.reset();
-    Surface desktop = options_.placement == SaverPlacement::fullScreen && photograph_.width() == width &&
+    Surface desktop = request_.place == SaverRequest::Place::fullScreen && photograph_.width() == width &&
                               photograph_.height() == height
                           ? std::move(photograph_)
                           : desktopFor(photograph_, placement_);
@@ -428,12 +405,12 @@ void SaverWindow::start(std::int32_t width, std::int32_t height) {
     if (run_) {
         run_->start(std::move(desktop), *target_);
     } else {
-        run_ = prepareRun(platform_, {options_.settings, options_.seed, kRunMemoryBudget, hostScreen_},
+        run_ = prepareRun(platform_, {request_.settings, request_.seed, kRunMemoryBudget, hostScreen_},
                           std::move(desktop), *target_);
     }
-    if (const auto note = run_->takePopulationNote()) std::fprintf(stderr, "nibblers: %s\n", note->c_str());
-    // What the start-up gave up and why: a kind or the picture to eat to that fell back.
-    for (const std::string& note : run_->screen().notes()) std::fprintf(stderr, "nibblers: %s\n", note.c_str());
+    // The population's share of the monitor, and what the start-up gave up and why (a kind or the
+    // picture to eat to that fell back), each said once in the run.
+    for (const std::string& note : run_->takeNotes()) std::fprintf(stderr, "nibblers: %s\n", printable(note).c_str());
 }
 
 void SaverWindow::putWholeFrame() {
@@ -478,7 +455,7 @@ void SaverWindow::handleEvents() {
 }
 
 void SaverWindow::handle(const XEvent& event) {
-    const bool fullScreen = options_.placement == SaverPlacement::fullScreen;
+    const bool fullScreen = request_.place == SaverRequest::Place::fullScreen;
     switch (event.type) {
     case Expose:
         if (event.xexpose.count == 0) exposed_ = true;
@@ -508,7 +485,10 @@ void SaverWindow::handle(const XEvent& event) {
         if (fullScreen && rules_.keyDown()) end();
         break;
     case ButtonPress:
-        if (fullScreen && rules_.click()) end();
+        // Buttons 4 to 7 are a wheel's notches.
+        if (fullScreen && (event.xbutton.button >= 4 && event.xbutton.button <= 7 ? rules_.wheel() : rules_.click())) {
+            end();
+        }
         break;
     case MotionNotify:
         if (fullScreen && rules_.mouseMove(static_cast<float>(event.xmotion.x), static_cast<float>(event.xmotion.y))) {
@@ -526,7 +506,7 @@ void SaverWindow::handle(const XEvent& event) {
 void SaverWindow::checkErrors() {
     const std::vector<ServerError> errors = x_.takeErrors();
     if (errors.empty()) return;
-    if (options_.placement == SaverPlacement::host) {
+    if (request_.place == SaverRequest::Place::host) {
         XWindowAttributes attributes;
         if (trapErrors(x_, [&] { XGetWindowAttributes(display_, window_, &attributes); }).size() > 0) {
             end();
@@ -538,8 +518,8 @@ void SaverWindow::checkErrors() {
 
 }  // namespace
 
-int runSaver(const SaverOptions& options, const PlatformHooks& platform) {
-    SaverWindow saver(options, platform);
+int runSaver(const SaverRequest& request, const PictureLoader& pictures) {
+    SaverWindow saver(request, pictures);
     return saver.run();
 }
 

@@ -17,7 +17,7 @@ add_library(nibblers_x11_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frame_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saver_window.cpp)
 target_compile_options(nibblers_x11_shell PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers_x11_shell PUBLIC nibblers_linux_options nibblers_gdk_pictures nibblers_desktop_settings nibblers_posix
+target_link_libraries(nibblers_x11_shell PUBLIC nibblers_gdk_pictures nibblers_desktop_settings nibblers_posix
                       nibblers_core X11::X11 X11::Xext X11::Xinerama)
 
 # The idle starter's X11 part: idle time through MIT-SCREEN-SAVER (libXss).

@@ -64,7 +64,7 @@ void composeFrame(const SaverModel& model, SurfaceView back) {
         for (std::int32_t j = model.division.kindFirst[k]; j <= model.division.kindLast[k]; ++j) {
             const Sprite& n = model.nibblers[static_cast<std::size_t>(j)];
             const auto drawnWith = static_cast<std::size_t>(model.stripKindOf[static_cast<std::size_t>(j)]);
-            const Surface& strip = model.kinds[drawnWith].strips[static_cast<std::size_t>(n.curNAng)];
+            const Surface& strip = model.kinds[drawnWith].headingStrips()[static_cast<std::size_t>(n.curNAng)];
             const std::int32_t sx = std::int32_t{n.curNHor} * n.Width;
             back.andFrom(strip, {sx, n.Height, n.Width, n.Height}, n.left, n.top);
             back.orFrom(strip, {sx, 0, n.Width, n.Height}, n.left, n.top);

@@ -25,12 +25,17 @@ set(wayland_shared_cases
   ends_on_click
   ends_on_sixth_pointer_movement
   ends_on_signals
+  ends_on_the_wheel
+  ends_on_sixth_movement_from_a_fractional_position
+  ends_on_movements_across_outputs
+  one_saver_per_session
   draws_scale_two_one_to_one
   started_by_swayidle
   photographs_through_the_portal_without_screencopy
   starts_from_the_color_when_the_portal_gives_no_photograph)
-# Cases with a compositor of their own: it goes away, gains an output, or is Weston.
+# Cases with a compositor of their own: it freezes, goes away, gains an output, or is Weston.
 set(wayland_own_cases
+  ends_on_signals_while_the_compositor_is_frozen
   ends_when_the_compositor_goes
   covers_an_output_added_while_it_runs
   covers_an_added_output_from_the_color_after_the_portal

@@ -70,10 +70,35 @@ TEST(EndingRules, APointerAtTheTopLeftPixelIsNotRememberedAndTheNextPositionIs) 
 
 TEST(EndingRules, RemembersTheRoundedPositionAndComparesTheExactOne) {
     EndingRules rules;
-    // 100.5 rounds to even (100), 7.5 to 8; the event itself is not at (100, 8), so it counts.
-    play(rules, {{100.5f, 7.5f, false, 1}, {100.0f, 8.0f, false, 1}, {100.25f, 8.0f, false, 2}});
+    // 100.5 rounds to even (100), 7.5 to 8. A pointer resting there (a compositor gives
+    // fractions) is not moving; the rounded position is another one, and so is a quarter pixel
+    // away.
+    play(rules, {{100.5f, 7.5f, false, 0},
+                 {100.5f, 7.5f, false, 0},
+                 {100.0f, 8.0f, false, 1},
+                 {100.25f, 8.0f, false, 2},
+                 {100.5f, 7.5f, false, 2}});
     EXPECT_EQ(rules.mouseX(), 100);
     EXPECT_EQ(rules.mouseY(), 8);
+}
+
+// A pointer resting at a fraction of a pixel: the sixth movement ends the saver, not the fifth.
+TEST(EndingRules, APointerRestingAtAFractionEndsOnTheSixthMovement) {
+    EndingRules rules;
+    play(rules, {{7.5f, 3.5f, false, 0},
+                 {8.5f, 3.5f, false, 1},
+                 {9.5f, 3.5f, false, 2},
+                 {10.5f, 3.5f, false, 3},
+                 {11.5f, 3.5f, false, 4},
+                 {12.5f, 3.5f, false, 5},
+                 {13.5f, 3.5f, true, 5}});
+}
+
+TEST(EndingRules, EveryTurnOfAWheelAsksToClose) {
+    EndingRules rules;
+    EXPECT_TRUE(rules.wheel());
+    EXPECT_TRUE(rules.wheel());
+    EXPECT_EQ(rules.mouseMoves(), 0);
 }
 
 TEST(EndingRules, APositionBeyondSixteenBitsIsHeldAtTheLimitInsteadOfOverflowing) {
@@ -81,6 +106,10 @@ TEST(EndingRules, APositionBeyondSixteenBitsIsHeldAtTheLimitInsteadOfOverflowing
     EXPECT_FALSE(rules.mouseMove(40000.0f, -40000.0f));
     EXPECT_EQ(rules.mouseX(), 32767);
     EXPECT_EQ(rules.mouseY(), -32768);
+    // Resting there is no movement; the limit itself is another position.
+    EXPECT_FALSE(rules.mouseMove(40000.0f, -40000.0f));
+    EXPECT_EQ(rules.mouseMoves(), 0);
+    EXPECT_FALSE(rules.mouseMove(32767.0f, -32768.0f));
     EXPECT_EQ(rules.mouseMoves(), 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/sprite.hpp"
 #include "screen/memory_frame.hpp"
+#include "screen/saver_model.hpp"
 #include "support/screen_test_support.hpp"
 #include "support/test_platform.hpp"
 
@@ -226,6 +227,178 @@ TEST(RunSetUp, AHostsSmallWindowRunsItsShareAndSaysSoOnce) {
         EXPECT_EQ(full->screen().nibblers().size(), 40u);
         EXPECT_FALSE(full->takePopulationNote());
     }
+}
+
+}  // namespace
+}  // namespace nib
+
+namespace nib {
+namespace {
+
+TEST(RunSetUp, SeveralScreensShareThePopulationByArea) {
+    const struct {
+        const char* situation;
+        std::int16_t count;
+        std::vector<ScreenSize> screens;
+        std::vector<std::int16_t> expected;
+    } cases[] = {
+        {"one screen keeps the count", 30, {{1280, 720}}, {30}},
+        {"two of one size", 30, {{800, 600}, {800, 600}}, {15, 15}},
+        // 30 x 921600 / 1401600 = 19.73, 30 x 480000 / 1401600 = 10.27
+        {"two sizes", 30, {{1280, 720}, {800, 600}}, {20, 10}},
+        {"an odd count between equals: the earlier screen", 3, {{100, 100}, {100, 100}}, {2, 1}},
+        {"fewer nibblers than screens", 1, {{640, 480}, {1920, 1080}}, {0, 1}},
+        {"largest remainders", 10, {{100, 100}, {100, 100}, {100, 100}}, {4, 3, 3}},
+        {"a screen without area gets none", 10, {{0, 600}, {800, 600}}, {0, 10}},
+        {"no area at all", 10, {{0, 0}, {-3, 5}}, {0, 0}},
+        {"none asked", 0, {{800, 600}, {800, 600}}, {0, 0}},
+        {"a hand-edited negative count", -4, {{800, 600}, {800, 600}}, {-4, -4}},
+        {"the most, on the largest screens", 32767, {{65535, 65535}, {65535, 65535}, {1, 1}}, {16384, 16383, 0}},
+        {"no screens", 30, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        EXPECT_EQ(spreadPopulation(c.count, c.screens), c.expected);
+    }
+}
+
+// A compositor's outputs: every screen counted first, then started, each with its share; a
+// screen without a photograph stands in what the nibblers eat to; every note said once.
+TEST(RunSetUp, ARunOfSeveralScreensSpreadsItsPopulationAndSaysEachNoteOnce) {
+    Files files;
+    const TestPlatform platform(files.loader, files.exists());
+    Settings s = crowd(30);
+    s.colorMode = 1;
+    s.backgroundColor = 0x0000FF;  // red, in the settings' order
+    s.nibblerKinds.push_back({"missing.nibbler", 100});
+    SaverRun run(platform, {s, 4});
+    const SaverRun::ScreenId wide = run.addScreen({128, 72});
+    const SaverRun::ScreenId small = run.addScreen({80, 60});
+    MemoryFrame wideFrame(128, 72), smallFrame(80, 60);
+    SaverScreen& first = run.start(wide, patterned(128, 72, 2), wideFrame);
+    SaverScreen& second = run.start(small, std::nullopt, smallFrame);
+    // 30 x 9216 / 14016 = 19.73 and 10.27
+    EXPECT_EQ(first.nibblers().size(), 20u);
+    EXPECT_EQ(second.nibblers().size(), 10u);
+    EXPECT_EQ(first.frame(), patterned(128, 72, 2));
+    EXPECT_EQ(Surface(second.frame()), Surface(80, 60, 0xFF0000));
+    EXPECT_EQ(run.screen(small), &second);
+
+    const std::vector<std::string> notes = run.takeNotes();
+    std::size_t spread = 0, missing = 0;
+    for (const std::string& line : notes) {
+        if (line == "30 nibblers spread over 2 screens by their areas: 20 on 128 x 72, 10 on 80 x 60") ++spread;
+        if (line.find("missing.nibbler") != std::string::npos) ++missing;
+    }
+    EXPECT_EQ(spread, 1u) << ::testing::PrintToString(notes);
+    EXPECT_GE(missing, 1u) << ::testing::PrintToString(notes);
+
+    // The second screen starts again at the same size: nothing new to say.
+    run.release(small);
+    EXPECT_EQ(run.screen(small), nullptr);
+    MemoryFrame again(80, 60);
+    EXPECT_EQ(run.start(small, std::nullopt, again).nibblers().size(), 10u);
+    for (const std::string& line : run.takeNotes()) EXPECT_EQ(line.find("spread"), std::string::npos) << line;
+
+    // A screen that goes leaves the others running; one that comes later gets its share of the
+    // run as it is then.
+    run.removeScreen(small);
+    EXPECT_EQ(run.screen(small), nullptr);
+    EXPECT_EQ(run.screen(wide), &first);
+    const SaverRun::ScreenId late = run.addScreen({128, 72});
+    MemoryFrame lateFrame(128, 72);
+    EXPECT_EQ(run.start(late, std::nullopt, lateFrame).nibblers().size(), 15u);
+    EXPECT_EQ(first.nibblers().size(), 20u);
+}
+
+// Without a photograph in image mode, the stand-in desktop is the eaten layer itself: the picture
+// is read once, by the saver screen.
+TEST(RunSetUp, AStandInDesktopInImageModeIsTheEatenLayer) {
+    struct CountingLoader final : PictureLoader {
+        LoadedPicture load(const std::string&, const PictureLimits&) const override {
+            ++loads;
+            return {patterned(10, 10, 7), {}};
+        }
+        mutable int loads = 0;
+    } loader;
+    const TestPlatform platform(loader, [](const std::string& name) { return name == "eat.png"; });
+    Settings s = crowd(3);
+    s.eatMode = 1;
+    s.imageMode = 2;  // tiled
+    s.imageFilename = "eat.png";
+    SaverRun run(platform, {s, 1});
+    const SaverRun::ScreenId id = run.addScreen({40, 30});
+    MemoryFrame frame(40, 30);
+    const SaverScreen& screen = run.start(id, std::nullopt, frame);
+    EXPECT_EQ(screen.eatMode(), 1);
+    EXPECT_EQ(Surface(screen.frame()), screen.model().eaten.layer);
+    EXPECT_EQ(loader.loads, 1);
+}
+
+// The memory budget, like the population, is the run's: spread over its screens by area.
+TEST(RunSetUp, SeveralScreensShareTheMemoryBudget) {
+    Files files;
+    const TestPlatform platform(files.loader, files.exists());
+    RunRequest request{crowd(4), 1};
+    // Room for one 200 x 150 screen with the built-in kind's strips (about 2.6 MB), not for two
+    // screens that each get half of it.
+    request.memoryBudget = 4000000;
+    const auto budgetNotes = [](const SaverScreen& screen) {
+        std::size_t n = 0;
+        for (const std::string& note : screen.notes()) n += note.find("budget") != std::string::npos;
+        return n;
+    };
+    SaverRun alone(platform, request);
+    MemoryFrame frame(200, 150);
+    const SaverScreen& whole = alone.start(patterned(200, 150), frame);
+    EXPECT_EQ(budgetNotes(whole), 0u) << ::testing::PrintToString(whole.notes());
+
+    SaverRun two(platform, request);
+    const SaverRun::ScreenId a = two.addScreen({200, 150});
+    two.addScreen({200, 150});
+    MemoryFrame shared(200, 150);
+    EXPECT_GT(budgetNotes(two.start(a, patterned(200, 150), shared)), 0u);
+}
+
+}  // namespace
+}  // namespace nib
+
+namespace nib {
+namespace {
+
+// The screens of a run turn each kind's picture once and share the strips; a screen draws
+// exactly what a screen of its own draws from its own strips.
+TEST(RunSetUp, TheScreensOfARunShareTheirKindsStrips) {
+    Files files;
+    const TestPlatform platform(files.loader, files.exists());
+    SaverRun run(platform, {crowd(12), 8});
+    const SaverRun::ScreenId a = run.addScreen({160, 120});
+    const SaverRun::ScreenId b = run.addScreen({160, 120});
+    MemoryFrame frameA(160, 120), frameB(160, 120);
+    const SaverScreen& first = run.start(a, patterned(160, 120, 1), frameA);
+    const SaverScreen& second = run.start(b, patterned(160, 120, 2), frameB);
+    const NibblerKind& kindA = first.model().kinds[0];
+    const NibblerKind& kindB = second.model().kinds[0];
+    ASSERT_TRUE(kindA.sharedStrips);
+    EXPECT_EQ(kindA.sharedStrips, kindB.sharedStrips);
+    EXPECT_TRUE(kindA.strips.empty());
+
+    // The same start on a screen of its own: the same draws (a seeded run), its own strips.
+    const FixedClock clock(kRepeatableRunSecond);
+    SeededRandom random(clock, 8);
+    const SaverEnvironment alone{files.loader, clock, random, files.exists(), kClassicDesktopColor, '/'};
+    Settings s = crowd(6);
+    SaverScreen own(s, patterned(160, 120, 1), alone);
+    EXPECT_FALSE(own.model().kinds[0].strips.empty());
+    EXPECT_EQ(own.model().kinds[0].strips, *kindA.sharedStrips);
+    SaverRun single(platform, {crowd(6), 8});
+    MemoryFrame frame(160, 120);
+    SaverScreen& shared = single.start(patterned(160, 120, 1), frame);
+    for (int t = 0; t < 40; ++t) {
+        shared.animate();
+        own.animate();
+    }
+    EXPECT_EQ(Surface(shared.frame()), Surface(own.frame()));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -102,6 +105,78 @@ TEST(PortalScreenshot, ABusThatNeverAnswersEndsAtTheTimeLimitOrAtTheStopDescript
     EXPECT_NE(stopped.problem.find("asked to end"), std::string::npos) << stopped.problem;
     close(stop[0]);
     close(stop[1]);
+}
+
+}  // namespace
+}  // namespace nib::gio
+
+namespace nib::gio {
+namespace {
+
+class PortalFiles : public ::testing::Test {
+protected:
+    PortalFiles() {
+        folder_ = std::filesystem::temp_directory_path() / ("nibblers-portal-files-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    ~PortalFiles() override { std::filesystem::remove_all(folder_); }
+    std::string write(const std::string& name) {
+        const std::string path = (folder_ / name).string();
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fputs("picture", file);
+        std::fclose(file);
+        return path;
+    }
+    static timespec now() {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &t);
+        return t;
+    }
+    std::filesystem::path folder_;
+};
+
+// Only the file written for our request goes: made after it, an ordinary file of ours with no
+// other name, still under the name it was read by.
+TEST_F(PortalFiles, OnlyTheFileWrittenForOurRequestIsRemoved) {
+    const std::string before = write("Screenshot.png");
+    usleep(20000);  // the coarse clock moves on
+    const timespec asked = now();
+    usleep(20000);
+    const std::string fresh = write("Screenshot-1.png");
+    {
+        PortalPicture older(before, asked);
+        EXPECT_FALSE(older.readablePath().empty());
+        EXPECT_FALSE(older.ours());
+        EXPECT_EQ(older.remove(), "it is older than the request");
+    }
+    EXPECT_TRUE(std::filesystem::exists(before));
+    {
+        PortalPicture ours(fresh, asked);
+        EXPECT_TRUE(ours.ours()) << ours.whyKept();
+        std::ifstream read(ours.readablePath());
+        std::string text;
+        read >> text;
+        EXPECT_EQ(text, "picture");
+        EXPECT_EQ(ours.remove(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+
+    // A link is not followed; a file with a second name, or one put in its place after it was
+    // opened, stays.
+    const std::string target = write("Screenshot-2.png");
+    std::filesystem::create_symlink(target, folder_ / "link.png");
+    PortalPicture link((folder_ / "link.png").string(), asked);
+    EXPECT_TRUE(link.readablePath().empty());
+    EXPECT_NE(link.remove(), "");
+    std::filesystem::create_hard_link(target, folder_ / "second-name.png");
+    PortalPicture named(target, asked);
+    EXPECT_EQ(named.remove(), "it has other names too");
+    std::filesystem::remove(folder_ / "second-name.png");
+    PortalPicture swapped(target, asked);
+    std::filesystem::remove(target);
+    write("Screenshot-2.png");
+    EXPECT_EQ(swapped.remove(), "another file has taken its name");
+    EXPECT_TRUE(std::filesystem::exists(target));
 }
 
 }  // namespace

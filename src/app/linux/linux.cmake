@@ -8,7 +8,7 @@ target_link_libraries(nibblers_linux_options PUBLIC nibblers_core)
 
 add_executable(nibblers ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_compile_options(nibblers PRIVATE ${NIBBLERS_WARNINGS})
-target_link_libraries(nibblers PRIVATE nibblers_linux_options nibblers_x11_shell nibblers_wayland_shell)
+target_link_libraries(nibblers PRIVATE nibblers_linux_options nibblers_gdk_pictures nibblers_x11_shell nibblers_wayland_shell)
 
 # nibblers-starter: starts the saver when the session is idle, where no screen-saver daemon does.
 add_executable(nibblers-starter ${CMAKE_CURRENT_LIST_DIR}/starter_main.cpp ${CMAKE_CURRENT_LIST_DIR}/starter.cpp)

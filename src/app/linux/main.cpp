@@ -5,27 +5,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "posix/gdk_pictures.hpp"
-#include "posix/posix_platform.hpp"
-#include "wayland/saver_client.hpp"
-#include "x11/saver_window.hpp"
-#include "settings/project_info.hpp"
-#include "settings/xscreensaver_list.hpp"
-#include "posix/signals.hpp"
 #include "app/linux/saver_options.hpp"
 #include "app/linux/settings_program.hpp"
+#include "base/printable.hpp"
+#include "posix/gdk_pictures.hpp"
+#include "posix/one_saver.hpp"
+#include "posix/posix_platform.hpp"
+#include "posix/signals.hpp"
+#include "settings/project_info.hpp"
 #include "settings/settings_location.hpp"
 #include "settings/xscreensaver_list.hpp"
+#include "wayland/portal_screenshot.hpp"
+#include "wayland/saver_client.hpp"
+#include "x11/saver_window.hpp"
 
 namespace {
 
@@ -55,6 +59,55 @@ int configure(const nib::PlatformHooks& platform, const char* invokedAs) {
     return kExitFailed;
 }
 
+void say(const std::string& line) { std::fprintf(stderr, "nibblers: %s\n", nib::printable(line).c_str()); }
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The X11 saver's request: where it draws, and the run's settings.
+nib::x11::SaverRequest x11Request(const nib::SaverOptions& options) {
+    nib::x11::SaverRequest request;
+    switch (options.placement) {
+    case nib::SaverPlacement::fullScreen:
+        request.place = nib::x11::SaverRequest::Place::fullScreen;
+        break;
+    case nib::SaverPlacement::window:
+        request.place = nib::x11::SaverRequest::Place::window;
+        break;
+    case nib::SaverPlacement::host:
+        request.place = nib::x11::SaverRequest::Place::host;
+        break;
+    }
+    request.hostWindow = options.hostWindow;
+    request.settings = options.settings;
+    request.seed = options.seed;
+    return request;
+}
+
+// One saver per session: a saver over the whole screen claims its display first, and ends at once
+// when another one holds it. Savers in a host's window or a window of their own claim nothing.
+// True when this one is to run.
+bool claimDisplay(nib::SaverDisplay display, const nib::SaverOptions& options,
+                  std::unique_ptr<nib::posix::DisplayClaim>& claim) {
+    if (display == nib::SaverDisplay::x11 && options.placement != nib::SaverPlacement::fullScreen) return true;
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    const std::string key = display == nib::SaverDisplay::wayland
+                                ? nib::posix::waylandDisplayKey(environment("WAYLAND_DISPLAY"), runtime)
+                                : nib::posix::x11DisplayKey(environment("DISPLAY"));
+    nib::posix::ClaimResult result = nib::posix::claimDisplay(key, runtime);
+    if (result.otherSaver) {
+        say("another saver runs on this display already" +
+            (result.otherProcess ? " (process " + std::to_string(*result.otherProcess) + ")" : std::string()) +
+            "; this one ends");
+        return false;
+    }
+    if (!result.problem.empty()) say("cannot tell whether another saver runs on this display: " + result.problem);
+    claim = std::move(result.claim);
+    return true;
+}
+
 int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
@@ -74,8 +127,16 @@ int run(int argc, char** argv) {
         return configure(platform, argc > 0 ? argv[0] : nullptr);
     case nib::SaverAction::addToXscreensaver:
         return nib::addToXscreensaver(options.select, stdout, stderr);
+    case nib::SaverAction::allowScreenshots: {
+        const nib::posix::EndingSignals signals;
+        const nib::gio::PermissionAnswer answer =
+            nib::gio::askForScreenshotPermission(std::chrono::seconds(60), signals.fd());
+        std::printf("nibblers: %s\n", nib::printable(answer.said).c_str());
+        return !answer.needed || answer.permission == nib::wayland::ScreenshotPermission::allowed ? kExitOk
+                                                                                                  : kExitFailed;
+    }
     case nib::SaverAction::usageError:
-        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", options.problem.c_str());
+        std::fprintf(stderr, "nibblers: %s; try 'nibblers --help'\n", nib::printable(options.problem).c_str());
         return kExitUsage;
     case nib::SaverAction::run:
         break;
@@ -87,10 +148,13 @@ int run(int argc, char** argv) {
         return kExitUsage;
     }
     const nib::SaverDisplay display = *choice.display;
-    if (!file.problem.empty()) std::fprintf(stderr, "nibblers: %s\n", file.problem.c_str());
-    for (const std::string& line : options.corrections) std::fprintf(stderr, "nibblers: %s\n", line.c_str());
-    const int status = display == nib::SaverDisplay::wayland ? nib::wayland::runSaver(options, platform)
-                                                             : nib::x11::runSaver(options, platform);
+    if (!file.problem.empty()) say(file.problem);
+    for (const std::string& line : options.corrections) say(line);
+    std::unique_ptr<nib::posix::DisplayClaim> claim;
+    if (!claimDisplay(display, options, claim)) return kExitOk;
+    const int status = display == nib::SaverDisplay::wayland
+                           ? nib::wayland::runSaver({options.settings, options.seed}, pictures)
+                           : nib::x11::runSaver(x11Request(options), pictures);
     nib::posix::endBySignalReceived();
     return status;
 }
@@ -101,7 +165,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "nibblers: %s\n", e.what());
+        say(e.what());
     } catch (...) {
         std::fputs("nibblers: an unexpected error ended the program\n", stderr);
     }

@@ -308,6 +308,10 @@ constexpr SaverOptionRow kOptions[] = {
     {"--select", "", "", "", std::nullopt, Group::program,
      "with --add-to-xscreensaver: make it XScreenSaver's one display mode",
      [](Parse& p, const Row&, std::string_view) { p.select(); }},
+    {"--allow-screenshots", "", "", "", std::nullopt, Group::program,
+     "on GNOME under Wayland: ask once whether programs may photograph\nthe screen without asking each time, which "
+     "the saver needs to start\nfrom a photograph of the desktop there; GNOME asks and keeps the\nanswer",
+     [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::allowScreenshots); }},
     {"--help", "-h", "", "", std::nullopt, Group::program, "this text",
      [](Parse& p, const Row&, std::string_view) { p.flag(SaverAction::help); }},
     {"--version", "", "", "", std::nullopt, Group::program, "the program's version",

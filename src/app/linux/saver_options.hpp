@@ -22,6 +22,7 @@ enum class SaverAction {
     version,
     configure,          // open the settings program instead
     addToXscreensaver,  // list Nibblers in ~/.xscreensaver (select: as its one display mode)
+    allowScreenshots,   // ask the desktop once whether photographs of the screen are allowed
     usageError,
 };
 

@@ -3,8 +3,9 @@
 
     fake_portal.py ANSWER [PICTURE]
 
-ANSWER "picture" answers every Screenshot call with PICTURE's file URI (response 0), "cancel"
-with response 1 (the user cancelled), "never" not at all (the request stays open). Each call's options go to standard output as one line:
+ANSWER "picture" answers every Screenshot call with PICTURE's file URI (response 0), "fresh" with
+a copy of PICTURE written for that call beside it (Screenshot-N.png, as GNOME's portal writes
+one), "cancel" with response 1 (the user cancelled), "never" not at all (the request stays open). Each call's options go to standard output as one line:
 "call TOKEN INTERACTIVE PATH-MATCHES"; "ready" once it owns org.freedesktop.portal.Desktop.
 """
 import os
@@ -32,9 +33,19 @@ INTERFACE = """
 """
 
 
+calls = 0
+
+
 def respond(connection, path):
-    if answer == "picture":
-        results = {"uri": GLib.Variant("s", GLib.filename_to_uri(os.path.abspath(picture), None))}
+    global calls
+    if answer in ("picture", "fresh"):
+        shot = os.path.abspath(picture)
+        if answer == "fresh":
+            calls += 1
+            shot = os.path.join(os.path.dirname(shot), "Screenshot-%d.png" % calls)
+            with open(picture, "rb") as source, open(shot, "wb") as copy:
+                copy.write(source.read())
+        results = {"uri": GLib.Variant("s", GLib.filename_to_uri(shot, None))}
         code = 0
     else:
         results, code = {}, 1

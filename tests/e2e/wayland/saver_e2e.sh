@@ -247,7 +247,8 @@ first_frame_is_the_desktop() {
   expect_end SIGTERM
 }
 
-# Nibblers eat both outputs away to the chosen colour, more and more.
+# Nibblers eat both outputs away to the chosen colour, more and more; the population is the run's,
+# spread over the outputs.
 eats_the_chosen_color() {
   use_shared
   start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20
@@ -266,6 +267,12 @@ eats_the_chosen_color() {
     [ "$eaten1" -gt 500 ] || fail "output $n is not eaten (see $work/early-$n.png)"
     [ "$eaten2" -gt "$eaten1" ] || fail "output $n is not eaten further (see $work/later-$n.png)"
   done
+  # The 30 are the run's, spread by area as over one screen of two monitors: 30 x 921600 /
+  # 1401600 = 19.7 on the first, 10.3 on the second; said once, not once per output.
+  [ "$(grep -c 'spread over' saver.log)" = 1 ] &&
+    grep -q '30 nibblers spread over 2 screens by their areas: 20 on 1280 x 720, 10 on 800 x 600' saver.log ||
+    fail "the 30 nibblers are not spread over the outputs by area ($(cat saver.log))"
+  say "$(grep 'spread over' saver.log)"
   kill -INT "$saver_pid"
   expect_end SIGINT
 }
@@ -305,6 +312,93 @@ ends_on_sixth_pointer_movement() {
   running "$saver_pid" || fail "the saver ended before the sixth movement ($(cat saver.log))"
   pointer "move 7 3"
   expect_end "the sixth movement"
+}
+
+# A notch of the wheel ends it, as it ends the X11 saver.
+ends_on_the_wheel() {
+  use_shared
+  start_saver --interval 50
+  sleep 0.3
+  running "$saver_pid" || fail "the saver ended by itself ($(cat saver.log))"
+  pointer wheel
+  expect_end "a notch of the wheel"
+}
+
+# A pointer resting at a fraction of a pixel is where the saver first saw it: the sixth movement
+# ends it, not the fifth.
+ends_on_sixth_movement_from_a_fractional_position() {
+  use_shared
+  pointer "move 0.5 0.25"
+  start_saver --interval 50
+  sleep 0.5
+  local move
+  for move in 1 2 3 4 5; do
+    pointer "move 3 2"
+    sleep 0.05
+  done
+  sleep 0.3
+  running "$saver_pid" || fail "the saver ended before the sixth movement ($(cat saver.log))"
+  pointer "move 3 2"
+  expect_end "the sixth movement"
+}
+
+# Movements that cross from one output to the other count like any other, though the compositor
+# says only that the pointer entered the other output's cover: the sixth ends it. The pointer
+# goes 1278 (the first output), 1282 (the second), 1277, 1281, 1276, 1280, 1275: never back to a
+# place it was at.
+ends_on_movements_across_outputs() {
+  use_shared
+  swaymsg seat seat0 cursor set 1278 300 >/dev/null || fail "sway could not place the pointer"
+  start_saver --interval 50
+  sleep 0.5
+  local step
+  for step in 4 -5 4 -5 4; do
+    pointer "move $step 0"
+    sleep 0.05
+  done
+  sleep 0.3
+  running "$saver_pid" || fail "the saver ended before the sixth movement ($(cat saver.log))"
+  pointer "move -5 0"
+  expect_end "the sixth movement, across outputs"
+}
+
+# One saver per session: a second one for the same compositor sees the first and ends at once,
+# with one line and exit code 0; two started together leave one, which a key ends.
+one_saver_per_session() {
+  use_shared
+  start_saver --interval 50
+  local first=$saver_pid t0 code
+  t0=$(date +%s%N)
+  "$bin" --interval 50 >second.log 2>&1
+  code=$?
+  say "a second saver ended $((($(date +%s%N) - t0) / 1000000)) ms after it started, exit code $code: $(cat second.log)"
+  [ "$code" = 0 ] || fail "the second saver ended with exit code $code"
+  [ "$(wc -l <second.log)" = 1 ] &&
+    grep -q "another saver runs on this display already (process $first); this one ends" second.log ||
+    fail "the second saver did not say why it ended in one line ($(cat second.log))"
+  [ $((($(date +%s%N) - t0) / 1000000)) -lt 1000 ] || fail "the second saver took a second or more to end"
+  running "$first" || fail "the first saver ended too ($(cat saver.log))"
+  wtype -s 100 -k Escape || fail "wtype could not type"
+  expect_end "a key"
+  local a b i left
+  "$bin" --interval 50 >a.log 2>&1 &
+  a=$!
+  "$bin" --interval 50 >b.log 2>&1 &
+  b=$!
+  started_pids+=("$a" "$b")
+  for ((i = 0; i < 100; i++)); do
+    running "$a" && running "$b" || break
+    sleep 0.02
+  done
+  sleep 0.5
+  left=()
+  running "$a" && left+=("$a")
+  running "$b" && left+=("$b")
+  say "two savers started together: ${#left[@]} runs; they said: $(cat a.log b.log | tr '\n' ' ')"
+  [ "${#left[@]}" = 1 ] || fail "two savers started together leave ${#left[@]} running"
+  saver_pid=${left[0]}
+  wtype -s 100 -k Escape || fail "wtype could not type"
+  expect_end "a key"
 }
 
 # SIGTERM, SIGINT and SIGHUP each end it, its covers gone with it.
@@ -438,12 +532,26 @@ photographs_through_the_portal_without_screencopy() {
   say "the portal saw: $(grep call portal.out)"
   grep -q '^call nibblers[^ ]* False yes$' portal.out || fail "the saver did not ask the portal without a dialog, with a token"
   grep -q 'no screencopy.*desktop portal' saver.log || fail "the saver did not say where the photograph comes from"
-  [ -s portal-shot.png ] || fail "the portal's picture was deleted"
+  [ -s portal-shot.png ] || fail "the portal's picture, older than the request, was deleted"
   kill -TERM "$saver_pid"
   expect_end SIGTERM
   say "the saver said: $(tr '\n' ' ' <saver.log)"
   stop_portal
   saver_env=("${saver_env[@]:1}")  # the hidden screencopy stays
+  # A portal that writes a file for the request (as GNOME's does): the saver reads it and
+  # removes it, that file only.
+  start_portal fresh portal-shot.png
+  start_saver --interval 60000 --eat-colour '#ff00ff'
+  grim -o HEADLESS-1 fresh-1.png
+  [ "$(differing_pixels part-1.png fresh-1.png)" = 0 ] || fail "the fresh photograph is not the desktop"
+  [ ! -e Screenshot-1.png ] || fail "the file the portal wrote for the saver's request is still there"
+  [ -s portal-shot.png ] || fail "the portal's own picture was deleted"
+  grep -q 'Screenshot-1.png was read and removed' saver.log || fail "the saver did not say it removed the file"
+  say "a file written for the request: $(grep 'removed' saver.log)"
+  kill -TERM "$saver_pid"
+  expect_end SIGTERM
+  stop_portal
+  saver_env=("${saver_env[@]:0:1}")  # the hidden screencopy stays
   # With the second output at scale 2 the layout is 1680 x 720 logical units; a photograph at
   # twice that (as a portal takes it at the densest output's scale) gives the scale-2 output its
   # part one pixel for one pixel, and the scale-1 output its part halved.
@@ -508,6 +616,32 @@ starts_from_the_color_when_the_portal_gives_no_photograph() {
   [ "$(grep -c 'memfd:nibblers' "/proc/$saver_pid/maps")" = 0 ] || fail "the saver covered outputs before the photograph"
   kill -TERM "$saver_pid"
   expect_end "SIGTERM while it waits for the portal"
+}
+
+# SIGTERM and SIGINT end it while it waits for a compositor that answers nothing (stopped), at
+# the start and while it runs.
+ends_on_signals_while_the_compositor_is_frozen() {
+  outputs=1 start_compositor "$work/own" "output HEADLESS-1 resolution 640x480 bg #336699 solid_color"
+  local sway_pid signal
+  sway_pid=$(cat "$work/own/sway.pid")
+  cleanup_steps+=("kill -CONT $sway_pid 2>/dev/null; stop_compositor '$work/own'")
+  for signal in TERM INT; do
+    kill -STOP "$sway_pid"
+    "$bin" --interval 20 >saver.log 2>&1 &
+    saver_pid=$!
+    started_pids+=("$saver_pid")
+    sleep 0.5
+    running "$saver_pid" || fail "the saver did not wait for the frozen compositor ($(cat saver.log))"
+    kill -"$signal" "$saver_pid"
+    expect_end "SIG$signal while it waits for a frozen compositor at the start"
+    kill -CONT "$sway_pid"
+  done
+  covers=1 start_saver --interval 20
+  kill -STOP "$sway_pid"
+  sleep 0.3
+  kill -TERM "$saver_pid"
+  expect_end "SIGTERM while the compositor is frozen"
+  kill -CONT "$sway_pid"
 }
 
 # A compositor that goes away ends the saver with a message, never a hang.
@@ -624,7 +758,9 @@ case "$case_name" in
   start-shared) start_shared ;;
   stop-shared) stop_shared ;;
   first_frame_is_the_desktop | eats_the_chosen_color | ends_on_key | ends_on_click | \
-    ends_on_sixth_pointer_movement | ends_on_signals | draws_scale_two_one_to_one | started_by_swayidle | \
+    ends_on_sixth_pointer_movement | ends_on_signals | ends_on_the_wheel | \
+    ends_on_sixth_movement_from_a_fractional_position | ends_on_movements_across_outputs | \
+    one_saver_per_session | ends_on_signals_while_the_compositor_is_frozen | draws_scale_two_one_to_one | started_by_swayidle | \
     photographs_through_the_portal_without_screencopy | starts_from_the_color_when_the_portal_gives_no_photograph | \
     ends_when_the_compositor_goes | covers_an_output_added_while_it_runs | \
     covers_an_added_output_from_the_color_after_the_portal | \

@@ -2,8 +2,9 @@
 // `swaymsg seat seat0 cursor` acts) only while some pointer device exists, and a headless one has
 // none. Made through wlr-virtual-pointer; it also moves and clicks on request. Reads commands, one
 // a line, from standard input until it ends:
-//   move DX DY   a relative movement of DX, DY pixels
+//   move DX DY   a relative movement of DX, DY pixels (fractions too)
 //   click        the left button pressed and released
+//   wheel        one notch of the wheel, down
 // and answers each, and the start, with a line "ok" once the compositor has taken it.
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
@@ -63,6 +64,11 @@ int main() {
             zwlr_virtual_pointer_v1_button(pointer, time, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
             zwlr_virtual_pointer_v1_frame(pointer);
             zwlr_virtual_pointer_v1_button(pointer, time + 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_frame(pointer);
+        } else if (std::strncmp(line, "wheel", 5) == 0) {
+            zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+            zwlr_virtual_pointer_v1_axis_discrete(pointer, time, WL_POINTER_AXIS_VERTICAL_SCROLL, wl_fixed_from_int(15),
+                                                  1);
             zwlr_virtual_pointer_v1_frame(pointer);
         } else {
             std::fprintf(stderr, "virtual-pointer: unknown command %s", line);

@@ -156,10 +156,11 @@ ends_on_key() {
   done
 }
 
+# Every button ends it, the wheel (button 4, a notch) too.
 ends_on_click() {
   write_settings
   local button
-  for button in 1 3 2; do
+  for button in 1 3 2 4; do
     xdotool mousemove 500 400
     start_saver /s
     sleep 1

@@ -172,10 +172,11 @@ ends_on_key() {
   expect_end "the key space with every tick late"
 }
 
+# Every button ends it, the wheel (button 4, a notch) too.
 ends_on_click() {
   show_desktop
   local button
-  for button in 1 3 2; do
+  for button in 1 3 2 4; do
     xdotool mousemove 500 400
     start_saver
     sleep 0.5
@@ -576,6 +577,12 @@ installs_and_packages() {
   "$work/prefix/bin/nibblers" --version | grep -q '^nibblers ' || fail "the installed link does not run the program"
   grep -qx "Exec=$work/prefix/libexec/xscreensaver/nibblers --root" "$work/prefix/share/applications/screensavers/nibblers.desktop" ||
     fail "the .desktop file does not start the installed program"
+  # KWin's screenshots go to the program an installed application names by its full path.
+  local kwin_entry="$work/prefix/share/applications/nibblers.desktop"
+  grep -qx "Exec=$work/prefix/libexec/xscreensaver/nibblers" "$kwin_entry" &&
+    grep -qx 'X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2' "$kwin_entry" &&
+    grep -qx 'NoDisplay=true' "$kwin_entry" || fail "nibblers.desktop does not let KWin photograph for the program"
+  desktop-file-validate "$kwin_entry" || fail "nibblers.desktop is not valid"
   # Every option of the program is in the manual.
   local option
   for option in $("$bin" --help | grep -oE '^  --[a-z-]+' | sort -u); do
@@ -603,6 +610,9 @@ installs_and_packages() {
   say "the package holds the gallery: $(grep -c ' \./usr/share/nibblers/kinds/.' contents.txt) files"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/screensavers/nibblers.desktop >desktop-entry.txt
   grep -qx 'Exec=/usr/libexec/xscreensaver/nibblers --root' desktop-entry.txt || fail "the packaged .desktop file does not start /usr/libexec/xscreensaver/nibblers"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/nibblers.desktop >kwin-entry.txt
+  grep -qx 'Exec=/usr/libexec/xscreensaver/nibblers' kwin-entry.txt ||
+    fail "the packaged nibblers.desktop does not name /usr/libexec/xscreensaver/nibblers for KWin"
 }
 
 case "$case_name" in
