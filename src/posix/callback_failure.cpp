@@ -1,19 +1,19 @@
 #include "posix/callback_failure.hpp"
 
+#include "base/kept_failure.hpp"
+
 namespace nib::posix {
 namespace {
 
 // Process-wide, as the library's callbacks are: one loop per program.
-std::exception_ptr kept;
+KeptFailure kept;
 void (*failureHook)(void*) = nullptr;
 void* failureData = nullptr;
 
 }  // namespace
 
 void keepFailure(std::exception_ptr failure) noexcept {
-    if (kept) return;
-    kept = std::move(failure);
-    if (failureHook) failureHook(failureData);
+    if (kept.keep(std::move(failure)) && failureHook) failureHook(failureData);
 }
 
 void setFailureHook(void (*hook)(void*), void* data) noexcept {
@@ -21,11 +21,6 @@ void setFailureHook(void (*hook)(void*), void* data) noexcept {
     failureData = data;
 }
 
-void rethrowKeptFailure() {
-    if (!kept) return;
-    std::exception_ptr failure = std::move(kept);
-    kept = nullptr;
-    std::rethrow_exception(failure);
-}
+void rethrowKeptFailure() { std::exchange(kept, KeptFailure{}).rethrow(); }
 
 }  // namespace nib::posix

@@ -13,8 +13,8 @@ add_library(nibblers_posix STATIC
   ${CMAKE_CURRENT_LIST_DIR}/process_location.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xscreensaver_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/one_saver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/callback_failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/one_saver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_platform.cpp)
 target_compile_options(nibblers_posix PRIVATE ${NIBBLERS_WARNINGS})
 target_link_libraries(nibblers_posix PUBLIC nibblers_platform nibblers_settings)
