@@ -811,10 +811,11 @@ async function start() {
     $('hint').hidden = true;
     restartRun();
   }
-  // The installed saver's rules: a key, a click, the sixth movement of the pointer.
+  // The installed saver's rules: a key, a click, the wheel, the sixth movement of the pointer.
   const inFullRun = () => fullRun && timer && document.fullscreenElement;
   addEventListener('keydown', (e) => { if (inFullRun() && core._nib_end_on_key()) { e.preventDefault(); endRun(); } });
   box.addEventListener('pointerdown', (e) => { if (inFullRun() && core._nib_end_on_click()) { e.preventDefault(); endRun(); } });
+  box.addEventListener('wheel', (e) => { if (inFullRun() && core._nib_end_on_wheel()) { e.preventDefault(); endRun(); } });
   box.addEventListener('pointermove', (e) => {
     if (inFullRun() && core._nib_end_on_move(e.screenX, e.screenY)) endRun();
   });

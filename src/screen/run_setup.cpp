@@ -142,6 +142,7 @@ SaverScreen& SaverRun::start(ScreenId id, std::optional<Surface> photograph, Fra
     settings.numberOfNibblers = populationOf(id, screen.size);
     SaverEnvironment environment = environment_;
     environment.memoryBudget = budgetOf(id);
+    if (screens_.size() > 1) environment.runPopulation = settings_.numberOfNibblers;
     screen.saver = photograph ? std::make_unique<SaverScreen>(settings, std::move(*photograph), environment, target)
                               : std::make_unique<SaverScreen>(settings, environment, target);
     collectNotes(*screen.saver);

@@ -4,6 +4,7 @@
 // and the memory budget. The run set-up (run_setup.hpp) fills it from the platform's hooks;
 // tests fill it with fixed ones.
 #include <cstdint>
+#include <optional>
 
 #include "base/file_exists.hpp"
 #include "base/random.hpp"
@@ -26,6 +27,9 @@ struct SaverEnvironment {
     std::uint64_t memoryBudget = kRunMemoryBudget;
     // Where the screens of one run share their kinds' turned strips; none for a screen of its own.
     StripCache* stripCache = nullptr;
+    // For a screen that holds a share of a run's population: the whole run's, which its notes name,
+    // so that every screen of the run says the same.
+    std::optional<std::int16_t> runPopulation = std::nullopt;
 };
 
 }  // namespace nib

@@ -129,11 +129,17 @@ public:
 
     std::vector<std::string> notes(const std::vector<KindEntry>& kinds) const {
         std::vector<std::string> notes;
+        // The counts named: the screen's own, or the whole run's where the screen holds a share.
+        const std::int16_t population = env_.runPopulation.value_or(model_.settings.numberOfNibblers);
+        std::vector<std::int16_t> ratios;
+        for (const KindEntry& kind : kinds) ratios.push_back(kind.ratio);
+        const PopulationDivision named =
+            env_.runPopulation ? dividePopulation(std::max<std::int16_t>(population, 0), ratios) : model_.division;
         std::size_t unnamed = 0;
         for (std::size_t i = 0; i < model_.kinds.size(); ++i) {
             const NibblerKind& kind = model_.kinds[i];
-            const std::int32_t count = model_.division.count(i);
-            if (count == 0 || kind.problem.empty()) continue;
+            const std::int32_t count = named.count(i);
+            if (model_.division.count(i) == 0 || kind.problem.empty()) continue;
             if (notes.size() < kMostKindNotes) {
                 notes.push_back("nibbler kind " + std::to_string(i) + ", " + kinds[i].file + " (" +
                                 std::to_string(count) + (count == 1 ? " nibbler): " : " nibblers): ") + kind.problem +
@@ -150,13 +156,13 @@ public:
         // Both kinds of kind notes together stay within the one limit.
         std::size_t starved = 0, starvedNamed = 0;
         for (std::size_t i = 0; i < model_.kinds.size(); ++i) {
-            if (model_.division.count(i) != 0 || kinds[i].ratio <= 0) continue;
+            if (named.count(i) != 0 || kinds[i].ratio <= 0) continue;
             ++starved;
             if (notes.size() >= kMostKindNotes) continue;
             ++starvedNamed;
             notes.push_back("nibbler kind " + std::to_string(i) + ", " + kinds[i].file + " (ratio " +
                             std::to_string(kinds[i].ratio) + ") gets no nibbler: its share of " +
-                            std::to_string(std::max<int>(model_.settings.numberOfNibblers, 0)) + " is less than one");
+                            std::to_string(std::max<int>(population, 0)) + " is less than one");
         }
         if (starved > starvedNamed) {
             notes.push_back("and " + std::to_string(starved - starvedNamed) + " more nibbler kinds get no nibbler");

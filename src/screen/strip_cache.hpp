@@ -2,11 +2,11 @@
 // The turned strips of a run's kinds, made once and shared by every screen of the run (one per
 // output): a second output turns nothing and holds no copy. A picture is known by its path (the
 // built-in one by its flag), its size and layout and the heading count it is turned to.
-#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/surface.hpp"
@@ -33,7 +33,11 @@ private:
         std::int16_t frameWidth = 0;
         std::int16_t frameHeight = 0;
         std::int16_t headings = 0;
-        auto operator<=>(const Key&) const = default;
+        bool operator<(const Key& other) const {
+            return std::tie(picture, builtIn, width, height, frames, frameWidth, frameHeight, headings) <
+                   std::tie(other.picture, other.builtIn, other.width, other.height, other.frames, other.frameWidth,
+                            other.frameHeight, other.headings);
+        }
     };
     std::map<Key, std::shared_ptr<const std::vector<Surface>>> strips_;
 };

@@ -299,4 +299,5 @@ NIB_EXPORT const char* nib_notes() { return gRun ? gRun->notes.c_str() : ""; }
 // The real saver's ending rules for the full-screen run: 1 when this input ends it.
 NIB_EXPORT int nib_end_on_key() { return gEnding.keyDown() ? 1 : 0; }
 NIB_EXPORT int nib_end_on_click() { return gEnding.click() ? 1 : 0; }
+NIB_EXPORT int nib_end_on_wheel() { return gEnding.wheel() ? 1 : 0; }
 NIB_EXPORT int nib_end_on_move(float x, float y) { return gEnding.mouseMove(x, y) ? 1 : 0; }

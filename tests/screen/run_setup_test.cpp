@@ -284,14 +284,12 @@ TEST(RunSetUp, ARunOfSeveralScreensSpreadsItsPopulationAndSaysEachNoteOnce) {
     EXPECT_EQ(Surface(second.frame()), Surface(80, 60, 0xFF0000));
     EXPECT_EQ(run.screen(small), &second);
 
+    // Both screens name the kind that falls back by the run's count: one line.
     const std::vector<std::string> notes = run.takeNotes();
-    std::size_t spread = 0, missing = 0;
-    for (const std::string& line : notes) {
-        if (line == "30 nibblers spread over 2 screens by their areas: 20 on 128 x 72, 10 on 80 x 60") ++spread;
-        if (line.find("missing.nibbler") != std::string::npos) ++missing;
-    }
-    EXPECT_EQ(spread, 1u) << ::testing::PrintToString(notes);
-    EXPECT_GE(missing, 1u) << ::testing::PrintToString(notes);
+    const std::vector<std::string> expected = {
+        "30 nibblers spread over 2 screens by their areas: 20 on 128 x 72, 10 on 80 x 60",
+        "nibbler kind 1, missing.nibbler (15 nibblers): no file missing.nibbler; it shows the built-in nibbler"};
+    EXPECT_EQ(notes, expected);
 
     // The second screen starts again at the same size: nothing new to say.
     run.release(small);

@@ -248,10 +248,11 @@ first_frame_is_the_desktop() {
 }
 
 # Nibblers eat both outputs away to the chosen colour, more and more; the population is the run's,
-# spread over the outputs.
+# spread over the outputs, and what the run says, it says once.
 eats_the_chosen_color() {
   use_shared
-  start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20
+  start_saver --eat-colour '#ff00ff' --count 30 --hunger 100 --interval 20 --kind builtin:100 \
+    --kind missing.nibbler:100
   sleep 3
   grim -o HEADLESS-1 early-1.png
   grim -o HEADLESS-2 early-2.png
@@ -273,6 +274,9 @@ eats_the_chosen_color() {
     grep -q '30 nibblers spread over 2 screens by their areas: 20 on 1280 x 720, 10 on 800 x 600' saver.log ||
     fail "the 30 nibblers are not spread over the outputs by area ($(cat saver.log))"
   say "$(grep 'spread over' saver.log)"
+  # A kind that falls back on both outputs is said once, with the run's count.
+  [ "$(grep -c 'missing.nibbler' saver.log)" = 1 ] && grep -q 'missing.nibbler (15 nibblers)' saver.log ||
+    fail "the kind that falls back is not said once for the run ($(cat saver.log))"
   kill -INT "$saver_pid"
   expect_end SIGINT
 }
