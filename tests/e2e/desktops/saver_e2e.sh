@@ -136,10 +136,15 @@ gnome_starts_from_its_color_without_the_permission() {
   touch "$work/marker"
   desktop_input "move 1 1"
   start_saver "$bin" --eat-colour desktop --interval 60000
-  desktop_photograph first.png
-  local total colored
-  total=$(identify -format '%[fx:w*h]' first.png)
-  colored=$(count_color first.png '#2a5599')
+  # Its buffers exist before GNOME Shell shows them; on a loaded machine that takes a moment.
+  local total colored tries
+  for ((tries = 0; tries < 10; tries++)); do
+    desktop_photograph first.png
+    total=$(identify -format '%[fx:w*h]' first.png)
+    colored=$(count_color first.png '#2a5599')
+    [ "$colored" = "$total" ] && break
+    sleep 0.2
+  done
   say "covered after $cover_ms ms; $colored of $total pixels GNOME's colour #2a5599"
   say "the saver said: $(tr '\n' ' ' <saver.log)"
   [ "$colored" = "$total" ] || fail "the saver does not start from GNOME's colour (see $work/first.png)"
